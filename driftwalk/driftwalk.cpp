@@ -1,0 +1,76 @@
+// A random walk that leaves a trail of pixels in palette order.
+#include "driftwalk/driftwalk.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "vga/palette.h"
+#include "vga/services.h"
+#include "vga/vga.h"
+
+namespace driftwalk {
+
+std::uint16_t hold_place = 0;
+std::int16_t col = 0;
+
+void Run_It(std::int16_t dir) {
+  // One linear offset: a horizontal move wraps to the next or previous row.
+  switch (dir) {
+    case 0:
+      if (hold_place < 63680) hold_place = std::uint16_t(hold_place + 320);
+      break;
+    case 1:
+      if (hold_place < 63999) ++hold_place;
+      break;
+    case 2:
+      if (hold_place > 319) hold_place = std::uint16_t(hold_place - 320);
+      break;
+    case 3:
+      if (hold_place > 0) --hold_place;
+      break;
+    default:
+      break;
+  }
+  video_buffer[hold_place] = std::uint8_t(col);
+  if (++col > 255) col = 0;
+}
+
+void Clear_Screen() { std::memset(video_buffer, 0, 64000); }
+
+void randomize() { vga::seed_random(unsigned(vga::clock_seconds() & 0xFFFF)); }
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: driftwalk [HOST OPTIONS] PALETTE\n");
+    return 2;
+  }
+  const std::string filename = Palette_Name(argv[1]);
+  // Tell a missing palette before the screen changes, rather than walk in the BIOS colours.
+  std::FILE* probe = std::fopen(filename.c_str(), "rb");
+  if (!probe) {
+    std::fprintf(stderr, "driftwalk: cannot open '%s': %s\n", filename.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  std::fclose(probe);
+  hold_place = 0;
+  col = 0;
+  std::uint8_t ch = 'a';
+  Set_Mode(0x13);
+  Load_From_File(filename.c_str());
+  randomize();
+  while (ch != 'Q' && ch != 'q') {
+    const auto dir = std::int16_t(vga::next_random() % 4);
+    Run_It(dir);
+    if (vga::key_waiting()) {
+      ch = vga::read_key();
+      if (ch == ' ') Clear_Screen();
+    }
+  }
+  Set_Mode(3);
+  return 0;
+}
+
+}  // namespace driftwalk

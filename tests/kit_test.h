@@ -1,0 +1,62 @@
+#pragma once
+// Running programs and layer functions in-process on a machine driven by the headless host.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vga/host/headless.h"
+#include "vga/machine.h"
+
+namespace kit_test {
+
+// Resets the machine and drives it by a script for as long as the object lives.
+class Headless {
+ public:
+  // The default script only lets time pass.
+  explicit Headless(std::string_view script_text = "wait 100000000\n");
+  ~Headless();
+  Headless(const Headless&) = delete;
+  Headless& operator=(const Headless&) = delete;
+
+  vga::Machine& m;
+  // Runs a program's main with these arguments (argv[0] added); returns its status.
+  int run(int (*program_main)(int, char**), std::vector<std::string> args = {});
+
+ private:
+  std::unique_ptr<vga::HeadlessHost> host_;
+};
+
+// A fresh empty directory that is the current directory while the object lives.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, std::string_view bytes) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// A 768-byte planar palette: entry i gets (r(i), g(i), b(i)).
+template <typename F>
+std::string planar_palette(F entry) {
+  std::string bytes(768, '\0');
+  for (int i = 0; i < 256; ++i) {
+    const auto c = entry(i);
+    bytes[i] = char(c.red);
+    bytes[256 + i] = char(c.green);
+    bytes[512 + i] = char(c.blue);
+  }
+  return bytes;
+}
+
+}  // namespace kit_test

@@ -1,0 +1,110 @@
+// The built demos, run headless as a user would, checked through their dumps and messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "tests/kit_test.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+Outcome run(const kit_test::ScratchDir& dir, const std::string& command) {
+  const std::string full = command + " 2>stderr.txt >stdout.txt";
+  const int raw = std::system(full.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("stderr.txt")};
+}
+
+std::string bin(const char* program) { return std::string(KIT_BINARY_DIR) + "/bin/" + program; }
+
+std::string grey_ramp() {
+  return kit_test::planar_palette([](int i) {
+    const auto v = std::uint8_t(i / 4);
+    return RGB_color{v, v, v};
+  });
+}
+
+TEST(EndToEnd, WavedropDumpAfterTwoPassesAndAHalf) {
+  kit_test::ScratchDir dir;
+  dir.write("grey.tbp", grey_ramp());
+  // Passes end their pause at 10.01 and 20.02 ms; at 25 ms the third pass has drawn its row
+  // and waits before its rotation.
+  dir.write("s.txt", "wait 25\ndump d.bin\nshot s.png\n");
+  const Outcome r = run(dir, bin("wavedrop") + " --headless s.txt grey");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string d = dir.read("d.bin");
+  ASSERT_EQ(d.size(), 64769u);
+  for (int row = 0; row < 200; ++row) {
+    const int phase = 3 - row;
+    for (int x = 0; x < 320; ++x) {
+      int want = 0;
+      if (phase >= 1) {
+        const int start = 32 + int(std::lround(32 * std::sin(5 * phase * M_PI / 180)));
+        if (x >= start && x < start + 254) want = x - start + 1;
+      }
+      ASSERT_EQ(std::uint8_t(d[row * 320 + x]), want) << row << "," << x;
+    }
+  }
+  for (int i = 1; i <= 254; ++i) {  // two rotations so far
+    EXPECT_EQ(int(d[64000 + 3 * i]), (1 + (i - 1 + 2) % 254) / 4) << i;
+  }
+  EXPECT_EQ(d[64000 + 3 * 255], 63);
+  EXPECT_EQ(d[64768], 0x13);
+  EXPECT_EQ(dir.read("s.png").substr(1, 3), "PNG");
+}
+
+TEST(EndToEnd, DemosRefuseBadStartsInWords) {
+  kit_test::ScratchDir dir;
+  dir.write("ok.txt", "wait 1\n");
+  dir.write("bad.txt", "wait 1\n\n# fine\njump 3\n");
+  struct Case {
+    std::string command;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {bin("driftwalk") + " --headless ok.txt", 2, "usage: driftwalk [HOST OPTIONS] PALETTE\n"},
+      {bin("wavedrop") + " --headless ok.txt nope", 1,
+       "wavedrop: cannot open 'nope.tbp': No such file or directory\n"},
+      {bin("driftwalk") + " --headless ok.txt ../nope", 1,
+       "driftwalk: cannot open '../nope': No such file or directory\n"},
+      {bin("wavedrop") + " --headless bad.txt grey", 2, "wavedrop: bad.txt:4: unknown command 'jump'\n"},
+      {bin("wavedrop") + " --headless missing.txt grey", 2,
+       "wavedrop: cannot read script 'missing.txt': No such file or directory\n"},
+      {bin("wavedrop") + " --bogus grey", 2, "wavedrop: unknown host option '--bogus' (try --help)\n"},
+      {bin("wavedrop") + " --scale 0 grey", 2, "wavedrop: --scale takes a whole number 1..16\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(dir, c.command);
+    EXPECT_EQ(r.status, c.status) << c.command;
+    EXPECT_EQ(r.err, c.err) << c.command;
+  }
+}
+
+TEST(EndToEnd, HelpAndVersion) {
+  kit_test::ScratchDir dir;
+  for (const char* program : {"driftwalk", "wavedrop"}) {
+    EXPECT_EQ(run(dir, bin(program) + " --help").status, 0);
+    const std::string help = dir.read("stdout.txt");
+    EXPECT_NE(help.find("--headless SCRIPT"), std::string::npos);
+    EXPECT_NE(help.find("mouse X Y B"), std::string::npos);
+    EXPECT_EQ(run(dir, bin(program) + " --version").status, 0);
+    EXPECT_EQ(dir.read("stdout.txt").rfind(program, 0), 0u);
+  }
+}
+
+TEST(EndToEnd, DriftwalkEndsOnQWithItsOwnStatusAndScriptFromStdin) {
+  kit_test::ScratchDir dir;
+  dir.write("grey.tbp", grey_ramp());
+  const Outcome r = run(dir, "printf 'wait 1\\nkeys q\\nwait 1000\\n' | " + bin("driftwalk") +
+                             " --headless - -- grey.tbp");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/kit_test.h"
+#include "vga/host/script.h"
+#include "vga/services.h"
+#include "vga/vga.h"
+
+namespace {
+
+using Kind = vga::ScriptCommand::Kind;
+
+TEST(Script, CommandsAndTheirMoments) {
+  std::string error;
+  const auto script = vga::parse_script(
+      "# a comment\n\nmouse 640 0 0\n", error);
+  EXPECT_FALSE(script);
+  EXPECT_EQ(error, "3: bad mouse x (0..639)");
+
+  const auto ok = vga::parse_script(
+      "mouse 10 20 3\r\nwait 1.5\nkeys a\\sb\\n\\e\\b\\\\\\x41\nwait .25\n  \nshot out put.png\n"
+      "dump d.bin\nwait 100\n",
+      error);
+  ASSERT_TRUE(ok) << error;
+  const auto& c = ok->commands;
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(c[0].kind, Kind::Mouse);
+  EXPECT_EQ(c[0].due_ns, 0);
+  EXPECT_EQ(c[0].x, 10);
+  EXPECT_EQ(c[0].buttons, 3);
+  EXPECT_EQ(c[1].kind, Kind::Keys);
+  EXPECT_EQ(c[1].due_ns, 1'500'000);
+  EXPECT_EQ(c[1].bytes, std::string("a b\r\x1b\b\\A"));
+  EXPECT_EQ(c[2].path, "out put.png");
+  EXPECT_EQ(c[2].due_ns, 1'750'000);
+  EXPECT_EQ(c[2].line, 6);
+  EXPECT_EQ(c[3].kind, Kind::Dump);
+  EXPECT_EQ(c[4].kind, Kind::End);  // the end of the script
+  EXPECT_EQ(c[4].due_ns, 101'750'000);
+}
+
+TEST(Script, RefusedLines) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"jump 1", "1: unknown command 'jump'"},
+      {"mouse 1 2", "1: mouse takes X Y B"},
+      {"mouse 1 200 0", "1: bad mouse y (0..199)"},
+      {"mouse 1 2 8", "1: bad button bits (0..7)"},
+      {"mouse 1 2 x", "1: bad button bits (0..7)"},
+      {"wait", "1: bad number of milliseconds"},
+      {"wait -1", "1: bad number of milliseconds"},
+      {"wait 1e3", "1: bad number of milliseconds"},
+      {"wait .", "1: bad number of milliseconds"},
+      {"keys", "1: keys takes TEXT"},
+      {"keys a\\q", "1: unknown escape '\\q'"},
+      {"keys \\x4", "1: \\x needs two hex digits"},
+      {"keys ab\\", "1: a lone '\\' at the end of the keys"},
+      {"shot", "1: shot takes FILE"},
+      {"end now", "1: end takes nothing"},
+      {"#ok\nwait 1\nMouse 1 1 1", "3: unknown command 'Mouse'"},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string error;
+    EXPECT_FALSE(vga::parse_script(text, error)) << text;
+    EXPECT_EQ(error, expected) << text;
+  }
+}
+
+TEST(Headless, ServiceCallsCostTenMicrosecondsAndDelaysTheirLength) {
+  kit_test::Headless h("wait 1000\n");
+  vga::Regs out;
+  vga::mouse_interrupt({3, 0, 0, 0}, out);
+  vga::key_waiting();
+  EXPECT_EQ(h.m.time_ns, 20'000);
+  vga::delay_ms(200);
+  EXPECT_EQ(h.m.time_ns, 200'020'000);
+  Set_Mode(0x13);
+  Plot_Pixel_Fast(1, 1, 1);
+  EXPECT_EQ(h.m.time_ns, 200'020'000);  // drawing takes no time
+}
+
+TEST(Headless, DelaySeesAChangeRightAfterItsMoment) {
+  kit_test::Headless h("wait 50\nmouse 100 50 1\nwait 1000\n");
+  vga::delay_ms(30);
+  EXPECT_EQ(h.m.mouse.buttons, 0);
+  vga::delay_ms(30);  // spans 50 ms
+  EXPECT_EQ(h.m.mouse.buttons, 1);
+  EXPECT_EQ(h.m.time_ns, 60'000'000);
+}
+
+TEST(Headless, TheLastCommandEndsTheProgram) {
+  kit_test::Headless h("wait 0.05\n");
+  int polls = 0;
+  try {
+    for (;; ++polls) vga::key_waiting();
+  } catch (const vga::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+  EXPECT_EQ(polls, 5);  // at 0, 10, 20, 30 and 40 us; the call at 50 us ends it
+}
+
+TEST(Headless, ReadingAKeyWaitsForTheScript) {
+  kit_test::Headless h("wait 300\nkeys z\nwait 10\n");
+  EXPECT_EQ(vga::read_key(), 'z');
+  EXPECT_EQ(h.m.time_ns, 300'000'000);
+  EXPECT_THROW(vga::read_key(), vga::ProgramExit);
+}
+
+TEST(Headless, DumpHoldsFrameColourTableAndMode) {
+  kit_test::ScratchDir dir;
+  {
+    kit_test::Headless h("dump d.bin\nwait 1\n");
+    Set_Mode(0x13);
+    Plot_Pixel_Fast(319, 199, 42);
+    const RGB_color c{1, 2, 63};
+    Set_Palette_Register(255, &c);
+    vga::key_waiting();
+  }
+  const std::string d = dir.read("d.bin");
+  ASSERT_EQ(d.size(), 64769u);
+  EXPECT_EQ(d[63999], 42);
+  EXPECT_EQ(d[64000], 0);  // entry 0 red
+  EXPECT_EQ(d.substr(64000 + 765, 3), std::string("\x01\x02\x3f"));
+  EXPECT_EQ(d[64768], 0x13);
+}
+
+}  // namespace

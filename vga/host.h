@@ -1,0 +1,29 @@
+#pragma once
+// What drives the machine. Services call these verbs; programs never see them.
+#include <cstdint>
+
+namespace vga {
+
+struct Machine;
+
+// Thrown from a service call to end the program (quit, a closed window, the end of a script).
+struct ProgramExit {
+  int status;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Program time passes.
+  virtual void delay(Machine& m, std::int64_t duration_ns) = 0;
+  // The mouse driver or the keyboard was called: a chance to take input.
+  virtual void mouse_called(Machine& m) = 0;
+  virtual void key_called(Machine& m) = 0;
+  // A key read found the buffer empty: return once a key is waiting.
+  virtual void wait_for_key(Machine& m) = 0;
+  // The video mode was set (the frame buffer and colour table were reset with it).
+  virtual void mode_set(Machine& m) = 0;
+  virtual std::int64_t clock_seconds(const Machine& m) = 0;
+};
+
+}  // namespace vga

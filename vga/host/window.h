@@ -1,0 +1,20 @@
+#pragma once
+// The real window: SDL2 lives behind this header and nowhere else.
+#include <memory>
+#include <string>
+
+#include "vga/host.h"
+
+namespace vga {
+
+struct WindowOptions {
+  std::string title;
+  int scale = 0;  // 0: the largest that fits the desktop
+  bool fullscreen = false;
+  bool aspect = true;  // 4:3, pixels 1.2 times as tall as wide
+};
+
+// Returns null and sets `error` when no display can be opened.
+std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error);
+
+}  // namespace vga

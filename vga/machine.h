@@ -1,0 +1,79 @@
+#pragma once
+// The machine every program sees: display memory, colour table, video mode, mouse, keyboard,
+// console cursor and program time. Hosts feed it input and show it; programs reach it only
+// through the screen layer and the services.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "vga/rgb.h"
+
+namespace vga {
+
+class Host;
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr std::size_t kScreenBytes = 64000;
+inline constexpr std::size_t kWindowBytes = 65536;  // the whole A000h segment
+inline constexpr int kModeText = 0x03;
+inline constexpr int kModeGraphics = 0x13;
+inline constexpr int kMouseButtons = 3;
+inline constexpr std::int64_t kServiceCost_ns = 10'000;  // what a driver or key call costs headless
+
+// Keystrokes as the BIOS keeps them: ASCII code and scan code, a small ring that drops what
+// does not fit.
+class KeyBuffer {
+ public:
+  static constexpr int kCapacity = 15;
+
+  bool push(std::uint8_t ascii, std::uint8_t scan);  // false when full (the key is dropped)
+  bool waiting() const { return pending_scan_ >= 0 || head_ != tail_; }
+  std::uint8_t read();  // a key without ASCII code reads as 0, then its scan code
+  void clear();
+  int size() const { return (tail_ - head_ + kSlots) % kSlots + (pending_scan_ >= 0 ? 1 : 0); }
+
+ private:
+  static constexpr int kSlots = kCapacity + 1;
+  std::array<std::uint16_t, kSlots> ring_{};
+  int head_ = 0;
+  int tail_ = 0;
+  int pending_scan_ = -1;
+};
+
+struct MouseState {
+  std::int16_t x = 0;  // 0..639, twice the pixel column
+  std::int16_t y = 0;  // 0..199
+  std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  bool shown = false;
+};
+
+struct Machine {
+  alignas(64) std::array<std::uint8_t, kWindowBytes> vram{};
+  std::array<RGB_color, 256> dac{};
+  std::uint32_t dac_serial = 0;  // changes with every colour-table write
+  int mode = kModeText;
+  MouseState mouse;
+  KeyBuffer keys;
+  int cursor_col = 0;
+  int cursor_row = 0;
+  std::int64_t time_ns = 0;  // program time
+  Host* host = nullptr;
+
+  void reset();  // power-on state; keeps the host
+  void set_dac(int index, RGB_color c) {
+    dac[index & 0xFF] = {std::uint8_t(c.red & 63), std::uint8_t(c.green & 63),
+                         std::uint8_t(c.blue & 63)};
+    ++dac_serial;
+  }
+};
+
+Machine& machine();
+
+// The colour table as the VGA put it on the wire: six bits scaled to the nearest 8-bit level.
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) { return std::uint8_t((v * 255 + 31) / 63); }
+
+// The 256 colours the video BIOS loads when it sets the graphics mode.
+std::array<RGB_color, 256> default_palette();
+
+}  // namespace vga

@@ -1,0 +1,59 @@
+#include "vga/palette.h"
+
+#include <cstring>
+
+#include "vga/services.h"
+#include "vga/vga.h"
+
+std::uint8_t NumArray[3][256];
+RGB_color color_temp;
+RGB_color color_1;
+RGB_color color;
+
+namespace {
+unsigned rotate_pause_ms = 10;
+}
+
+void Load_From_Stream(std::FILE* fptr) {
+  static_assert(sizeof NumArray == 768);
+  const std::size_t got = std::fread(NumArray, 1, 768, fptr);
+  (void)got;  // a short file leaves the rest of NumArray as it was
+  for (int index = 0; index <= 255; ++index) {
+    color_temp = {NumArray[0][index], NumArray[1][index], NumArray[2][index]};
+    Set_Palette_Register(std::int16_t(index), &color_temp);
+  }
+}
+
+void Load_From_File(const char* filename) {
+  std::FILE* fptr = std::fopen(filename, "rb");
+  if (!fptr) return;  // nothing is read through a stream that did not open
+  Load_From_Stream(fptr);
+  std::fclose(fptr);
+}
+
+void Capture_Palette() {
+  for (int index = 0; index <= 255; ++index) {
+    Get_Palette_Register(std::int16_t(index), &color_temp);
+    NumArray[0][index] = color_temp.red;
+    NumArray[1][index] = color_temp.green;
+    NumArray[2][index] = color_temp.blue;
+  }
+}
+
+void Set_Rotate_Pause(unsigned pause_ms) { rotate_pause_ms = pause_ms; }
+
+void Rotate_It() {
+  vga::delay_ms(rotate_pause_ms);
+  Get_Palette_Register(1, &color_1);
+  for (std::int16_t index = 1; index <= 253; ++index) {
+    Get_Palette_Register(std::int16_t(index + 1), &color);
+    Set_Palette_Register(index, &color);
+  }
+  Set_Palette_Register(254, &color_1);
+}
+
+std::string Palette_Name(const char* name) {
+  std::string result = name;
+  if (result.find('.') == std::string::npos) result += ".tbp";
+  return result;
+}

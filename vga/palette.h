@@ -1,0 +1,26 @@
+#pragma once
+// The palette file (768 bytes: all reds, all greens, all blues) and palette cycling.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "vga/rgb.h"
+
+extern std::uint8_t NumArray[3][256];
+extern RGB_color color_temp;
+extern RGB_color color_1;
+extern RGB_color color;
+
+// Load steps: up to 768 bytes into NumArray, then all 256 entries from it.
+void Load_From_File(const char* filename);
+// The same steps on a stream that is already open.
+void Load_From_Stream(std::FILE* fptr);
+// Save steps, first half: all 256 entries into NumArray.
+void Capture_Palette();
+// Pause, then move entries 2..254 down one place and entry 1 to 254.
+void Rotate_It();
+// The pause of Rotate_It, fixed per program.
+void Set_Rotate_Pause(unsigned pause_ms);
+
+// The name a program uses for a palette argument: ".tbp" appended when it holds no '.'.
+std::string Palette_Name(const char* name);

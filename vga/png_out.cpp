@@ -1,0 +1,61 @@
+#include "vga/png_out.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace vga {
+
+std::array<std::uint8_t, kScreenBytes * 3> screen_rgb(const Machine& m) {
+  std::array<std::uint8_t, kScreenBytes * 3> rgb{};
+  if (m.mode != kModeGraphics) return rgb;  // text mode shows nothing of the frame buffer
+  std::array<std::array<std::uint8_t, 3>, 256> lut{};
+  for (int i = 0; i < 256; ++i) {
+    lut[i] = {dac_to_8bit(m.dac[i].red), dac_to_8bit(m.dac[i].green), dac_to_8bit(m.dac[i].blue)};
+  }
+  for (std::size_t i = 0; i < kScreenBytes; ++i) {
+    std::memcpy(&rgb[3 * i], lut[m.vram[i]].data(), 3);
+  }
+  return rgb;
+}
+
+bool write_png_rgb(const std::string& path, std::span<const std::uint8_t> rgb, int width,
+                   int height, std::string& error) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                        &std::fclose);
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "PNG write failed";
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, rgb.data() + std::size_t(y) * std::size_t(width) * 3);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vga

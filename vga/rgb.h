@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+// One colour-table entry: six-bit channels, 0..63.
+struct RGB_color {
+  std::uint8_t red;
+  std::uint8_t green;
+  std::uint8_t blue;
+};

@@ -1,0 +1,97 @@
+#include "vga/services.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "vga/host.h"
+#include "vga/machine.h"
+
+namespace vga {
+
+void mouse_interrupt(const Regs& in, Regs& out) {
+  auto& m = machine();
+  if (m.host) m.host->mouse_called(m);
+  out = in;
+  switch (in.ax) {
+    case 0:
+      m.mouse.shown = false;
+      out.ax = 0xFFFF;
+      out.bx = kMouseButtons;
+      break;
+    case 1:
+      m.mouse.shown = true;
+      break;
+    case 2:
+      m.mouse.shown = false;
+      break;
+    case 3:
+      out.bx = m.mouse.buttons;
+      out.cx = std::uint16_t(m.mouse.x);
+      out.dx = std::uint16_t(m.mouse.y);
+      break;
+    default:
+      break;
+  }
+}
+
+void delay_ms(unsigned duration_ms) {
+  auto& m = machine();
+  if (m.host) {
+    m.host->delay(m, std::int64_t(duration_ms) * 1'000'000);
+  } else {
+    m.time_ns += std::int64_t(duration_ms) * 1'000'000;
+  }
+}
+
+bool key_waiting() {
+  auto& m = machine();
+  if (m.host) m.host->key_called(m);
+  return m.keys.waiting();
+}
+
+std::uint8_t read_key() {
+  auto& m = machine();
+  if (m.host) {
+    m.host->key_called(m);
+    while (!m.keys.waiting()) m.host->wait_for_key(m);
+  }
+  return m.keys.read();
+}
+
+void flush_keys() { machine().keys.clear(); }
+
+std::int64_t clock_seconds() {
+  auto& m = machine();
+  return m.host ? m.host->clock_seconds(m) : m.time_ns / 1'000'000'000;
+}
+
+void seed_random(unsigned seed) { std::srand(seed); }
+
+int next_random() { return std::rand(); }
+
+void program_exit(int status) { throw ProgramExit{status}; }
+
+namespace {
+
+std::string executable_dir() {
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.parent_path().string();
+}
+
+}  // namespace
+
+std::string find_data_file(const char* name) {
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec)) return name;
+  for (const std::string& dir : {executable_dir(), std::string(KIT_DATA_DIR)}) {
+    if (dir.empty()) continue;
+    std::string candidate = dir + "/" + name;
+    if (std::filesystem::exists(candidate, ec)) return candidate;
+  }
+  return name;
+}
+
+}  // namespace vga

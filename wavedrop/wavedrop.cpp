@@ -1,0 +1,63 @@
+// A ramp of entries 1..254 swinging along a sine wave, scrolling down while the palette cycles.
+#include "wavedrop/wavedrop.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "vga/palette.h"
+#include "vga/services.h"
+#include "vga/vga.h"
+
+namespace wavedrop {
+
+const std::array<std::int16_t, 36> Offsets = {0,  3,  6,  8,  11, 14, 16, 18, 21, 23, 25, 26,
+                                              28, 29, 30, 31, 32, 32, 32, 32, 32, 31, 30, 29,
+                                              28, 26, 25, 23, 21, 18, 16, 14, 11, 8,  6,  3};
+std::int16_t deg = 0;
+
+void Move_Down(std::int16_t y) {
+  std::memcpy(video_buffer + (y + 1) * 320, video_buffer + y * 320, 320);
+}
+
+void Draw_Line(std::int16_t startx) {
+  std::int16_t t = 0;
+  for (; t < startx; ++t) video_buffer[t] = 0;
+  std::uint8_t index = 1;
+  for (std::int16_t tx = startx; tx < startx + 254; ++tx) video_buffer[tx] = index++;
+  for (t = std::int16_t(startx + 254); t < 320; ++t) video_buffer[t] = 0;
+}
+
+void Run_It() {
+  if (++deg >= 72) deg = 0;
+  const std::int16_t offset = deg < 36 ? Offsets[deg] : std::int16_t(-Offsets[deg - 36]);
+  for (std::int16_t y = 198; y >= 0; --y) Move_Down(y);
+  Draw_Line(std::int16_t(offset + 32));
+  Rotate_It();
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: wavedrop [HOST OPTIONS] PALETTE\n");
+    return 2;
+  }
+  const std::string filename = Palette_Name(argv[1]);
+  // Tell a missing palette before the screen changes, rather than wave in the BIOS colours.
+  std::FILE* probe = std::fopen(filename.c_str(), "rb");
+  if (!probe) {
+    std::fprintf(stderr, "wavedrop: cannot open '%s': %s\n", filename.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  std::fclose(probe);
+  deg = 0;
+  Set_Rotate_Pause(10);
+  Set_Mode(0x13);
+  Load_From_File(filename.c_str());
+  while (!vga::key_waiting()) Run_It();
+  Set_Mode(3);
+  return 0;
+}
+
+}  // namespace wavedrop
