@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/kit_test.h"
 #include "vga/palette.h"
@@ -115,6 +122,77 @@ TEST(PaletteFile, NameGetsTbpOnlyWithoutAnyDot) {
   EXPECT_EQ(Palette_Name("sunset."), "sunset.");
   EXPECT_EQ(Palette_Name("../pals/sunset"), "../pals/sunset");  // a '.' in the folder counts
   EXPECT_EQ(Palette_Name(""), ".tbp");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PaletteSave, WritesTheImageAndReplacesTheOldFileWhole) {
+  kit_test::ScratchDir dir;
+  dir.write("p.tbp", "old");
+  std::filesystem::permissions(dir.path() / "p.tbp", std::filesystem::perms(0640));
+  std::memset(NumArray, 0, sizeof NumArray);
+  NumArray[0][0] = 1;
+  NumArray[2][255] = 63;
+  std::string reason;
+  ASSERT_TRUE(Write_Palette_File("p.tbp", reason)) << reason;
+  const std::string bytes = dir.read("p.tbp");
+  ASSERT_EQ(bytes.size(), 768u);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(bytes[767], 63);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"p.tbp"});
+  EXPECT_EQ(std::filesystem::status(dir.path() / "p.tbp").permissions(),
+            std::filesystem::perms(0640));
+}
+
+TEST(PaletteSave, FailuresKeepTheOldFileAndLeaveNoTemporary) {
+  kit_test::ScratchDir dir;
+  dir.write("keep.tbp", "precious");
+  std::filesystem::create_directory(dir.path() / "folder.tbp");
+  std::string reason;
+  EXPECT_FALSE(Write_Palette_File("folder.tbp", reason));
+  EXPECT_EQ(reason, "Is a directory");
+  EXPECT_FALSE(Write_Palette_File("no/such/dir.tbp", reason));
+  EXPECT_EQ(reason, "No such file or directory");
+
+  // A write cut short part-way: the file size limit stops it after 100 bytes.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool saved = Write_Palette_File("keep.tbp", reason);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(reason, "File too large");
+  EXPECT_EQ(dir.read("keep.tbp"), "precious");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"folder.tbp", "keep.tbp"}));
+}
+
+TEST(PaletteFile, ReadErrorChangesNothing) {
+  kit_test::Headless h;
+  kit_test::ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "folder.tbp");
+  fill_dac(h.m, entry_colour);
+  std::memset(NumArray, 7, sizeof NumArray);
+  std::FILE* f = std::fopen("folder.tbp", "rb");  // opens, but reading a folder fails
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(Load_From_Stream(f));
+  std::fclose(f);
+  EXPECT_EQ(NumArray[1][9], 7);
+  for (int i = 0; i < 256; ++i) EXPECT_TRUE(same(h.m.dac[i], entry_colour(i)));
 }
 
 }  // namespace

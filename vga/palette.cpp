@@ -1,5 +1,10 @@
 #include "vga/palette.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "vga/services.h"
@@ -14,14 +19,17 @@ namespace {
 unsigned rotate_pause_ms = 10;
 }
 
-void Load_From_Stream(std::FILE* fptr) {
+bool Load_From_Stream(std::FILE* fptr) {
   static_assert(sizeof NumArray == 768);
-  const std::size_t got = std::fread(NumArray, 1, 768, fptr);
-  (void)got;  // a short file leaves the rest of NumArray as it was
+  std::uint8_t bytes[768];
+  const std::size_t got = std::fread(bytes, 1, sizeof bytes, fptr);
+  if (std::ferror(fptr)) return false;
+  std::memcpy(NumArray, bytes, got);  // a short file leaves the rest of NumArray as it was
   for (int index = 0; index <= 255; ++index) {
     color_temp = {NumArray[0][index], NumArray[1][index], NumArray[2][index]};
     Set_Palette_Register(std::int16_t(index), &color_temp);
   }
+  return true;
 }
 
 void Load_From_File(const char* filename) {
@@ -38,6 +46,57 @@ void Capture_Palette() {
     NumArray[1][index] = color_temp.green;
     NumArray[2][index] = color_temp.blue;
   }
+}
+
+namespace {
+
+bool write_all(int fd, const std::uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = ::write(fd, bytes, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      if (done == 0) errno = EIO;
+      return false;
+    }
+    bytes += done;
+    size -= std::size_t(done);
+  }
+  return true;
+}
+
+// The mode the saved file gets: the old file's, or what fopen would give a new one.
+mode_t file_mode(const char* filename) {
+  struct stat old {};
+  if (::stat(filename, &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool Write_Palette_File(const char* filename, std::string& reason) {
+  std::string temp = filename;
+  temp += ".partial-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  bool ok = write_all(fd, &NumArray[0][0], sizeof NumArray) && ::fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) {
+    ::chmod(temp.c_str(), file_mode(filename));
+    if (::rename(temp.c_str(), filename) == 0) return true;
+    error = errno;
+  }
+  reason = std::strerror(error);
+  ::unlink(temp.c_str());
+  return false;
 }
 
 void Set_Rotate_Pause(unsigned pause_ms) { rotate_pause_ms = pause_ms; }

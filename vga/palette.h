@@ -13,10 +13,15 @@ extern RGB_color color;
 
 // Load steps: up to 768 bytes into NumArray, then all 256 entries from it.
 void Load_From_File(const char* filename);
-// The same steps on a stream that is already open.
-void Load_From_Stream(std::FILE* fptr);
+// The same steps on a stream that is already open. A read error leaves NumArray and the
+// colour table as they were and returns false.
+bool Load_From_Stream(std::FILE* fptr);
 // Save steps, first half: all 256 entries into NumArray.
 void Capture_Palette();
+// Save steps, second half: NumArray into the file, through a temporary file beside it that is
+// flushed to disk and renamed over it, so that a failed save leaves the old file whole.
+// Returns false with the reason in `reason`.
+bool Write_Palette_File(const char* filename, std::string& reason);
 // Pause, then move entries 2..254 down one place and entry 1 to 254.
 void Rotate_It();
 // The pause of Rotate_It, fixed per program.
