@@ -1,0 +1,97 @@
+// Start-up, the mouse-polling main loop and the mouse driver wrapper.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/tintbench.h"
+#include "vga/palette.h"
+#include "vga/services.h"
+#include "vga/vga.h"
+
+namespace tintbench {
+
+std::int16_t Squeeze_Mouse(std::int16_t command, std::int16_t* x, std::int16_t* y,
+                           std::int16_t* buttons) {
+  vga::Regs inregs;
+  vga::Regs outregs;
+  switch (command) {
+    case 0:
+      inregs.ax = 0;
+      vga::mouse_interrupt(inregs, outregs);
+      *buttons = std::int16_t(outregs.bx);
+      return std::int16_t(outregs.ax);
+    case 1:
+      inregs.ax = 1;
+      vga::mouse_interrupt(inregs, outregs);
+      return 1;
+    case 3:
+      inregs.ax = 3;
+      vga::mouse_interrupt(inregs, outregs);
+      *x = std::int16_t(outregs.cx);
+      *y = std::int16_t(outregs.dx);
+      *buttons = std::int16_t(outregs.bx);
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+void DoStuff() {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t mbuttons = 0;
+  std::int16_t button_pressed = 0;
+  Squeeze_Mouse(3, &x, &y, &mbuttons);
+  x = std::int16_t(x / 2);  // the driver counts 640 columns in this mode
+  if (mbuttons == 0) return;
+  button_pressed = CheckButtons(x, y);
+  switch (button_pressed) {
+    case 0:
+      break;
+    case 24:
+      Rotate_It();
+      break;
+    case 25:
+      Select_Col(x, mbuttons);
+      break;
+    default:
+      DoButton(button_pressed);
+      break;
+  }
+  if (button_pressed != 0) Update_Nums();
+}
+
+namespace {
+
+// The panel is the one file the editor cannot start without; say so while the console is
+// still text, rather than run a blank panel.
+bool Panel_Present() {
+  const std::string path = vga::find_data_file("scr01.dat");
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  if (!probe) {
+    std::fprintf(stderr, "tintbench: cannot open 'scr01.dat': %s\n", std::strerror(errno));
+    return false;
+  }
+  std::fclose(probe);
+  return true;
+}
+
+}  // namespace
+
+int main(int, char**) {
+  reset_state();  // an in-process run starts where a fresh process would
+  if (!Panel_Present()) return 1;
+  Set_Rotate_Pause(25);
+  std::int16_t num_buttons = 2;
+  color_black = {0, 0, 0};
+  color_white = {63, 63, 63};
+  Set_Mode(0x13);
+  Background("scr01.dat", 0);
+  Squeeze_Mouse(0, nullptr, nullptr, &num_buttons);
+  Squeeze_Mouse(1, nullptr, nullptr, nullptr);
+  DrawPaletteLine();
+  for (;;) DoStuff();
+}
+
+}  // namespace tintbench

@@ -1,0 +1,16 @@
+#include "editor/tintbench.h"
+#include "vga/host/entry.h"
+
+int main(int argc, char** argv) {
+  static constexpr vga::ProgramInfo kInfo{
+      "tintbench", "",
+      "A palette editor for the 256-colour mode: choose colours A and B from the palette strip\n"
+      "and edit them live. The panel pictures scr01.dat, scr02.dat and scr03.dat are looked for\n"
+      "in the current directory, beside the program, then in the installed data folder.",
+      "  left button on the strip    choose colour A\n"
+      "  right button on the strip   choose colour B\n"
+      "  any button on a panel button   run it; held down, it repeats\n"
+      "  Quit on the panel           the only way out\n",
+      &tintbench::main};
+  return vga::run_program(kInfo, argc, argv);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The palette editor: one panel, colours A and B under edit, every change straight into the DAC.
+#include <cstdint>
+
+#include "vga/rgb.h"
+
+namespace tintbench {
+
+// Editor state. An index of 0 means no colour chosen, but still names DAC entry 0.
+extern std::int16_t index_A;
+extern std::int16_t index_B;
+extern std::int16_t channel_A;  // 0 none, 1 red, 2 green, 3 blue
+extern std::int16_t channel_B;
+extern RGB_color color_A;  // working copy of DAC entry index_A
+extern RGB_color color_B;
+extern RGB_color color_black;
+extern RGB_color color_white;
+// color_temp, color_1, color and NumArray are the palette layer's (vga/palette.h).
+
+extern std::uint8_t Arrows[4][9][5];     // markers A and B, then their save-under buffers
+extern const std::uint16_t nums[10][3];  // digit font, 6 x 8, column by column
+
+// Puts every variable above (and the palette layer's scratch colours and NumArray) back to the
+// values of a freshly loaded program, so an in-process run starts where a new process would.
+void reset_state();
+
+// Start-up and main loop.
+int main(int argc, char** argv);
+void DoStuff();
+std::int16_t Squeeze_Mouse(std::int16_t command, std::int16_t* x, std::int16_t* y,
+                           std::int16_t* buttons);
+
+// Panel hit map: button code 1..30 under (x, y), or 0.
+std::int16_t CheckButtons(std::int16_t x, std::int16_t y);
+
+// Colour commands.
+void DoButton(std::int16_t button_pressed);
+void Clear_Palette();
+
+// Panel rendering.
+void DrawPaletteLine();
+void DrawColBox(std::int16_t which, std::int16_t col);
+void Blit_Num(std::int16_t number, std::int16_t x, std::int16_t y);
+void Blit_Int(std::int16_t number, std::int16_t x, std::int16_t y, std::int16_t erase);
+void Put_Arrow(std::int16_t index, std::int16_t which);
+void Del_Old_Arrow(std::int16_t index, std::int16_t which);
+void Select_Col(std::int16_t x, std::int16_t mbuttons);
+void Update_Nums();
+void Redraw();
+
+// Screen image loader: a 256-colour PCX picture onto the screen; Pal_Switch 0 also takes its
+// colours for entries 0..254. Entry 255 is made white in every case.
+void Background(const char* filename, std::int16_t Pal_Switch);
+
+// Gradient blend from colour A to colour B.
+void Blend_Em();
+
+// Palette file commands, help and quit. The argument-less Load_From_File is the editor's
+// command; ::Load_From_File(name) is the palette layer's load steps.
+void Load_From_File();
+void Save_To_File();
+void Help_Me();
+void Quit_Now();
+
+}  // namespace tintbench

@@ -1,0 +1,267 @@
+#ifdef KIT_HAS_EDITOR
+// The editor run whole, in-process, on a panel of the test's own, driven by headless scripts.
+#include <string>
+#include <vector>
+
+#include "tests/kit_test.h"
+#include "tests/test_editor_util.h"
+#include "vga/services.h"
+
+namespace {
+
+using editor_test::Dump;
+using editor_test::field_picture;
+using editor_test::ink_key;
+using editor_test::kMarkerA;
+using editor_test::kMarkerB;
+using editor_test::marker_key;
+using editor_test::rgb;
+using editor_test::Rgb;
+
+std::uint8_t panel(int x, int y) {
+  return std::uint8_t(1 + (x * 5 + y * 3) % 253);
+}
+// The panel's own colours as the DAC takes them (the file holds them times 4, plus noise).
+Rgb panel_color(int i) {
+  return {(i + 5) % 64, (i * 7 + 3) % 64, (i * 13 + 1) % 64};
+}
+
+std::string panel_file() {
+  std::string data;
+  for (int y = 0; y < 200; ++y) {
+    std::vector<std::uint8_t> row;
+    for (int x = 0; x < 320; ++x) row.push_back(panel(x, y));
+    data += editor_test::rle(row);
+  }
+  const std::string palette = editor_test::trailer([](int i) {
+    const Rgb c = panel_color(i);
+    return std::array<int, 3>{c[0] * 4 + i % 4, c[1] * 4 + 3, c[2] * 4};
+  });
+  return editor_test::make_pcx(0, 0, 319, 199, data, palette);
+}
+
+// Script text for held buttons: `n` commands of `pace_ms` each, then released.
+class Script {
+ public:
+  Script& hold_raw(int raw_x, int y, int buttons, int n, int pace_ms) {
+    text_ += "mouse " + std::to_string(raw_x) + " " + std::to_string(y) + " " +
+             std::to_string(buttons) + "\n";
+    text_ += "wait " + std::to_string((n - 1) * pace_ms + pace_ms / 2) + "\n";
+    text_ += "mouse " + std::to_string(raw_x) + " " + std::to_string(y) + " 0\n";
+    text_ += "wait " + std::to_string(pace_ms) + "\n";
+    return *this;
+  }
+  Script& hold(int x, int y, int buttons, int n = 1, int pace_ms = 200) {
+    return hold_raw(2 * x, y, buttons, n, pace_ms);
+  }
+  Script& pick(int entry_no, int buttons) { return hold(31 + entry_no, 150, buttons, 1, 50); }
+  Script& line(const std::string& s) {
+    text_ += s + "\n";
+    return *this;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_ = "wait 10\n";
+};
+
+// Panel places of the buttons used here, one point inside each.
+struct At {
+  int x, y;
+};
+constexpr At kBlackA{60, 38}, kInvertA{120, 38}, kWhiteA{60, 50};
+constexpr At kRedA{100, 78}, kGreenA{120, 78}, kBlueA{140, 78};
+constexpr At kPlus1A{105, 93}, kMinus5A{140, 108};
+constexpr At kWhiteB{180, 50}, kCopyAB{240, 50};
+constexpr At kRedB{220, 78}, kGreenB{240, 78}, kBlueB{260, 78};
+constexpr At kPlus1B{225, 93}, kPlus5B{255, 93}, kMinus1B{225, 108}, kMinus5B{255, 108};
+constexpr At kBlend{100, 125}, kRotate{200, 125}, kClear{160, 185}, kQuit{250, 185};
+
+class EditorSession : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_.write("scr01.dat", panel_file()); }
+  int run(const Script& script) {
+    kit_test::Headless h(script.text());
+    return h.run(&tintbench::main);
+  }
+  Dump dump(const std::string& name) const {
+    Dump d{dir_.read(name)};
+    EXPECT_EQ(d.bytes.size(), 64769u) << name;
+    if (d.bytes.size() != 64769u) d.bytes.resize(64769);
+    return d;
+  }
+  kit_test::ScratchDir dir_;
+};
+
+TEST_F(EditorSession, StartUpShowsPanelStripAndPanelColours) {
+  ASSERT_EQ(run(Script().line("dump start")), 0);
+  const Dump d = dump("start");
+  EXPECT_EQ(d.mode(), 0x13);
+  for (int i = 0; i < 255; ++i) EXPECT_EQ(rgb(d.entry(i)), panel_color(i)) << i;
+  EXPECT_EQ(rgb(d.entry(255)), (Rgb{63, 63, 63}));
+  // Nothing but the strip over the panel: no box, marker or number yet.
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool strip = x >= 32 && x <= 285 && y >= 143 && y <= 173;
+      ASSERT_EQ(d.pixel(x, y), strip ? x - 31 : panel(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(EditorSession, ClickThroughThePanel) {
+  Script s;
+  s.pick(10, 1).pick(14, 2);
+  s.hold(kBlackA.x, kBlackA.y, 1);
+  // White for B with the middle button, pressed off every button and dragged on.
+  s.line("mouse 320 10 4").line("wait 30");
+  s.hold(kWhiteB.x, kWhiteB.y, 4);
+  s.hold(kGreenB.x, kGreenB.y, 1)
+      .hold(kMinus5B.x, kMinus5B.y, 1, 6)
+      .hold(kMinus1B.x, kMinus1B.y, 1);
+  s.hold(kBlueB.x, kBlueB.y, 1)
+      .hold(kMinus5B.x, kMinus5B.y, 1, 10)
+      .hold(kMinus1B.x, kMinus1B.y, 1, 3);
+  s.line("dump edited");
+  s.hold(kBlend.x, kBlend.y, 1).line("dump blended");
+  s.hold(kInvertA.x, kInvertA.y, 1).hold(kCopyAB.x, kCopyAB.y, 1).line("dump copied");
+  s.hold(kRotate.x, kRotate.y, 1, 3, 25).line("dump rotated");
+  s.hold(kClear.x, kClear.y, 1).line("dump cleared");
+  s.hold(kQuit.x, kQuit.y, 1).line("wait 1000").line("dump after-quit");
+  ASSERT_EQ(run(s), 0);
+  EXPECT_EQ(vga::machine().mode, vga::kModeText);
+  EXPECT_TRUE(dir_.read("after-quit").empty()) << "quit ended the program";
+
+  const Dump edited = dump("edited");
+  EXPECT_EQ(rgb(edited.entry(10)), (Rgb{0, 0, 0}));
+  EXPECT_EQ(rgb(edited.entry(14)), (Rgb{63, 32, 10}));
+  for (int i : {9, 11, 12, 13, 15}) EXPECT_EQ(rgb(edited.entry(i)), panel_color(i)) << i;
+  EXPECT_EQ(edited.picture(66, 61, 18, 9, ink_key), field_picture("10", 18));
+  EXPECT_EQ(edited.picture(187, 61, 18, 9, ink_key), field_picture("14", 18));
+  const char* kNumbers[6] = {"0", "0", "0", "63", "32", "10"};
+  const int kFieldX[6] = {97, 117, 137, 217, 237, 257};
+  for (int f = 0; f < 6; ++f) {
+    EXPECT_EQ(edited.picture(kFieldX[f], 61, 12, 9, ink_key), field_picture(kNumbers[f], 12))
+        << "channel field at " << kFieldX[f];
+  }
+  // Marker A at columns 39..43, marker B at 43..47 drawn over it.
+  EXPECT_EQ(edited.picture(43, 133, 5, 9, marker_key), kMarkerB);
+  const auto a = edited.picture(39, 133, 4, 9, marker_key);
+  for (int r = 0; r < 9; ++r) EXPECT_EQ(a[std::size_t(r)], kMarkerA[std::size_t(r)].substr(0, 4));
+  EXPECT_EQ(edited.picture(29, 133, 5, 9, ink_key), std::vector<std::string>(9, "....."));
+  for (int x = 50; x <= 90; ++x) ASSERT_EQ(edited.pixel(x, 73), 10);
+  for (int x = 170; x <= 210; ++x) ASSERT_EQ(edited.pixel(x, 113), 14);
+
+  // The first worked example of the blend, byte for byte.
+  const Dump blended = dump("blended");
+  const Rgb kGradient[4] = {{15, 8, 2}, {31, 16, 5}, {47, 24, 7}, {63, 32, 10}};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(rgb(blended.entry(11 + k)), kGradient[k]) << 11 + k;
+  EXPECT_EQ(rgb(blended.entry(10)), (Rgb{0, 0, 0}));
+  EXPECT_EQ(rgb(blended.entry(15)), panel_color(15));
+
+  const Dump copied = dump("copied");
+  EXPECT_EQ(rgb(copied.entry(10)), (Rgb{63, 63, 63}));
+  EXPECT_EQ(rgb(copied.entry(14)), (Rgb{63, 63, 63}));
+  for (int f = 0; f < 6; ++f) {
+    EXPECT_EQ(copied.picture(kFieldX[f], 61, 12, 9, ink_key), field_picture("63", 12));
+  }
+
+  // Three rotation steps: entry i holds what entry i + 3 held, round within 1..254.
+  const Dump rotated = dump("rotated");
+  for (int i = 1; i <= 254; ++i) {
+    EXPECT_EQ(rgb(rotated.entry(i)), rgb(copied.entry((i - 1 + 3) % 254 + 1))) << i;
+  }
+  EXPECT_EQ(rgb(rotated.entry(0)), rgb(copied.entry(0)));
+  EXPECT_EQ(rgb(rotated.entry(255)), (Rgb{63, 63, 63}));
+  EXPECT_EQ(rotated.picture(97, 61, 12, 9, ink_key), field_picture("47", 12));
+  EXPECT_EQ(rotated.picture(117, 61, 12, 9, ink_key), field_picture("24", 12));
+  EXPECT_EQ(rotated.picture(137, 61, 12, 9, ink_key), field_picture("7", 12));
+
+  const Dump cleared = dump("cleared");
+  for (int i = 1; i <= 254; ++i) ASSERT_EQ(rgb(cleared.entry(i)), (Rgb{0, 0, 0})) << i;
+  EXPECT_EQ(rgb(cleared.entry(0)), panel_color(0));
+  EXPECT_EQ(rgb(cleared.entry(255)), (Rgb{63, 63, 63}));
+  // Clear changes the DAC only; of the screen just the channel numbers (rows 61..69) follow.
+  for (int y = 0; y < 200; ++y) {
+    if (y >= 61 && y <= 69) continue;
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(cleared.pixel(x, y), rotated.pixel(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(cleared.picture(97, 61, 12, 9, ink_key), field_picture("0", 12));
+}
+
+TEST_F(EditorSession, WorkedBlendsTwoAndThreeThroughThePanel) {
+  Script s;
+  s.hold(kClear.x, kClear.y, 1);
+  s.pick(100, 1).pick(103, 2);
+  s.hold(kRedA.x, kRedA.y, 1).hold(kPlus1A.x, kPlus1A.y, 1, 1);
+  s.hold(kGreenA.x, kGreenA.y, 1).hold(kPlus1A.x, kPlus1A.y, 1, 2);
+  s.hold(kBlueA.x, kBlueA.y, 1).hold(kPlus1A.x, kPlus1A.y, 1, 3);
+  s.hold(kRedB.x, kRedB.y, 1).hold(kPlus5B.x, kPlus5B.y, 1, 1).hold(kPlus1B.x, kPlus1B.y, 1, 1);
+  s.hold(kGreenB.x, kGreenB.y, 1).hold(kPlus1B.x, kPlus1B.y, 1, 1);
+  s.hold(kBlueB.x, kBlueB.y, 1).hold(kPlus5B.x, kPlus5B.y, 1, 13);
+  s.hold(kBlend.x, kBlend.y, 1).line("dump second");
+  s.pick(20, 1).pick(17, 2);
+  s.hold(kWhiteA.x, kWhiteA.y, 1);
+  s.hold(kGreenA.x, kGreenA.y, 1).hold(kMinus5A.x, kMinus5A.y, 1, 13);
+  s.hold(kBlueA.x, kBlueA.y, 1).hold(kMinus5A.x, kMinus5A.y, 1, 13);
+  s.hold(kPlus5B.x, kPlus5B.y, 1, 13);  // B's channel is still blue
+  s.hold(kBlend.x, kBlend.y, 1).line("dump third");
+  ASSERT_EQ(run(s), 0);
+
+  const Dump second = dump("second");
+  EXPECT_EQ(rgb(second.entry(100)), (Rgb{1, 2, 3}));
+  EXPECT_EQ(rgb(second.entry(101)), (Rgb{2, 1, 23}));
+  EXPECT_EQ(rgb(second.entry(102)), (Rgb{4, 1, 43}));
+  EXPECT_EQ(rgb(second.entry(103)), (Rgb{5, 0, 63}));
+  EXPECT_EQ(rgb(second.entry(104)), (Rgb{0, 0, 0}));
+  EXPECT_EQ(second.picture(217, 61, 12, 9, ink_key), field_picture("5", 12));
+  EXPECT_EQ(second.picture(237, 61, 12, 9, ink_key), field_picture("0", 12));
+  EXPECT_EQ(second.picture(257, 61, 12, 9, ink_key), field_picture("63", 12));
+
+  const Dump third = dump("third");
+  EXPECT_EQ(rgb(third.entry(20)), (Rgb{63, 0, 0}));
+  EXPECT_EQ(rgb(third.entry(19)), (Rgb{42, 0, 21}));
+  EXPECT_EQ(rgb(third.entry(18)), (Rgb{21, 0, 42}));
+  EXPECT_EQ(rgb(third.entry(17)), (Rgb{0, 0, 63}));
+  EXPECT_EQ(rgb(third.entry(16)), (Rgb{0, 0, 0}));
+  EXPECT_EQ(rgb(third.entry(21)), (Rgb{0, 0, 0}));
+}
+
+TEST_F(EditorSession, StripColumnsFromRawMouseX) {
+  struct Case {
+    int raw_x, buttons, want_a, want_b;
+  };
+  constexpr Case kCases[] = {{63, 1, 0, 0},    {64, 1, 1, 0},  {65, 1, 1, 0},  {570, 1, 254, 0},
+                             {571, 2, 0, 254}, {572, 1, 0, 0}, {572, 2, 0, 0}, {300, 3, 0, 0}};
+  for (const Case& c : kCases) {
+    ASSERT_EQ(run(Script().hold_raw(c.raw_x, 160, c.buttons, 1, 50).line("dump d")), 0);
+    EXPECT_EQ(tintbench::index_A, c.want_a) << "raw x " << c.raw_x;
+    EXPECT_EQ(tintbench::index_B, c.want_b) << "raw x " << c.raw_x;
+    const Dump d = dump("d");
+    // A hit on the strip refreshes the channel numbers even when it chooses nothing.
+    const bool hit = c.raw_x >= 64 && c.raw_x <= 571;
+    const bool drawn =
+        d.picture(97, 61, 12, 9, ink_key) ==
+        field_picture(std::to_string(c.want_a == 0 ? panel_color(0)[0] : panel_color(c.want_a)[0]),
+                      12);
+    EXPECT_EQ(drawn, hit) << "raw x " << c.raw_x;
+  }
+}
+
+TEST_F(EditorSession, MissingPanelIsReportedBeforeTheModeSwitch) {
+  kit_test::ScratchDir empty;
+  if (vga::find_data_file("scr01.dat") != "scr01.dat") {
+    GTEST_SKIP() << "a scr01.dat beside the test program or installed is found instead";
+  }
+  kit_test::Headless h("wait 100\ndump d\n");
+  testing::internal::CaptureStderr();
+  const int status = h.run(&tintbench::main);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "tintbench: cannot open 'scr01.dat': No such file or directory\n");
+  EXPECT_EQ(h.m.mode, vga::kModeText);
+  EXPECT_TRUE(empty.read("d").empty());
+}
+
+}  // namespace
+#endif
