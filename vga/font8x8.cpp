@@ -150,6 +150,6 @@ constexpr auto kBuilt = build_font();
 
 }  // namespace
 
-const std::array<std::array<std::uint8_t, 8>, 95> kFont8x8 = kBuilt;
+constinit const std::array<std::array<std::uint8_t, 8>, 95> kFont8x8 = kBuilt;
 
 }  // namespace vga

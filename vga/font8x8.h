@@ -1,7 +1,8 @@
 #pragma once
 // The console's 8 x 8 font: printable ASCII, one byte per pixel row, row 0 at the top and
-// bit 7 the leftmost column. Glyphs leave their right column and bottom row blank (only
-// descenders and the underscore reach the last row), so text on the 40 x 25 grid never touches.
+// bit 7 the leftmost column. Glyphs leave their right column and bottom row blank (only the
+// descenders of g j p q y , ; and the underscore reach the last row), so text on the 40 x 25
+// grid never touches.
 #include <array>
 #include <cstdint>
 
