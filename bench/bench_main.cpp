@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     }
     const double value = ours->second / reference->second;
     const bool met = ratio.at_most ? value <= ratio.target : value >= ratio.target;
-    std::printf("%-58s %9.3f %s%-8.2f%s\n", ratio.label, value, ratio.at_most ? "<=" : ">=",
-                ratio.target, met ? "" : "  MISSED");
+    std::printf("%-58s %9.3f %s%-8.2f%s\n", ratio.label, value,
+                ratio.at_most ? "<=" : ">=", ratio.target, met ? "" : "  MISSED");
   }
   for (const auto& [name, value] : collector.counters) {
     std::printf("%-58s %9.3g\n", name.c_str(), value);

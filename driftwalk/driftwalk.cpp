@@ -37,9 +37,13 @@ void Run_It(std::int16_t dir) {
   if (++col > 255) col = 0;
 }
 
-void Clear_Screen() { std::memset(video_buffer, 0, 64000); }
+void Clear_Screen() {
+  std::memset(video_buffer, 0, 64000);
+}
 
-void randomize() { vga::seed_random(unsigned(vga::clock_seconds() & 0xFFFF)); }
+void randomize() {
+  vga::seed_random(unsigned(vga::clock_seconds() & 0xFFFF));
+}
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -1,22 +1,127 @@
-// The commands that leave the panel: palette files, help and quit. For now only quit does
-// its work; the file prompts and the help picture come with their own change.
+// The commands that leave the panel for a while: palette files behind a prompt, help, quit.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "editor/tintbench.h"
+#include "vga/palette.h"
 #include "vga/services.h"
 #include "vga/vga.h"
 
 namespace tintbench {
+namespace {
 
-// Stand-in: will prompt for a name and run the load steps (::Load_From_File).
-void Load_From_File() {}
+// An 8.3 name and its terminator.
+constexpr std::size_t kNameBuffer = 13;
+// A word without '.' gets ".tbp", so it may hold 8 characters at most.
+constexpr std::size_t kLongestBareName = kNameBuffer - 1 - 4;
 
-// Stand-in: will prompt for a name and run the save steps.
-void Save_To_File() {}
+std::int16_t Mouse_Buttons() {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t mbuttons = 0;
+  Squeeze_Mouse(3, &x, &y, &mbuttons);
+  return mbuttons;
+}
 
-// Stand-in: will show "scr02.dat" until a button is down, then Redraw().
-void Help_Me() {}
+// Any button held: the state is what counts, not a fresh press.
+void Wait_For_Button() {
+  while (Mouse_Buttons() == 0) {
+  }
+}
 
-// Stand-in without the farewell picture: back to text mode and out with status 0.
+// A full click, so that the button which ends a message does not act on the panel after it.
+void Wait_For_Click() {
+  while (Mouse_Buttons() != 0) {
+  }
+  Wait_For_Button();
+  while (Mouse_Buttons() != 0) {
+  }
+}
+
+// Reads the name after `prompt`, asking again for a bare word that cannot take ".tbp".
+void Ask_Name(const char* prompt, char (&filename)[kNameBuffer]) {
+  for (;;) {
+    vga::console_print(prompt);
+    const std::size_t length = vga::console_read_word(filename);
+    if (std::strchr(filename, '.') != nullptr) return;
+    if (length <= kLongestBareName) {
+      std::strcat(filename, ".tbp");
+      return;
+    }
+    vga::console_print(" Too long: 8 characters, or give a '.'\n");
+  }
+}
+
+// The prompt screen with entry 7 white, then the panel again in the user's colours.
+void Prompt_For_Name(const char* prompt, char (&filename)[kNameBuffer]) {
+  Get_Palette_Register(7, &color_temp);
+  Set_Palette_Register(7, &color_white);
+  Show_Dir_Contents();
+  Ask_Name(prompt, filename);
+  Set_Palette_Register(7, &color_temp);
+  Redraw();
+}
+
+// A failed load or save is told on the prompt screen until a click, then the panel returns.
+void Tell_Failure(const char* what, const char* filename, const std::string& reason) {
+  RGB_color ink;
+  Get_Palette_Register(7, &ink);
+  Set_Palette_Register(7, &color_white);
+  vga::console_clear();
+  vga::console_printf("\n Could not %s %s:\n %s\n\n Click to go back to the panel.\n", what,
+                      filename, reason.c_str());
+  Wait_For_Click();
+  Set_Palette_Register(7, &ink);
+  Redraw();
+}
+
+}  // namespace
+
+void Show_Dir_Contents() {
+  vga::console_clear();
+  std::memset(video_buffer, 0, 64000);
+  vga::console_print("\n    *.tbp Listing   \n\n");
+  vga::find_t ffblk;
+  int done = vga::find_first("*.tbp", 0, &ffblk);
+  while (done == 0) {
+    vga::console_printf("  %s\n", ffblk.name);
+    done = vga::find_next(&ffblk);
+  }
+}
+
+void Save_To_File() {
+  char filename[kNameBuffer];
+  Prompt_For_Name("\n Save file as: ", filename);
+  Capture_Palette();
+  std::string reason;
+  if (!Write_Palette_File(filename, reason)) Tell_Failure("save", filename, reason);
+}
+
+void Load_From_File() {
+  char filename[kNameBuffer];
+  Prompt_For_Name("\n Load file: ", filename);
+  std::FILE* fptr = std::fopen(filename, "rb");
+  if (!fptr) {
+    Tell_Failure("load", filename, std::strerror(errno));
+    return;
+  }
+  const bool loaded = Load_From_Stream(fptr);
+  const int read_errno = errno;
+  std::fclose(fptr);
+  if (!loaded) Tell_Failure("load", filename, std::strerror(read_errno));
+}
+
+void Help_Me() {
+  Background("scr02.dat", 1);
+  Wait_For_Button();
+  Redraw();
+}
+
 void Quit_Now() {
+  Background("scr03.dat", 1);
+  Wait_For_Button();
   Set_Mode(3);
   vga::program_exit(0);
 }

@@ -59,6 +59,7 @@ void Blend_Em();
 // command; ::Load_From_File(name) is the palette layer's load steps.
 void Load_From_File();
 void Save_To_File();
+void Show_Dir_Contents();
 void Help_Me();
 void Quit_Now();
 

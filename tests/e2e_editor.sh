@@ -69,7 +69,8 @@ fi
   hold 100 125 1 1 200 # blend
   echo "shot $work/blended.png"
   echo "dump $work/blended.dump"
-  hold 250 185 1 1 200 # quit
+  hold 250 185 1 1 200 # quit: the farewell picture waits for a button
+  echo "mouse 10 10 1"
   echo "wait 1000"
   echo "dump $work/after-quit.dump"
 } >"$work/blend.script"

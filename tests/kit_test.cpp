@@ -1,8 +1,12 @@
 #include "tests/kit_test.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include "vga/font8x8.h"
+#include "vga/services.h"
 
 namespace kit_test {
 
@@ -18,7 +22,9 @@ Headless::Headless(std::string_view script_text) : m(vga::machine()) {
   m.host = host_.get();
 }
 
-Headless::~Headless() { m.host = nullptr; }
+Headless::~Headless() {
+  m.host = nullptr;
+}
 
 int Headless::run(int (*program_main)(int, char**), std::vector<std::string> args) {
   args.insert(args.begin(), "program");
@@ -54,6 +60,34 @@ void ScratchDir::write(const std::string& name, std::string_view bytes) const {
 std::string ScratchDir::read(const std::string& name) const {
   std::ifstream in(path_ / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string console_row(std::string_view frame, int row) {
+  std::string text;
+  for (int col = 0; col < vga::kConsoleColumns; ++col) {
+    std::array<std::uint8_t, 8> bits{};
+    for (int gy = 0; gy < 8; ++gy) {
+      for (int gx = 0; gx < 8; ++gx) {
+        const auto p = std::uint8_t(frame[std::size_t((row * 8 + gy) * 320 + col * 8 + gx)]);
+        EXPECT_TRUE(p == 0 || p == 7) << int(p);
+        if (p == 7) bits[gy] = std::uint8_t(bits[gy] | 0x80 >> gx);
+      }
+    }
+    char found = '?';
+    for (int c = vga::kFontFirst; c <= vga::kFontLast; ++c) {
+      if (vga::kFont8x8[c - vga::kFontFirst] == bits) {
+        found = char(c);
+        break;
+      }
+    }
+    text += found;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string console_row(const vga::Machine& m, int row) {
+  return console_row(std::string_view(reinterpret_cast<const char*>(m.vram.data()), 64000), row);
 }
 
 }  // namespace kit_test

@@ -59,4 +59,10 @@ std::string planar_palette(F entry) {
   return bytes;
 }
 
+// The text of a console row as drawn, read back through the font ('?' for a cell that is no
+// glyph), trailing blanks dropped. Fails the test if a pixel is neither ink 7 nor 0.
+std::string console_row(const vga::Machine& m, int row);
+// The same from a dump's first 64,000 bytes.
+std::string console_row(std::string_view frame, int row);
+
 }  // namespace kit_test

@@ -20,10 +20,14 @@ RGB_color ramp(int i) {
 // the first and last pixel.
 std::uint16_t step_from(std::uint16_t at, int dir) {
   switch (dir) {
-    case 0: return at < 63680 ? std::uint16_t(at + 320) : at;
-    case 1: return at < 63999 ? std::uint16_t(at + 1) : at;
-    case 2: return at > 319 ? std::uint16_t(at - 320) : at;
-    default: return at > 0 ? std::uint16_t(at - 1) : at;
+    case 0:
+      return at < 63680 ? std::uint16_t(at + 320) : at;
+    case 1:
+      return at < 63999 ? std::uint16_t(at + 1) : at;
+    case 2:
+      return at > 319 ? std::uint16_t(at - 320) : at;
+    default:
+      return at > 0 ? std::uint16_t(at - 1) : at;
   }
 }
 
@@ -32,10 +36,9 @@ TEST(Driftwalk, StepsMoveDrawAndAdvanceTheColour) {
   struct Case {
     int from, dir, to;
   };
-  const Case cases[] = {{0, 2, 0},          {0, 3, 0},          {0, 0, 320},
-                        {0, 1, 1},          {639, 1, 640},      {640, 3, 639},
-                        {63999, 1, 63999},  {63999, 0, 63999},  {63680, 0, 63680},
-                        {63679, 0, 63999},  {319, 2, 319},      {320, 2, 0}};
+  const Case cases[] = {{0, 2, 0},         {0, 3, 0},         {0, 0, 320},       {0, 1, 1},
+                        {639, 1, 640},     {640, 3, 639},     {63999, 1, 63999}, {63999, 0, 63999},
+                        {63680, 0, 63680}, {63679, 0, 63999}, {319, 2, 319},     {320, 2, 0}};
   for (const auto& c : cases) {
     driftwalk::hold_place = std::uint16_t(c.from);
     driftwalk::col = 255;
@@ -95,7 +98,9 @@ TEST(Wavedrop, OffsetsAreTheRoundedSine) {
 }
 
 // Where the ramp starts in the row drawn at phase `deg`.
-int ramp_start(int deg) { return 32 + int(std::lround(32 * std::sin(5 * deg * M_PI / 180))); }
+int ramp_start(int deg) {
+  return 32 + int(std::lround(32 * std::sin(5 * deg * M_PI / 180)));
+}
 
 void expect_row(const vga::Machine& m, int row, int startx) {
   for (int x = 0; x < 320; ++x) {

@@ -20,7 +20,9 @@ Outcome run(const kit_test::ScratchDir& dir, const std::string& command) {
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("stderr.txt")};
 }
 
-std::string bin(const char* program) { return std::string(KIT_BINARY_DIR) + "/bin/" + program; }
+std::string bin(const char* program) {
+  return std::string(KIT_BINARY_DIR) + "/bin/" + program;
+}
 
 std::string grey_ramp() {
   return kit_test::planar_palette([](int i) {
@@ -73,10 +75,12 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
        "wavedrop: cannot open 'nope.tbp': No such file or directory\n"},
       {bin("driftwalk") + " --headless ok.txt ../nope", 1,
        "driftwalk: cannot open '../nope': No such file or directory\n"},
-      {bin("wavedrop") + " --headless bad.txt grey", 2, "wavedrop: bad.txt:4: unknown command 'jump'\n"},
+      {bin("wavedrop") + " --headless bad.txt grey", 2,
+       "wavedrop: bad.txt:4: unknown command 'jump'\n"},
       {bin("wavedrop") + " --headless missing.txt grey", 2,
        "wavedrop: cannot read script 'missing.txt': No such file or directory\n"},
-      {bin("wavedrop") + " --bogus grey", 2, "wavedrop: unknown host option '--bogus' (try --help)\n"},
+      {bin("wavedrop") + " --bogus grey", 2,
+       "wavedrop: unknown host option '--bogus' (try --help)\n"},
       {bin("wavedrop") + " --scale 0 grey", 2, "wavedrop: --scale takes a whole number 1..16\n"},
   };
   for (const auto& c : cases) {
@@ -102,7 +106,7 @@ TEST(EndToEnd, DriftwalkEndsOnQWithItsOwnStatusAndScriptFromStdin) {
   kit_test::ScratchDir dir;
   dir.write("grey.tbp", grey_ramp());
   const Outcome r = run(dir, "printf 'wait 1\\nkeys q\\nwait 1000\\n' | " + bin("driftwalk") +
-                             " --headless - -- grey.tbp");
+                                 " --headless - -- grey.tbp");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
 }

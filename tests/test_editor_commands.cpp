@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "tests/kit_test.h"
 #include "tests/test_editor_util.h"
 #include "vga/host.h"
 
@@ -248,6 +249,8 @@ TEST_F(EditorCommands, CodesThatAreNotItsOwnDoNothingButWait) {
 }
 
 TEST_F(EditorCommands, QuitReturnsToTextModeWithStatusZero) {
+  kit_test::Headless h("mouse 0 0 1\nwait 1000\n");  // the farewell waits for a button
+  Set_Mode(0x13);
   try {
     DoButton(30);
     FAIL() << "quit returned";

@@ -126,7 +126,9 @@ TEST_F(EditorSession, ClickThroughThePanel) {
   s.hold(kInvertA.x, kInvertA.y, 1).hold(kCopyAB.x, kCopyAB.y, 1).line("dump copied");
   s.hold(kRotate.x, kRotate.y, 1, 3, 25).line("dump rotated");
   s.hold(kClear.x, kClear.y, 1).line("dump cleared");
-  s.hold(kQuit.x, kQuit.y, 1).line("wait 1000").line("dump after-quit");
+  // The farewell picture stays until a button is down.
+  s.hold(kQuit.x, kQuit.y, 1).line("dump farewell").line("mouse 10 10 1");
+  s.line("wait 1000").line("dump after-quit");
   ASSERT_EQ(run(s), 0);
   EXPECT_EQ(vga::machine().mode, vga::kModeText);
   EXPECT_TRUE(dir_.read("after-quit").empty()) << "quit ended the program";

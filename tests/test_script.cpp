@@ -13,8 +13,7 @@ using Kind = vga::ScriptCommand::Kind;
 
 TEST(Script, CommandsAndTheirMoments) {
   std::string error;
-  const auto script = vga::parse_script(
-      "# a comment\n\nmouse 640 0 0\n", error);
+  const auto script = vga::parse_script("# a comment\n\nmouse 640 0 0\n", error);
   EXPECT_FALSE(script);
   EXPECT_EQ(error, "3: bad mouse x (0..639)");
 

@@ -53,31 +53,7 @@ TEST(Mouse, DriverFunctions) {
   EXPECT_EQ(out.bx, 5);
 }
 
-// The text of a console row as drawn, read back through the font: '?' for a cell that is
-// no glyph, and the check that every pixel is ink 7 or background 0.
-std::string console_row(const vga::Machine& m, int row) {
-  std::string text;
-  for (int col = 0; col < vga::kConsoleColumns; ++col) {
-    std::array<std::uint8_t, 8> bits{};
-    for (int gy = 0; gy < 8; ++gy) {
-      for (int gx = 0; gx < 8; ++gx) {
-        const std::uint8_t p = m.vram[(row * 8 + gy) * 320 + col * 8 + gx];
-        EXPECT_TRUE(p == 0 || p == 7) << int(p);
-        if (p == 7) bits[gy] = std::uint8_t(bits[gy] | 0x80 >> gx);
-      }
-    }
-    char found = '?';
-    for (int c = vga::kFontFirst; c <= vga::kFontLast; ++c) {
-      if (vga::kFont8x8[c - vga::kFontFirst] == bits) {
-        found = char(c);
-        break;
-      }
-    }
-    text += found;
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+using kit_test::console_row;
 
 TEST(Console, PrintsInInk7WrapsAndScrolls) {
   kit_test::Headless h;
@@ -129,7 +105,7 @@ TEST(Console, ReadWord) {
       {"abcdefghijklmn|op\\n", "abcdefghijkl", "abcdefghijkl"},  // 12 kept, the rest refused
       {"abcdefghijklm|\\bz\\n", "abcdefghijkz", "abcdefghijkz"},
       {"a\\x00\\x3bb\\n", "ab", "ab"},  // a key without ASCII code is ignored
-      {"abc\\edef\\n", "def", "def"},  // Esc erases the line
+      {"abc\\edef\\n", "def", "def"},   // Esc erases the line
   };
   for (const auto& c : cases) {
     std::string script = std::string("keys ") + c.keys + "\nwait 1\n";

@@ -29,8 +29,8 @@ TEST(Screen, PixelOffsetsAreRowTimes320PlusColumn) {
 TEST(Screen, OffsetsWrapInsideTheWindow) {
   kit_test::Headless h;
   // (x, y) lands at (y * 320 + x) mod 65536, whatever the arguments.
-  const std::array<std::array<int, 2>, 5> points{{{-1, 0}, {0, 205}, {32767, 32767},
-                                                  {-32768, -32768}, {319, 204}}};
+  const std::array<std::array<int, 2>, 5> points{
+      {{-1, 0}, {0, 205}, {32767, 32767}, {-32768, -32768}, {319, 204}}};
   for (const auto& [x, y] : points) {
     Plot_Pixel_Fast(std::int16_t(x), std::int16_t(y), 77);
     const auto offset = std::uint32_t((y * 320 + x) & 0xFFFF);

@@ -58,7 +58,9 @@ void erase_back(Machine& m) {
   draw_glyph(m, m.cursor_col, m.cursor_row, ' ');
 }
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t';
+}
 
 }  // namespace
 
@@ -79,8 +81,9 @@ void console_printf(const char* format, ...) {
   va_start(args, format);
   const int length = std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  if (length > 0) console_print(std::string_view(text, std::min<std::size_t>(std::size_t(length),
-                                                                              sizeof text - 1)));
+  if (length > 0)
+    console_print(
+        std::string_view(text, std::min<std::size_t>(std::size_t(length), sizeof text - 1)));
 }
 
 std::size_t console_read_word(std::span<char> buffer) {

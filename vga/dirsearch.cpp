@@ -22,20 +22,21 @@ bool matches(std::string_view pattern, std::string_view name) {
     return false;
   }
   if (name.empty()) return false;
-  const bool same = pattern[0] == '?' ||
-                    std::tolower(static_cast<unsigned char>(pattern[0])) ==
-                        std::tolower(static_cast<unsigned char>(name[0]));
+  const bool same = pattern[0] == '?' || std::tolower(static_cast<unsigned char>(pattern[0])) ==
+                                             std::tolower(static_cast<unsigned char>(name[0]));
   return same && matches(pattern.substr(1), name.substr(1));
 }
 
 bool name_before(const std::string& a, const std::string& b) {
   const auto lower = [](unsigned char c) { return std::tolower(c); };
-  const bool a_first = std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [&](char x, char y) { return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y)); });
-  const bool b_first = std::lexicographical_compare(
-      b.begin(), b.end(), a.begin(), a.end(),
-      [&](char x, char y) { return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y)); });
+  const bool a_first =
+      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+        return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
+      });
+  const bool b_first =
+      std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) {
+        return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
+      });
   return a_first || (!b_first && a < b);
 }
 
@@ -81,6 +82,8 @@ int find_first(const char* pattern, unsigned /*attrib*/, find_t* record) {
   return deliver(record, 0);
 }
 
-int find_next(find_t* record) { return deliver(record, position(*record)); }
+int find_next(find_t* record) {
+  return deliver(record, position(*record));
+}
 
 }  // namespace vga

@@ -42,8 +42,8 @@ class KeyBuffer {
 };
 
 struct MouseState {
-  std::int16_t x = 0;  // 0..639, twice the pixel column
-  std::int16_t y = 0;  // 0..199
+  std::int16_t x = 0;         // 0..639, twice the pixel column
+  std::int16_t y = 0;         // 0..199
   std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   bool shown = false;
 };
@@ -71,7 +71,9 @@ struct Machine {
 Machine& machine();
 
 // The colour table as the VGA put it on the wire: six bits scaled to the nearest 8-bit level.
-constexpr std::uint8_t dac_to_8bit(std::uint8_t v) { return std::uint8_t((v * 255 + 31) / 63); }
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
+  return std::uint8_t((v * 255 + 31) / 63);
+}
 
 // The 256 colours the video BIOS loads when it sets the graphics mode.
 std::array<RGB_color, 256> default_palette();

@@ -99,7 +99,9 @@ bool Write_Palette_File(const char* filename, std::string& reason) {
   return false;
 }
 
-void Set_Rotate_Pause(unsigned pause_ms) { rotate_pause_ms = pause_ms; }
+void Set_Rotate_Pause(unsigned pause_ms) {
+  rotate_pause_ms = pause_ms;
+}
 
 void Rotate_It() {
   vga::delay_ms(rotate_pause_ms);

@@ -25,7 +25,7 @@ std::array<std::uint8_t, kScreenBytes * 3> screen_rgb(const Machine& m) {
 bool write_png_rgb(const std::string& path, std::span<const std::uint8_t> rgb, int width,
                    int height, std::string& error) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+                                                       &std::fclose);
   if (!file) {
     error = std::strerror(errno);
     return false;

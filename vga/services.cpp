@@ -60,18 +60,26 @@ std::uint8_t read_key() {
   return m.keys.read();
 }
 
-void flush_keys() { machine().keys.clear(); }
+void flush_keys() {
+  machine().keys.clear();
+}
 
 std::int64_t clock_seconds() {
   auto& m = machine();
   return m.host ? m.host->clock_seconds(m) : m.time_ns / 1'000'000'000;
 }
 
-void seed_random(unsigned seed) { std::srand(seed); }
+void seed_random(unsigned seed) {
+  std::srand(seed);
+}
 
-int next_random() { return std::rand(); }
+int next_random() {
+  return std::rand();
+}
 
-void program_exit(int status) { throw ProgramExit{status}; }
+void program_exit(int status) {
+  throw ProgramExit{status};
+}
 
 namespace {
 

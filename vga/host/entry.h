@@ -7,8 +7,8 @@ namespace vga {
 struct ProgramInfo {
   const char* name;
   const char* arguments;  // e.g. "PALETTE"
-  const char* summary;  // one line
-  const char* keys;  // what the keys and the mouse do, one item a line
+  const char* summary;    // one line
+  const char* keys;       // what the keys and the mouse do, one item a line
   int (*main)(int argc, char** argv);
 };
 

@@ -55,8 +55,8 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
       for (std::size_t i = 0; i < cmd.bytes.size(); ++i) {
         const auto ascii = std::uint8_t(cmd.bytes[i]);
         // A zero byte and the byte after it are one key without ASCII code.
-        const auto scan = ascii == 0 && i + 1 < cmd.bytes.size() ? std::uint8_t(cmd.bytes[++i])
-                                                                 : std::uint8_t(0);
+        const auto scan =
+            ascii == 0 && i + 1 < cmd.bytes.size() ? std::uint8_t(cmd.bytes[++i]) : std::uint8_t(0);
         m.keys.push(ascii, scan);
       }
       return;
@@ -71,8 +71,8 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
     case ScriptCommand::Kind::End:
       throw ProgramExit{0};
   }
-  std::fprintf(stderr, "%s: %s:%d: cannot write '%s': %s\n", program_.c_str(),
-               script_name_.c_str(), cmd.line, cmd.path.c_str(), error.c_str());
+  std::fprintf(stderr, "%s: %s:%d: cannot write '%s': %s\n", program_.c_str(), script_name_.c_str(),
+               cmd.line, cmd.path.c_str(), error.c_str());
   throw ProgramExit{1};
 }
 
@@ -86,7 +86,7 @@ bool write_dump(const Machine& m, const std::string& path, std::string& error) {
   }
   bytes.back() = std::uint8_t(m.mode);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+                                                       &std::fclose);
   if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
       std::fflush(file.get()) != 0) {
     error = std::strerror(errno);

@@ -53,11 +53,21 @@ bool unescape(std::string_view text, std::string& bytes, std::string& error) {
       return false;
     }
     switch (text[i]) {
-      case 'n': bytes += '\r'; break;
-      case 'b': bytes += '\b'; break;
-      case 'e': bytes += '\x1b'; break;
-      case 's': bytes += ' '; break;
-      case '\\': bytes += '\\'; break;
+      case 'n':
+        bytes += '\r';
+        break;
+      case 'b':
+        bytes += '\b';
+        break;
+      case 'e':
+        bytes += '\x1b';
+        break;
+      case 's':
+        bytes += ' ';
+        break;
+      case '\\':
+        bytes += '\\';
+        break;
       case 'x': {
         const int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;

@@ -14,8 +14,8 @@ struct ScriptCommand {
   std::int64_t due_ns = 0;  // program time at which it takes effect
   int line = 0;
   int x = 0, y = 0, buttons = 0;  // mouse
-  std::string bytes;  // keys, after escapes
-  std::string path;  // shot, dump
+  std::string bytes;              // keys, after escapes
+  std::string path;               // shot, dump
 };
 
 struct Script {

@@ -1,0 +1,249 @@
+#ifdef KIT_HAS_EDITOR
+// The editor's palette file commands, help and quit, driven through the panel by scripts.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/tintbench.h"
+#include "tests/kit_test.h"
+
+namespace {
+
+// Raw mouse x of the bottom row's buttons (twice the column), and their row.
+constexpr int kLoadX = 130, kSaveX = 226, kHelpX = 420, kQuitX = 500, kRowY = 185;
+
+RGB_color known(int i) {
+  return {std::uint8_t((i * 3) % 64), std::uint8_t((i + 17) % 64), std::uint8_t((i * 7 + 5) % 64)};
+}
+
+// A script made of clicks and typing, each command given time to finish.
+class Session {
+ public:
+  Session& click(int raw_x, int y = kRowY) {
+    text_ += "mouse " + std::to_string(raw_x) + " " + std::to_string(y) + " 1\nwait 100\n";
+    text_ += "mouse " + std::to_string(raw_x) + " " + std::to_string(y) + " 0\nwait 200\n";
+    return *this;
+  }
+  // Types a line in typings the 15-key buffer can hold.
+  Session& type(const std::string& keys) {
+    for (std::size_t i = 0; i < keys.size(); i += 10) {
+      text_ += "keys " + keys.substr(i, 10) + "\nwait 5\n";
+    }
+    text_ += "keys \\n\nwait 50\n";
+    return *this;
+  }
+  Session& line(const std::string& s) {
+    text_ += s + "\n";
+    return *this;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_ = "wait 10\n";
+};
+
+class EditorFiles : public ::testing::Test {
+ protected:
+  int run(const Session& s) {
+    kit_test::Headless h(s.text());
+    return h.run(&tintbench::main);
+  }
+  std::string dump(const std::string& name) const { return dir_.read(name); }
+  static RGB_color entry(const std::string& d, int i) {
+    const auto at = std::size_t(64000 + 3 * i);
+    return {std::uint8_t(d[at]), std::uint8_t(d[at + 1]), std::uint8_t(d[at + 2])};
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  kit_test::ScratchDir dir_;
+};
+
+bool same(RGB_color a, RGB_color b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+TEST_F(EditorFiles, LoadThenSaveWritesThePlanarPaletteWithWhite255AndTheUsersEntry7) {
+  const std::string source = kit_test::planar_palette(known);
+  dir_.write("known.tbp", source);
+  Session s;
+  s.click(kLoadX).type("known").line("dump loaded");
+  s.click(kSaveX).type("out").line("dump saved");
+  ASSERT_EQ(run(s), 0);
+  const std::string loaded = dump("loaded");
+  for (int i = 0; i < 256; ++i) EXPECT_TRUE(same(entry(loaded, i), known(i))) << i;
+  const std::string out = dir_.read("out.tbp");
+  ASSERT_EQ(out.size(), 768u);
+  std::string want = source;
+  want[255] = want[511] = want[767] = 63;  // the rebuilt panel made entry 255 white first
+  EXPECT_EQ(out, want);
+  EXPECT_EQ(out[7], source[7]);  // entry 7 is the user's colour, not the prompt's white
+  EXPECT_TRUE(same(entry(dump("saved"), 255), {63, 63, 63}));
+}
+
+TEST_F(EditorFiles, ExtensionIsAddedOnlyToAWordWithoutDot) {
+  const std::pair<const char*, const char*> cases[] = {{"sunset", "sunset.tbp"},
+                                                       {"sunset.dat", "sunset.dat"},
+                                                       {"sunset.", "sunset."},
+                                                       {"abcdefgh", "abcdefgh.tbp"}};
+  for (const auto& [typed, file] : cases) {
+    Session s;
+    s.click(kSaveX).type(typed);
+    ASSERT_EQ(run(s), 0);
+    EXPECT_EQ(dir_.read(file).size(), 768u) << typed;
+    std::filesystem::remove(dir_.path() / file);
+  }
+}
+
+TEST_F(EditorFiles, BareNameTooLongIsRefusedAndAskedAgain) {
+  Session s;
+  s.click(kSaveX).type("abcdefghi").line("dump refused").type("short");
+  ASSERT_EQ(run(s), 0);
+  EXPECT_EQ(files(), (std::vector<std::string>{"refused", "short.tbp"}));
+  const std::string refused = dump("refused");
+  EXPECT_EQ(kit_test::console_row(refused, 4), " Save file as: abcdefghi");
+  EXPECT_EQ(kit_test::console_row(refused, 5), " Too long: 8 characters, or give a '.'");
+  EXPECT_EQ(kit_test::console_row(refused, 7), " Save file as:");
+}
+
+TEST_F(EditorFiles, PromptScreenListsPaletteFilesInEntry7White) {
+  for (const char* name : {"b.tbp", "A.TBP", "c.txt"}) dir_.write(name, "");
+  Session s;
+  s.click(kLoadX).line("keys ab").line("wait 5").line("dump prompt").type("c");
+  ASSERT_EQ(run(s), 0);
+  const std::string prompt = dump("prompt");
+  const std::vector<std::string> screen = {"", "    *.tbp Listing", "", "  A.TBP", "  b.tbp",
+                                           "", " Load file: ab"};
+  for (std::size_t row = 0; row < screen.size(); ++row) {
+    EXPECT_EQ(kit_test::console_row(prompt, int(row)), screen[row]) << row;
+  }
+  EXPECT_TRUE(same(entry(prompt, 7), {63, 63, 63}));
+}
+
+TEST_F(EditorFiles, ShortFileLoadsPlanarOverTheLastImage) {
+  dir_.write("known.tbp", kit_test::planar_palette(known));
+  const std::string other = kit_test::planar_palette([](int i) {
+    return RGB_color{std::uint8_t(63 - i % 64), std::uint8_t(i % 64), 0};
+  });
+  dir_.write("short.tbp", other.substr(0, 512));
+  Session s;
+  s.click(kLoadX).type("known").click(kLoadX).type("short").line("dump d");
+  ASSERT_EQ(run(s), 0);
+  const std::string d = dump("d");
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(entry(d, i).red, 63 - i % 64);
+    EXPECT_EQ(entry(d, i).green, i % 64);
+    EXPECT_EQ(entry(d, i).blue, known(i).blue) << i;
+  }
+}
+
+TEST_F(EditorFiles, Entry255KeepsTheFilesValueUntilTheNextRedraw) {
+  dir_.write("known.tbp", kit_test::planar_palette(known));
+  Session s;
+  s.click(kLoadX).type("known").line("dump loaded");
+  s.click(kHelpX).line("mouse 10 10 1").line("wait 20").line("mouse 10 10 0").line("wait 20");
+  s.line("dump helped");
+  ASSERT_EQ(run(s), 0);
+  EXPECT_TRUE(same(entry(dump("loaded"), 255), known(255)));
+  EXPECT_TRUE(same(entry(dump("helped"), 255), {63, 63, 63}));
+}
+
+TEST_F(EditorFiles, HelpShowsItsPictureUntilAButtonAndQuitEndsWithStatus0) {
+  Session s;
+  s.click(kHelpX).line("dump help").line("mouse 10 10 1").line("wait 20").line("mouse 10 10 0");
+  s.line("wait 20").line("dump panel").click(kQuitX).line("dump farewell").line("mouse 10 10 2");
+  s.line("wait 1000").line("dump after");
+  kit_test::Headless h(s.text());
+  EXPECT_EQ(h.run(&tintbench::main), 0);
+  EXPECT_EQ(h.m.mode, 3);
+  EXPECT_TRUE(dir_.read("after").empty());
+  const std::string help = dump("help"), panel = dump("panel"), farewell = dump("farewell");
+  EXPECT_NE(help.substr(0, 64000), panel.substr(0, 64000));
+  EXPECT_NE(farewell.substr(0, 64000), panel.substr(0, 64000));
+  EXPECT_NE(farewell.substr(0, 64000), help.substr(0, 64000));
+  EXPECT_EQ(help.substr(64000, 765), panel.substr(64000, 765));  // shown in the user's colours
+}
+
+TEST_F(EditorFiles, HelpAndQuitEndAtOnceOnAButtonStillHeld) {
+  // Held past the command's 200 ms wait: help ends at once and, still held, runs again.
+  Session s;
+  s.line("mouse " + std::to_string(kQuitX) + " 185 1").line("wait 1000").line("dump after");
+  kit_test::Headless h(s.text());
+  EXPECT_EQ(h.run(&tintbench::main), 0);
+  EXPECT_EQ(h.m.mode, 3);
+  EXPECT_LT(h.m.time_ns, 300'000'000);
+  EXPECT_TRUE(dir_.read("after").empty());
+}
+
+TEST_F(EditorFiles, FailuresAreToldAndLoseNothing) {
+  dir_.write("keep.tbp", kit_test::planar_palette(known));
+  std::filesystem::create_directory(dir_.path() / "folder.tbp");
+  Session s;
+  s.click(kLoadX).type("keep").line("dump before");
+  s.click(kLoadX).type("folder").line("dump load-folder");
+  s.click(50, 20).line("dump back");  // the click that ends the message
+  s.click(kLoadX).type("missing").line("dump load-missing").click(50, 20);
+  s.click(kSaveX).type("folder").line("dump save-folder").click(50, 20);
+  ASSERT_EQ(run(s), 0);
+  const std::string before = dump("before");
+  const struct {
+    const char* dump;
+    const char* first;
+    const char* second;
+  } told[] = {{"load-folder", " Could not load folder.tbp:", " Is a directory"},
+              {"load-missing", " Could not load missing.tbp:", " No such file or directory"},
+              {"save-folder", " Could not save folder.tbp:", " Is a directory"}};
+  for (const auto& t : told) {
+    const std::string d = dump(t.dump);
+    EXPECT_EQ(kit_test::console_row(d, 1), t.first);
+    EXPECT_EQ(kit_test::console_row(d, 2), t.second);
+    EXPECT_EQ(kit_test::console_row(d, 4), " Click to go back to the panel.");
+    // Entry 7 is the message's white; the panel rebuilt after the first message made 255 white.
+    for (int i = 0; i < 255; ++i) {
+      if (i != 7) {
+        EXPECT_TRUE(same(entry(d, i), entry(before, i))) << t.dump << " " << i;
+      }
+    }
+  }
+  const std::string back = dump("back");
+  EXPECT_EQ(back.substr(64000, 765), before.substr(64000, 765));  // the palette as it was
+  EXPECT_TRUE(same(entry(back, 255), {63, 63, 63}));
+  EXPECT_EQ(back.substr(0, 64000), before.substr(0, 64000));  // and the panel again
+  EXPECT_EQ(files(), (std::vector<std::string>{"back", "before", "folder.tbp", "keep.tbp",
+                                               "load-folder", "load-missing", "save-folder"}));
+}
+
+TEST_F(EditorFiles, SaveCutShortKeepsTheOldFile) {
+  dir_.write("keep.tbp", "precious");
+  // No dump here: the limit would stop it too. The script ends on the message screen.
+  Session s;
+  s.click(kSaveX).type("keep");
+  kit_test::Headless h(s.text());
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 100;  // the write stops after 100 bytes
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int status = h.run(&tintbench::main);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir_.read("keep.tbp"), "precious");
+  EXPECT_EQ(kit_test::console_row(h.m, 1), " Could not save keep.tbp:");
+  EXPECT_EQ(kit_test::console_row(h.m, 2), " File too large");
+  EXPECT_EQ(files(), std::vector<std::string>{"keep.tbp"});
+}
+
+}  // namespace
+#endif
