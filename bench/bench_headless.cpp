@@ -1,0 +1,46 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "editor/tintbench.h"
+#include "vga/host/headless.h"
+#include "vga/machine.h"
+
+namespace {
+
+// Program seconds a headless tintbench gets through per real second, in a script that
+// holds the mouse still (idle: the loop only polls) or on a step button (a command every pass).
+void run_editor(benchmark::State& state, const char* mouse_line) {
+  const std::string text = std::string(mouse_line) + "\nwait 10000\n";
+  std::string error;
+  const auto script = vga::parse_script(text, error);
+  double program_seconds = 0;
+  for (auto _ : state) {
+    vga::HeadlessHost host(*script, "tintbench", "bench");
+    auto& m = vga::machine();
+    m.reset();
+    m.host = &host;
+    char name[] = "tintbench";
+    char* argv[] = {name, nullptr};
+    try {
+      tintbench::main(1, argv);
+    } catch (const vga::ProgramExit&) {
+    }
+    program_seconds += double(m.time_ns) / 1e9;
+    m.host = nullptr;
+  }
+  state.counters["program_s_per_s"] =
+      benchmark::Counter(program_seconds, benchmark::Counter::kIsRate);
+}
+
+void BM_HeadlessIdleEditor(benchmark::State& state) {
+  run_editor(state, "mouse 0 0 0");
+}
+BENCHMARK(BM_HeadlessIdleEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeadlessHeldStepButton(benchmark::State& state) {
+  run_editor(state, "mouse 216 93 1");  // step +1 of colour A
+}
+BENCHMARK(BM_HeadlessHeldStepButton)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
