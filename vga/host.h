@@ -5,6 +5,7 @@
 namespace vga {
 
 struct Machine;
+class Recorder;
 
 // Thrown from a service call to end the program (quit, a closed window, the end of a script).
 struct ProgramExit {
@@ -24,6 +25,15 @@ class Host {
   // The video mode was set (the frame buffer and colour table were reset with it).
   virtual void mode_set(Machine& m) = 0;
   virtual std::int64_t clock_seconds(const Machine& m) = 0;
+
+  // What is shown is also recorded here, when set.
+  void set_recorder(Recorder* recorder) { recorder_ = recorder; }
+
+ protected:
+  // The screen as it is now was shown at every frame moment up to `time_ns`.
+  void record(const Machine& m, std::int64_t time_ns);
+
+  Recorder* recorder_ = nullptr;
 };
 
 }  // namespace vga

@@ -6,4 +6,6 @@ struct RGB_color {
   std::uint8_t red;
   std::uint8_t green;
   std::uint8_t blue;
+
+  friend bool operator==(const RGB_color&, const RGB_color&) = default;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vga/host/headless.h"
+#include "vga/host/recorder.h"
 #include "vga/host/window.h"
 #include "vga/machine.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 struct Options {
   const char* script = nullptr;
+  const char* record = nullptr;
   WindowOptions window;
   bool help = false;
   bool version = false;
@@ -35,6 +37,7 @@ void print_help(const ProgramInfo& info) {
       "  --scale N          open the window at N times 320 x 240 (N times 320 x 200 with\n"
       "                     --aspect off)\n"
       "  --fullscreen       start full screen (Alt+Enter toggles it)\n"
+      "  --record FILE.gif  record what is shown as an animated GIF, a frame per 20 ms\n"
       "  --aspect on|off    4:3 like a VGA monitor (on, the default) or square pixels\n"
       "  --help             show this help\n"
       "  --version          show the version\n"
@@ -77,6 +80,8 @@ int parse_options(const ProgramInfo& info, int argc, char** argv, Options& optio
       options.window.fullscreen = true;
     } else if (arg == "--headless" && has_value) {
       options.script = argv[++i];
+    } else if (arg == "--record" && has_value) {
+      options.record = argv[++i];
     } else if (arg == "--scale" && has_value) {
       if (!parse_scale(argv[++i], options.window.scale)) {
         std::fprintf(stderr, "%s: --scale takes a whole number 1..16\n", info.name);
@@ -152,6 +157,17 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
       return 1;
     }
   }
+  std::unique_ptr<Recorder> recorder;
+  if (options.record) {
+    std::string error;
+    recorder = Recorder::open(options.record, error);
+    if (!recorder) {
+      std::fprintf(stderr, "%s: cannot record to '%s': %s\n", info.name, options.record,
+                   error.c_str());
+      return 1;
+    }
+    host->set_recorder(recorder.get());
+  }
   Machine& m = machine();
   m.reset();
   m.host = host.get();
@@ -165,6 +181,15 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
     status = exit.status;
   }
   m.host = nullptr;
+  if (recorder) {
+    recorder->advance(m, m.time_ns);
+    std::string error;
+    if (!recorder->close(error)) {
+      std::fprintf(stderr, "%s: recording to '%s' failed: %s\n", info.name, options.record,
+                   error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   std::fflush(stdout);
   return status;
 }

@@ -26,8 +26,10 @@ class HeadlessHost final : public Host {
 
  private:
   void service(Machine& m) {
+    if (recorder_) record(m, m.time_ns);
     if (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) run_due(m);
     m.time_ns += kServiceCost_ns;
+    if (recorder_) record(m, m.time_ns - 1);
   }
   void run_due(Machine& m);
   void run(Machine& m, const ScriptCommand& cmd);

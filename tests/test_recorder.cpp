@@ -1,0 +1,92 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/kit_test.h"
+
+namespace {
+
+// The pictures of a GIF at each 10 ms tick, composed frame over frame.
+struct Movie {
+  std::vector<std::array<std::uint8_t, 64000 * 3>> ticks;  // RGB
+  int frames = 0;
+};
+
+Movie play(const std::string& path) {
+  Movie movie;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (!gif || DGifSlurp(gif) == GIF_ERROR) {
+    ADD_FAILURE() << "not a GIF: " << path;
+    return movie;
+  }
+  EXPECT_EQ(gif->SWidth, 320);
+  EXPECT_EQ(gif->SHeight, 200);
+  std::array<std::uint8_t, 64000 * 3> canvas{};
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    const GifImageDesc& d = image.ImageDesc;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    for (int y = 0; y < d.Height; ++y) {
+      for (int x = 0; x < d.Width; ++x) {
+        const GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
+        std::uint8_t* p = &canvas[std::size_t(((d.Top + y) * 320 + d.Left + x) * 3)];
+        p[0] = c.Red;
+        p[1] = c.Green;
+        p[2] = c.Blue;
+      }
+    }
+    GraphicsControlBlock gcb{};
+    DGifSavedExtensionToGCB(gif, i, &gcb);
+    for (int t = 0; t < gcb.DelayTime; ++t) movie.ticks.push_back(canvas);
+  }
+  movie.frames = gif->ImageCount;
+  DGifCloseFile(gif, &error);
+  return movie;
+}
+
+std::array<std::uint8_t, 64000 * 3> shown(const std::string& dump) {
+  std::array<std::uint8_t, 64000 * 3> rgb{};
+  for (std::size_t i = 0; i < 64000; ++i) {
+    const auto e = std::size_t(std::uint8_t(dump[i]));
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int v = std::uint8_t(dump[64000 + 3 * e + c]);
+      rgb[3 * i + c] = std::uint8_t((v * 255 + 31) / 63);
+    }
+  }
+  return rgb;
+}
+
+TEST(Recording, HeadlessWavedropIsRepeatableAndShowsWhatTheDumpsHold) {
+  kit_test::ScratchDir dir;
+  dir.write("p.tbp", kit_test::planar_palette([](int i) {
+              return RGB_color{std::uint8_t(i % 64), std::uint8_t((i * 3) % 64),
+                               std::uint8_t(63 - i % 64)};
+            }));
+  dir.write("s.txt", "wait 40\ndump a.bin\nwait 200\ndump b.bin\nwait 60\n");
+  const std::string command = std::string(KIT_BINARY_DIR) + "/bin/wavedrop --headless s.txt ";
+  ASSERT_EQ(std::system((command + "--record one.gif p").c_str()), 0);
+  ASSERT_EQ(std::system((command + "--record two.gif p").c_str()), 0);
+  EXPECT_EQ(dir.read("one.gif"), dir.read("two.gif"));
+  const Movie movie = play("one.gif");
+  ASSERT_EQ(movie.ticks.size(), 32u);  // 16 frame moments, 0 to 300 ms, of 2 ticks (10 ms) each
+  EXPECT_TRUE(movie.ticks[4] == shown(dir.read("a.bin")));   // the frame of 40 ms
+  EXPECT_TRUE(movie.ticks[24] == shown(dir.read("b.bin")));  // 240 ms
+  EXPECT_EQ(movie.frames, 16);  // the palette cycles: every frame differs
+}
+
+TEST(Recording, AStillScreenIsOneLongFrame) {
+  kit_test::ScratchDir dir;
+  dir.write("s.txt", "wait 1000\n");
+  const std::string editor = std::string(KIT_BINARY_DIR) + "/bin/tintbench";
+  ASSERT_EQ(std::system((editor + " --headless s.txt --record still.gif").c_str()), 0);
+  const Movie movie = play("still.gif");
+  EXPECT_EQ(movie.frames, 2);           // the panel before the strip at 0 ms, then the still panel
+  EXPECT_EQ(movie.ticks.size(), 102u);  // 51 frame moments from 0 to 1000 ms, 2 ticks each
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "vga/host/recorder.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "vga/host.h"
+
+namespace vga {
+
+void Host::record(const Machine& m, std::int64_t time_ns) {
+  if (recorder_) recorder_->advance(m, time_ns);
+}
+
+struct Recorder::Gif {
+  GifFileType* file = nullptr;
+  int error = 0;
+  bool failed = false;
+};
+
+namespace {
+
+bool same_frame(const std::array<std::uint8_t, kScreenBytes>& pixels,
+                const std::array<RGB_color, 256>& colours, const Machine& m) {
+  return std::memcmp(pixels.data(), m.vram.data(), kScreenBytes) == 0 &&
+         std::memcmp(colours.data(), m.dac.data(), sizeof colours) == 0;
+}
+
+// The rows and columns where two frames differ; empty when they are alike.
+struct Box {
+  int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+  bool empty() const { return right < left; }
+};
+
+Box changed(const std::uint8_t* a, const std::uint8_t* b) {
+  Box box;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* ra = a + y * kScreenWidth;
+    const std::uint8_t* rb = b + y * kScreenWidth;
+    if (std::memcmp(ra, rb, kScreenWidth) == 0) continue;
+    int l = 0, r = kScreenWidth - 1;
+    while (ra[l] == rb[l]) ++l;
+    while (ra[r] == rb[r]) --r;
+    box.left = std::min(box.left, l);
+    box.right = std::max(box.right, r);
+    box.top = std::min(box.top, y);
+    box.bottom = y;
+  }
+  return box;
+}
+
+}  // namespace
+
+Recorder::Recorder(std::unique_ptr<Gif> gif)
+    : gif_(std::move(gif)),
+      pending_(std::make_unique<Frame>()),
+      written_(std::make_unique<Frame>()) {}
+
+std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& error) {
+  auto gif = std::make_unique<Gif>();
+  // Made as any file the programs write, not with giflib's owner-only mode.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  gif->file = EGifOpenFileHandle(fd, &gif->error);
+  if (!gif->file) {
+    ::close(fd);
+    error = GifErrorString(gif->error);
+    return nullptr;
+  }
+  EGifSetGifVersion(gif->file, true);
+  if (EGifPutScreenDesc(gif->file, kScreenWidth, kScreenHeight, 8, 0, nullptr) == GIF_ERROR) {
+    error = GifErrorString(gif->file->Error);
+    EGifCloseFile(gif->file, &gif->error);
+    return nullptr;
+  }
+  // Loop for ever, as viewers expect of an animation.
+  static const GifByteType kLoop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kForever[] = {1, 0, 0};
+  EGifPutExtensionLeader(gif->file, APPLICATION_EXT_FUNC_CODE);
+  EGifPutExtensionBlock(gif->file, sizeof kLoop, kLoop);
+  EGifPutExtensionBlock(gif->file, sizeof kForever, kForever);
+  EGifPutExtensionTrailer(gif->file);
+  return std::unique_ptr<Recorder>(new Recorder(std::move(gif)));
+}
+
+Recorder::~Recorder() {
+  std::string error;
+  close(error);
+}
+
+void Recorder::advance(const Machine& m, std::int64_t time_ns) {
+  if (!gif_->file) return;
+  const std::int64_t due = time_ns / kFrame_ns + 1;  // frame moments 0 .. time_ns
+  if (due <= next_frame_) return;
+  const std::int64_t count = due - next_frame_;
+  next_frame_ = due;
+  if (m.mode != kModeGraphics) return;  // text mode shows none of the frame buffer
+  if (have_pending_ && same_frame(pending_->pixels, pending_->colours, m)) {
+    pending_frames_ += count;
+    return;
+  }
+  write_pending();
+  std::memcpy(pending_->pixels.data(), m.vram.data(), kScreenBytes);
+  pending_->colours = m.dac;
+  pending_frames_ = count;
+  have_pending_ = true;
+}
+
+void Recorder::write_pending() {
+  if (!have_pending_ || gif_->failed) return;
+  GifFileType* file = gif_->file;
+  const Frame& f = *pending_;
+  // Only the changed box when the colours stay; the whole screen when they moved.
+  Box box{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+  if (have_written_ && f.colours == written_->colours) {
+    box = changed(written_->pixels.data(), f.pixels.data());
+    if (box.empty()) box = {0, 0, 0, 0};
+  }
+  std::array<GifColorType, 256> colours{};
+  for (int i = 0; i < 256; ++i) {
+    colours[i] = {dac_to_8bit(f.colours[i].red), dac_to_8bit(f.colours[i].green),
+                  dac_to_8bit(f.colours[i].blue)};
+  }
+  ColorMapObject* map = GifMakeMapObject(256, colours.data());
+  bool ok = map != nullptr;
+  for (std::int64_t left = pending_frames_ * 2; ok && left > 0;) {  // centiseconds
+    const auto delay = int(std::min<std::int64_t>(left, 65535));
+    left -= delay;
+    GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, delay, NO_TRANSPARENT_COLOR};
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR;
+    const int width = box.right - box.left + 1;
+    ok = ok && EGifPutImageDesc(file, box.left, box.top, width, box.bottom - box.top + 1, false,
+                                map) != GIF_ERROR;
+    for (int y = box.top; ok && y <= box.bottom; ++y) {
+      auto* row = const_cast<GifPixelType*>(f.pixels.data() + y * kScreenWidth + box.left);
+      ok = EGifPutLine(file, row, width) != GIF_ERROR;
+    }
+    box = {0, 0, 0, 0};  // a longer wait than one frame can say is one more pixel, unchanged
+  }
+  GifFreeMapObject(map);
+  gif_->failed = !ok;
+  std::swap(pending_, written_);
+  have_written_ = true;
+  have_pending_ = false;
+}
+
+bool Recorder::close(std::string& error) {
+  if (!gif_->file) return !gif_->failed;
+  write_pending();
+  const bool ok = EGifCloseFile(gif_->file, &gif_->error) != GIF_ERROR && !gif_->failed;
+  gif_->file = nullptr;
+  if (!ok) error = GifErrorString(gif_->error);
+  return ok;
+}
+
+}  // namespace vga
