@@ -55,7 +55,9 @@ void Ask_Name(const char* prompt, char (&filename)[kNameBuffer]) {
 }
 
 // The prompt screen with entry 7 white, then the panel again in the user's colours.
+// Keys typed while the panel showed were not meant as a name: the prompt starts with none.
 void Prompt_For_Name(const char* prompt, char (&filename)[kNameBuffer]) {
+  vga::flush_keys();
   Get_Palette_Register(7, &color_temp);
   Set_Palette_Register(7, &color_white);
   Show_Dir_Contents();

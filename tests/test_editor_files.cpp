@@ -105,6 +105,13 @@ TEST_F(EditorFiles, ExtensionIsAddedOnlyToAWordWithoutDot) {
   }
 }
 
+TEST_F(EditorFiles, KeysTypedOnThePanelDoNotStartTheName) {
+  Session s;
+  s.line("keys oops").line("wait 50").click(kSaveX).type("mine");
+  ASSERT_EQ(run(s), 0);
+  EXPECT_EQ(files(), std::vector<std::string>{"mine.tbp"});
+}
+
 TEST_F(EditorFiles, BareNameTooLongIsRefusedAndAskedAgain) {
   Session s;
   s.click(kSaveX).type("abcdefghi").line("dump refused").type("short");

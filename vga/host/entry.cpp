@@ -30,7 +30,7 @@ struct Options {
 
 void print_help(const ProgramInfo& info) {
   std::printf(
-      "usage: %s [HOST OPTIONS] [--] %s\n"
+      "usage: %s [HOST OPTIONS]%s%s\n"
       "%s\n\n"
       "Host options:\n"
       "  --headless SCRIPT  run without a window, driven by SCRIPT ('-' for standard input)\n"
@@ -52,7 +52,7 @@ void print_help(const ProgramInfo& info) {
       "  shot FILE     write the screen as a 320 x 200 PNG\n"
       "  dump FILE     write frame buffer, colour table and video mode (64,769 bytes)\n"
       "  end           end the program\n",
-      info.name, info.arguments, info.summary, info.keys);
+      info.name, *info.arguments ? " [--] " : "", info.arguments, info.summary, info.keys);
 }
 
 bool parse_scale(const char* text, int& scale) {
