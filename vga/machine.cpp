@@ -40,10 +40,7 @@ void Machine::reset() {
   time_ns = 0;
 }
 
-Machine& machine() {
-  static Machine instance;
-  return instance;
-}
+constinit Machine the_machine;
 
 namespace {
 

@@ -68,7 +68,9 @@ struct Machine {
   }
 };
 
-Machine& machine();
+// The one machine of the process; constant-initialised, so usable from any static initialiser.
+extern constinit Machine the_machine;
+inline Machine& machine() { return the_machine; }
 
 // The colour table as the VGA put it on the wire: six bits scaled to the nearest 8-bit level.
 constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {

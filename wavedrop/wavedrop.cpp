@@ -18,7 +18,8 @@ const std::array<std::int16_t, 36> Offsets = {0,  3,  6,  8,  11, 14, 16, 18, 21
 std::int16_t deg = 0;
 
 void Move_Down(std::int16_t y) {
-  std::memcpy(video_buffer + (y + 1) * 320, video_buffer + y * 320, 320);
+  // memmove rather than memcpy: glibc's memmove is several times faster at this size.
+  std::memmove(video_buffer + (y + 1) * 320, video_buffer + y * 320, 320);
 }
 
 void Draw_Line(std::int16_t startx) {
