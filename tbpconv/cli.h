@@ -1,0 +1,13 @@
+#pragma once
+// The command line of tbpconv: tbpconv [--from FMT] [--to FMT] IN OUT.
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace tbpconv {
+
+// `args` without the program name. Returns the exit status: 0 done, 1 the conversion failed
+// (OUT untouched), 2 a usage error.
+int run(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+}  // namespace tbpconv

@@ -1,0 +1,29 @@
+#include "tbpconv/source.h"
+
+namespace tbpconv {
+
+std::string Source::where(int line) const {
+  return line > 0 ? name_ + ":" + std::to_string(line) : name_;
+}
+
+void Source::fail(std::string_view what) const {
+  fail(0, what);
+}
+
+void Source::fail(int line, std::string_view what) const {
+  throw ConvertError(where(line) + ": " + std::string(what));
+}
+
+void Source::warn(std::string_view what) const {
+  warn(0, what);
+}
+
+void Source::warn(int line, std::string_view what) const {
+  *messages_ << "tbpconv: " << where(line) << ": warning: " << what << '\n';
+}
+
+void Source::note(std::string_view what) const {
+  *messages_ << "tbpconv: " << name_ << ": note: " << what << '\n';
+}
+
+}  // namespace tbpconv
