@@ -90,3 +90,21 @@ TEST(Recording, AStillScreenIsOneLongFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Recording, AnInterruptedRunStillClosesItsFile) {
+  kit_test::ScratchDir dir;
+  dir.write("s.txt", "wait 100000000\n");
+  const std::string command = "timeout -s INT 0.3 " + std::string(KIT_BINARY_DIR) +
+                              "/bin/wavedrop --headless s.txt --record cut.gif " + KIT_SOURCE_DIR +
+                              "/palettes/rainbow.tbp";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 130);  // 128 + SIGINT, from the program's own end
+  const std::string gif = dir.read("cut.gif");
+  ASSERT_GT(gif.size(), 1000u);
+  EXPECT_EQ(gif.back(), ';');  // the GIF trailer: the file was closed
+  EXPECT_GT(play("cut.gif").frames, 1);
+}
+
+}  // namespace

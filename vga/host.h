@@ -1,5 +1,6 @@
 #pragma once
 // What drives the machine. Services call these verbs; programs never see them.
+#include <csignal>
 #include <cstdint>
 
 namespace vga {
@@ -25,6 +26,9 @@ class Host {
   // The video mode was set (the frame buffer and colour table were reset with it).
   virtual void mode_set(Machine& m) = 0;
   virtual std::int64_t clock_seconds(const Machine& m) = 0;
+
+  // Set from a signal handler: the next verb ends the program, so that files are closed.
+  static inline volatile std::sig_atomic_t interrupted_by = 0;
 
   // What is shown is also recorded here, when set.
   void set_recorder(Recorder* recorder) { recorder_ = recorder; }

@@ -1,6 +1,7 @@
 #include "vga/host/entry.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -103,6 +104,8 @@ int parse_options(const ProgramInfo& info, int argc, char** argv, Options& optio
   return -1;
 }
 
+void on_interrupt(int signal_number) { Host::interrupted_by = signal_number; }
+
 bool read_script_text(const char* name, std::string& text) {
   if (std::string_view(name) == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -147,6 +150,9 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   if (options.script) {
     host = make_headless(info, options.script);
     if (!host) return 2;
+    // Ctrl+C or a kill ends the run through the program's own end, closing a recording.
+    std::signal(SIGINT, on_interrupt);
+    std::signal(SIGTERM, on_interrupt);
   } else {
     options.window.title = info.name;
     std::string error;

@@ -22,6 +22,7 @@ void HeadlessHost::run_due(Machine& m) {
 }
 
 void HeadlessHost::delay(Machine& m, std::int64_t duration_ns) {
+  if (interrupted_by) throw ProgramExit{128 + interrupted_by};
   record(m, m.time_ns);
   const std::int64_t until_ns = m.time_ns + duration_ns;
   // A command due exactly at the end waits for the next service call, at the same moment.
@@ -34,6 +35,7 @@ void HeadlessHost::delay(Machine& m, std::int64_t duration_ns) {
 }
 
 void HeadlessHost::wait_for_key(Machine& m) {
+  if (interrupted_by) throw ProgramExit{128 + interrupted_by};
   record(m, m.time_ns);
   // Nothing can come but what the script brings: go to its next moment.
   if (next_ < script_.commands.size()) {

@@ -26,6 +26,7 @@ class HeadlessHost final : public Host {
 
  private:
   void service(Machine& m) {
+    if (interrupted_by) throw ProgramExit{128 + interrupted_by};
     if (recorder_) record(m, m.time_ns);
     if (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) run_due(m);
     m.time_ns += kServiceCost_ns;
