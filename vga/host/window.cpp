@@ -10,10 +10,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "vga/machine.h"
 
@@ -27,9 +29,10 @@ using std::chrono::nanoseconds;
 constexpr int kDriverWidth = 2 * kScreenWidth;  // the mouse driver's x runs over 0..639
 constexpr int kShownHeightAspect = 240;         // 200 rows 1.2 times as tall as wide: 4:3
 constexpr int kFallbackRefresh_hz = 60;
-constexpr milliseconds kMouseYield_ms{1};      // what a poll of the mouse may wait for input
-constexpr milliseconds kKeyPoll_ms{4};         // how stale events may get under key tests
-constexpr milliseconds kIdleWait_ms{250};      // upper bound of one blocking wait
+constexpr milliseconds kMouseYield_ms{1};         // what a poll of the mouse may wait for input
+constexpr milliseconds kIdleAfter_ms{250};        // then a poll may wait until the next frame
+constexpr milliseconds kKeyPoll_ms{4};            // how stale events may get under key tests
+constexpr milliseconds kIdleWait_ms{250};         // upper bound of one blocking wait
 constexpr unsigned kKeyCallsPerClockCheck = 256;  // a key test must cost next to nothing
 
 // ---- Keyboard: SDL scancodes (USB usages) to the PC's scan codes, as the BIOS reports them.
@@ -40,51 +43,96 @@ struct ScanPair {
 };
 
 constexpr ScanPair kScanPairs[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01},       {SDL_SCANCODE_1, 0x02},
-    {SDL_SCANCODE_2, 0x03},            {SDL_SCANCODE_3, 0x04},
-    {SDL_SCANCODE_4, 0x05},            {SDL_SCANCODE_5, 0x06},
-    {SDL_SCANCODE_6, 0x07},            {SDL_SCANCODE_7, 0x08},
-    {SDL_SCANCODE_8, 0x09},            {SDL_SCANCODE_9, 0x0A},
-    {SDL_SCANCODE_0, 0x0B},            {SDL_SCANCODE_MINUS, 0x0C},
-    {SDL_SCANCODE_EQUALS, 0x0D},       {SDL_SCANCODE_BACKSPACE, 0x0E},
-    {SDL_SCANCODE_TAB, 0x0F},          {SDL_SCANCODE_Q, 0x10},
-    {SDL_SCANCODE_W, 0x11},            {SDL_SCANCODE_E, 0x12},
-    {SDL_SCANCODE_R, 0x13},            {SDL_SCANCODE_T, 0x14},
-    {SDL_SCANCODE_Y, 0x15},            {SDL_SCANCODE_U, 0x16},
-    {SDL_SCANCODE_I, 0x17},            {SDL_SCANCODE_O, 0x18},
-    {SDL_SCANCODE_P, 0x19},            {SDL_SCANCODE_LEFTBRACKET, 0x1A},
-    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C},
-    {SDL_SCANCODE_A, 0x1E},            {SDL_SCANCODE_S, 0x1F},
-    {SDL_SCANCODE_D, 0x20},            {SDL_SCANCODE_F, 0x21},
-    {SDL_SCANCODE_G, 0x22},            {SDL_SCANCODE_H, 0x23},
-    {SDL_SCANCODE_J, 0x24},            {SDL_SCANCODE_K, 0x25},
-    {SDL_SCANCODE_L, 0x26},            {SDL_SCANCODE_SEMICOLON, 0x27},
-    {SDL_SCANCODE_APOSTROPHE, 0x28},   {SDL_SCANCODE_GRAVE, 0x29},
-    {SDL_SCANCODE_BACKSLASH, 0x2B},    {SDL_SCANCODE_Z, 0x2C},
-    {SDL_SCANCODE_X, 0x2D},            {SDL_SCANCODE_C, 0x2E},
-    {SDL_SCANCODE_V, 0x2F},            {SDL_SCANCODE_B, 0x30},
-    {SDL_SCANCODE_N, 0x31},            {SDL_SCANCODE_M, 0x32},
-    {SDL_SCANCODE_COMMA, 0x33},        {SDL_SCANCODE_PERIOD, 0x34},
-    {SDL_SCANCODE_SLASH, 0x35},        {SDL_SCANCODE_KP_MULTIPLY, 0x37},
-    {SDL_SCANCODE_SPACE, 0x39},        {SDL_SCANCODE_F1, 0x3B},
-    {SDL_SCANCODE_F2, 0x3C},           {SDL_SCANCODE_F3, 0x3D},
-    {SDL_SCANCODE_F4, 0x3E},           {SDL_SCANCODE_F5, 0x3F},
-    {SDL_SCANCODE_F6, 0x40},           {SDL_SCANCODE_F7, 0x41},
-    {SDL_SCANCODE_F8, 0x42},           {SDL_SCANCODE_F9, 0x43},
-    {SDL_SCANCODE_F10, 0x44},          {SDL_SCANCODE_HOME, 0x47},
-    {SDL_SCANCODE_UP, 0x48},           {SDL_SCANCODE_PAGEUP, 0x49},
-    {SDL_SCANCODE_KP_MINUS, 0x4A},     {SDL_SCANCODE_LEFT, 0x4B},
-    {SDL_SCANCODE_RIGHT, 0x4D},        {SDL_SCANCODE_KP_PLUS, 0x4E},
-    {SDL_SCANCODE_END, 0x4F},          {SDL_SCANCODE_DOWN, 0x50},
-    {SDL_SCANCODE_PAGEDOWN, 0x51},     {SDL_SCANCODE_INSERT, 0x52},
-    {SDL_SCANCODE_DELETE, 0x53},       {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
-    {SDL_SCANCODE_F11, 0x85},          {SDL_SCANCODE_F12, 0x86},
-    {SDL_SCANCODE_KP_ENTER, 0x1C},     {SDL_SCANCODE_KP_DIVIDE, 0x35},
-    {SDL_SCANCODE_KP_7, 0x47},         {SDL_SCANCODE_KP_8, 0x48},
-    {SDL_SCANCODE_KP_9, 0x49},         {SDL_SCANCODE_KP_4, 0x4B},
-    {SDL_SCANCODE_KP_5, 0x4C},         {SDL_SCANCODE_KP_6, 0x4D},
-    {SDL_SCANCODE_KP_1, 0x4F},         {SDL_SCANCODE_KP_2, 0x50},
-    {SDL_SCANCODE_KP_3, 0x51},         {SDL_SCANCODE_KP_0, 0x52},
+    {SDL_SCANCODE_ESCAPE, 0x01},
+    {SDL_SCANCODE_1, 0x02},
+    {SDL_SCANCODE_2, 0x03},
+    {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06},
+    {SDL_SCANCODE_6, 0x07},
+    {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A},
+    {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10},
+    {SDL_SCANCODE_W, 0x11},
+    {SDL_SCANCODE_E, 0x12},
+    {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_Y, 0x15},
+    {SDL_SCANCODE_U, 0x16},
+    {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18},
+    {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_A, 0x1E},
+    {SDL_SCANCODE_S, 0x1F},
+    {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22},
+    {SDL_SCANCODE_H, 0x23},
+    {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0x27},
+    {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},
+    {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C},
+    {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30},
+    {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34},
+    {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+    {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_F1, 0x3B},
+    {SDL_SCANCODE_F2, 0x3C},
+    {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E},
+    {SDL_SCANCODE_F5, 0x3F},
+    {SDL_SCANCODE_F6, 0x40},
+    {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42},
+    {SDL_SCANCODE_F9, 0x43},
+    {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_HOME, 0x47},
+    {SDL_SCANCODE_UP, 0x48},
+    {SDL_SCANCODE_PAGEUP, 0x49},
+    {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_LEFT, 0x4B},
+    {SDL_SCANCODE_RIGHT, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E},
+    {SDL_SCANCODE_END, 0x4F},
+    {SDL_SCANCODE_DOWN, 0x50},
+    {SDL_SCANCODE_PAGEDOWN, 0x51},
+    {SDL_SCANCODE_INSERT, 0x52},
+    {SDL_SCANCODE_DELETE, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
+    {SDL_SCANCODE_F11, 0x85},
+    {SDL_SCANCODE_F12, 0x86},
+    {SDL_SCANCODE_KP_ENTER, 0x1C},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35},
+    {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48},
+    {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C},
+    {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52},
     {SDL_SCANCODE_KP_PERIOD, 0x53},
 };
 
@@ -121,14 +169,13 @@ constexpr std::uint8_t control_ascii(SDL_Scancode sc) {
   }
 }
 
-// ---- The pointer: an arrow in screen pixels, tip at the top left. '#' outline, 'o' fill.
+// ---- The pointer: an arrow in screen pixels, tip at the top left; '#' outline, 'o' fill.
 
 constexpr std::array<std::string_view, 16> kArrowRows = {
     "#..........", "##.........", "#o#........", "#oo#.......", "#ooo#......", "#oooo#.....",
     "#ooooo#....", "#oooooo#...", "#ooooooo#..", "#oooooooo#.", "#ooooo#####", "#oo#oo#....",
     "#o#.#oo#...", "##..#oo#...", "#....#oo#..", ".....###...",
 };
-constexpr int kArrowWidth = 11;
 constexpr int kArrowHeight = static_cast<int>(kArrowRows.size());
 
 // ---- SDL objects.
@@ -137,10 +184,12 @@ struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  void operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using FormatPtr = std::unique_ptr<SDL_PixelFormat, SdlDeleter>;
 
 // Holds the video subsystem for the life of the host.
 class VideoSubsystem {
@@ -158,20 +207,27 @@ class VideoSubsystem {
   bool ok_;
 };
 
-// Where the picture sits in the renderer's output, and the whole-number enlargement that is
-// done sharply before the last fraction is smoothed.
+// ---- Scaling: whole-number enlargement with nearest neighbour, then linear across the rest.
+
+// Where the picture sits in the output, and the whole-number part of its enlargement.
 struct Layout {
   SDL_Rect picture{0, 0, kScreenWidth, kScreenHeight};
   int sharp_x = 1;
   int sharp_y = 1;
+  bool operator==(const Layout& o) const {
+    return picture.x == o.picture.x && picture.y == o.picture.y && picture.w == o.picture.w &&
+           picture.h == o.picture.h && sharp_x == o.sharp_x && sharp_y == o.sharp_y;
+  }
 };
+
+constexpr Layout kNoLayout{{0, 0, 0, 0}, 0, 0};
 
 Layout layout_for(int output_w, int output_h, int shown_h) {
   Layout l;
   if (static_cast<long>(output_w) * shown_h <= static_cast<long>(output_h) * kScreenWidth) {
     l.picture.w = output_w;
-    l.picture.h = static_cast<int>((static_cast<long>(output_w) * shown_h + kScreenWidth / 2) /
-                                   kScreenWidth);
+    l.picture.h =
+        static_cast<int>((static_cast<long>(output_w) * shown_h + kScreenWidth / 2) / kScreenWidth);
   } else {
     l.picture.h = output_h;
     l.picture.w =
@@ -186,14 +242,103 @@ Layout layout_for(int output_w, int output_h, int shown_h) {
   return l;
 }
 
+// One output column or row of the software scaler: screen pixels a and b, and b's share in
+// 256ths, as a linear sample of the whole-number enlargement gives them.
+struct Tap {
+  std::uint16_t a;
+  std::uint16_t b;
+  std::uint32_t weight_b;
+};
+
+std::vector<Tap> taps_for(int output, int screen, int sharp) {
+  const int enlarged = screen * sharp;
+  std::vector<Tap> taps(static_cast<std::size_t>(output));
+  for (int i = 0; i < output; ++i) {
+    const double u = std::clamp((i + 0.5) * enlarged / output - 0.5, 0.0, enlarged - 1.0);
+    const int t0 = static_cast<int>(u);
+    const int t1 = std::min(t0 + 1, enlarged - 1);
+    const auto weight = static_cast<std::uint32_t>(std::lround((u - t0) * 256));
+    Tap& tap = taps[static_cast<std::size_t>(i)];
+    tap.a = static_cast<std::uint16_t>(t0 / sharp);
+    tap.b = static_cast<std::uint16_t>(t1 / sharp);
+    tap.weight_b = tap.a == tap.b ? 0 : weight;
+    if (tap.weight_b >= 256) tap = {tap.b, tap.b, 0};
+  }
+  return taps;
+}
+
+// Mixes two pixels of four 8-bit channels, whatever their order.
+constexpr std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight_q) {
+  const std::uint32_t weight_p = 256 - weight_q;
+  const std::uint32_t even =
+      (((p & 0x00FF00FFu) * weight_p + (q & 0x00FF00FFu) * weight_q + 0x00800080u) >> 8) &
+      0x00FF00FFu;
+  const std::uint32_t odd =
+      (((p >> 8) & 0x00FF00FFu) * weight_p + ((q >> 8) & 0x00FF00FFu) * weight_q + 0x00800080u) &
+      0xFF00FF00u;
+  return even | odd;
+}
+
+// The same for whole rows, byte by byte in blocks held in locals, which the compiler turns
+// into vector code.
+void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
+              std::size_t pixels, std::uint32_t weight_lower) {
+  constexpr std::size_t kBlock = 16;
+  const auto wq = static_cast<std::uint16_t>(weight_lower);
+  const auto wp = static_cast<std::uint16_t>(256 - weight_lower);
+  const std::size_t bytes = pixels * 4;
+  auto* o = reinterpret_cast<unsigned char*>(out);
+  const auto* p = reinterpret_cast<const unsigned char*>(upper);
+  const auto* q = reinterpret_cast<const unsigned char*>(lower);
+  std::size_t i = 0;
+  for (; i + kBlock <= bytes; i += kBlock) {
+    std::array<unsigned char, kBlock> a, b, r;
+    std::memcpy(a.data(), p + i, kBlock);
+    std::memcpy(b.data(), q + i, kBlock);
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      r[k] =
+          static_cast<unsigned char>(static_cast<std::uint16_t>(a[k] * wp + b[k] * wq + 128) >> 8);
+    }
+    std::memcpy(o + i, r.data(), kBlock);
+  }
+  for (; i < bytes; ++i) {
+    o[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(p[i] * wp + q[i] * wq + 128) >> 8);
+  }
+}
+
+// A software rasterizer behind OpenGL costs several cores for what the host's own scaler does
+// in a few per cent of one.
+bool renderer_is_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  const std::string_view name = info.name;
+  if (name == "software") return true;
+  if (!name.starts_with("opengl")) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get_string ? get_string(kGlRenderer) : nullptr;
+  if (!text) return false;
+  const std::string_view gl = reinterpret_cast<const char*>(text);
+  for (const std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (gl.find(soft) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const WindowOptions& options)
       : options_(options), last_sync_(Clock::now()), next_frame_(last_sync_) {}
 
-  bool start(std::string& error) {
+  bool start(bool driver_chosen, std::string& error) {
     if (!video_.ok()) {
       error = SDL_GetError();
+      return false;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+      error = "SDL's video driver '" + std::string(driver) + "' shows nothing";
       return false;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
@@ -205,28 +350,33 @@ class WindowHost final : public Host {
 
   void delay(Machine& m, std::int64_t duration_ns) override {
     throw_if_closed();
-    const Clock::time_point end = Clock::now() + nanoseconds(std::max<std::int64_t>(duration_ns, 0));
+    const Clock::time_point end =
+        Clock::now() + nanoseconds(std::max<std::int64_t>(duration_ns, 0));
     for (;;) {
       pump(m);
       throw_if_closed();
       const Clock::time_point now = Clock::now();
       show_if_due(m, now);
       if (now >= end) break;
-      wait_until(m, std::min(end, wake_for_frame(m, end)));
+      wait_until(m, wake_for_frame(m, end));
     }
     sync_time(m, Clock::now());
   }
 
+  // A program that only polls the mouse must not burn a core: with nothing new it yields for
+  // a moment, and once neither input nor a change of the screen has come for a while, until
+  // the next frame time. Input wakes it at once either way.
   void mouse_called(Machine& m) override {
     throw_if_closed();
-    const bool news = pump(m);
-    throw_if_closed();
     Clock::time_point now = Clock::now();
+    const bool news = pump(m);
+    if (news) last_activity_ = now;
+    throw_if_closed();
     const bool shown = show_if_due(m, now);
     if (!news && !shown) {
-      // A program that only polls the mouse must not burn a core; input still wakes it.
+      const bool idle = now - last_activity_ > kIdleAfter_ms;
       const Clock::time_point until = now + kMouseYield_ms;
-      wait_until(m, std::min(until, wake_for_frame(m, until)));
+      wait_until(m, window_ ? (idle ? next_frame_ : std::min(until, next_frame_)) : until);
       throw_if_closed();
       now = Clock::now();
       show_if_due(m, now);
@@ -254,8 +404,7 @@ class WindowHost final : public Host {
       const Clock::time_point now = Clock::now();
       show_if_due(m, now);
       if (m.keys.waiting()) break;
-      const Clock::time_point idle = now + kIdleWait_ms;
-      wait_until(m, std::min(idle, wake_for_frame(m, idle)));
+      wait_until(m, wake_for_frame(m, now + kIdleWait_ms));
     }
     sync_time(m, Clock::now());
   }
@@ -265,6 +414,7 @@ class WindowHost final : public Host {
     if (m.mode == kModeGraphics) {
       throw_if_closed();
       if (!window_ && !open_window()) throw ProgramExit{1};
+      exposed_ = true;
       present(m);
     } else {
       close_window();
@@ -284,6 +434,8 @@ class WindowHost final : public Host {
     return std::max(1, std::min(usable.w / kScreenWidth, usable.h / shown_height()));
   }
 
+  // ---- The window and how it is drawn.
+
   bool open_window() {
     const int scale = options_.scale > 0 ? options_.scale : fitting_scale();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -294,21 +446,32 @@ class WindowHost final : public Host {
     if (!window_) return fail("cannot open the window");
     // No vsync: presents are paced here, so a present never holds the program up.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-    if (!renderer_) {
-      renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
-                                         SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;  // by the user
+    if (!renderer_ || (!driver_chosen && renderer_is_software(renderer_.get()))) {
+      renderer_.reset();
+      if (!use_window_surface()) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
+                                           SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+        if (!renderer_) return fail("cannot draw into the window");
+      }
     }
-    if (!renderer_) return fail("cannot draw into the window");
-    if (!make_textures()) return fail("cannot make the window's textures");
+    if (renderer_ && !make_textures()) return fail("cannot make the window's textures");
     SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(window_.get());
-    const int refresh_hz =
-        SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 ? mode.refresh_rate : 0;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
+    const int refresh_hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     frame_period_ = nanoseconds(1'000'000'000 / std::max(refresh_hz, kFallbackRefresh_hz));
     SDL_StartTextInput();
     cursor_hidden_ = false;
     SDL_ShowCursor(SDL_ENABLE);
     return true;
+  }
+
+  // The host's own scaler writes straight into the window's frame buffer.
+  bool use_window_surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (!surface || surface->format->BytesPerPixel != 4) return false;
+    format_.reset(SDL_AllocFormat(surface->format->format));
+    return format_ != nullptr;
   }
 
   bool fail(const char* what) {
@@ -318,23 +481,11 @@ class WindowHost final : public Host {
   }
 
   bool make_textures() {
+    format_.reset(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888));
     frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
-    if (!frame_) return false;
+    if (!format_ || !frame_) return false;
     SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
-    arrow_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STATIC, kArrowWidth, kArrowHeight));
-    if (!arrow_) return false;
-    std::array<std::uint32_t, kArrowWidth * kArrowHeight> pixels{};
-    for (int y = 0; y < kArrowHeight; ++y) {
-      for (int x = 0; x < kArrowWidth; ++x) {
-        const char c = kArrowRows[y][x];
-        pixels[y * kArrowWidth + x] = c == '#' ? 0xFF000000u : c == 'o' ? 0xFFFFFFFFu : 0u;
-      }
-    }
-    SDL_UpdateTexture(arrow_.get(), nullptr, pixels.data(), kArrowWidth * 4);
-    SDL_SetTextureBlendMode(arrow_.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(arrow_.get(), SDL_ScaleModeNearest);
     sharp_.reset();
     return true;
   }
@@ -342,10 +493,11 @@ class WindowHost final : public Host {
   void close_window() {
     if (!window_) return;
     sharp_.reset();
-    arrow_.reset();
     frame_.reset();
     renderer_.reset();
     window_.reset();
+    format_.reset();
+    layout_ = kNoLayout;
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_ENABLE);
     cursor_hidden_ = false;
@@ -357,13 +509,29 @@ class WindowHost final : public Host {
     exposed_ = true;
   }
 
+  // The drawing size in pixels, which a HiDPI window has more of than window coordinates.
+  bool output_size(int& w, int& h) {
+    w = h = 0;
+    if (renderer_) {
+      SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get())) {
+      w = surface->w;
+      h = surface->h;
+    }
+    return w > 0 && h > 0;
+  }
+
   void throw_if_closed() const {
     if (closed_) throw ProgramExit{0};
   }
 
+  // Program time follows real time. A recording takes the screen as it is for what the
+  // program drew up to here, and as still shown for the time since.
   void sync_time(Machine& m, Clock::time_point now) {
+    if (recorder_) record(m, m.time_ns);
     m.time_ns += std::chrono::duration_cast<nanoseconds>(now - last_sync_).count();
     last_sync_ = now;
+    if (recorder_) record(m, m.time_ns - 1);
   }
 
   // ---- Events.
@@ -462,8 +630,8 @@ class WindowHost final : public Host {
     if (button == SDL_BUTTON_LEFT) bit = 1;
     if (button == SDL_BUTTON_RIGHT) bit = 2;
     if (button == SDL_BUTTON_MIDDLE) bit = 4;
-    m.mouse.buttons = static_cast<std::uint16_t>(down ? (m.mouse.buttons | bit)
-                                                      : (m.mouse.buttons & ~bit));
+    m.mouse.buttons =
+        static_cast<std::uint16_t>(down ? (m.mouse.buttons | bit) : (m.mouse.buttons & ~bit));
   }
 
   // Window coordinates onto the driver's 640 x 200, clamped at the picture's edges.
@@ -471,8 +639,7 @@ class WindowHost final : public Host {
     if (!window_) return;
     int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
     SDL_GetWindowSize(window_.get(), &window_w, &window_h);
-    SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
-    if (window_w <= 0 || window_h <= 0 || output_w <= 0 || output_h <= 0) return;
+    if (window_w <= 0 || window_h <= 0 || !output_size(output_w, output_h)) return;
     const Layout l = layout_for(output_w, output_h, shown_height());
     const double px = (window_x + 0.5) * output_w / window_w - l.picture.x;
     const double py = (window_y + 0.5) * output_h / window_h - l.picture.y;
@@ -505,17 +672,24 @@ class WindowHost final : public Host {
            (m.mouse.shown && (m.mouse.x / 2 != shown_pointer_x_ || m.mouse.y != shown_pointer_y_));
   }
 
-  // When to wake for a frame: the next frame time if something waits to be shown, else `otherwise`.
+  // When to wake at the latest: `otherwise`, or the next frame time if a change waits to be
+  // shown. Nothing changes while the host waits but what events bring.
   Clock::time_point wake_for_frame(const Machine& m, Clock::time_point otherwise) const {
-    return window_ && changed(m) ? next_frame_ : otherwise;
+    return window_ && changed(m) ? std::min(next_frame_, otherwise) : otherwise;
   }
 
+  // Looks for changes once a frame, so that an idle program costs one comparison a frame.
   bool show_if_due(Machine& m, Clock::time_point now) {
-    if (!window_ || now < next_frame_ || !changed(m)) return false;
+    if (!window_ || now < next_frame_) return false;
+    if (!changed(m)) {
+      next_frame_ = now + frame_period_;
+      return false;
+    }
     // Keep the display's cadence; after an idle spell start it afresh.
     if (now - next_frame_ > frame_period_) next_frame_ = now;
     next_frame_ += frame_period_;
     present(m);
+    last_activity_ = now;
     return true;
   }
 
@@ -525,26 +699,68 @@ class WindowHost final : public Host {
     SDL_ShowCursor(cursor_hidden_ ? SDL_DISABLE : SDL_ENABLE);
   }
 
-  void upload_frame(const Machine& m) {
+  // The screen through the colour table, with the pointer on top: the host's own copy, so
+  // the frame buffer never holds the pointer.
+  void compose(const Machine& m) {
     std::array<std::uint32_t, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
       const RGB_color c = m.dac[i];
-      colours[i] = 0xFF000000u | std::uint32_t{dac_to_8bit(c.red)} << 16 |
-                   std::uint32_t{dac_to_8bit(c.green)} << 8 | dac_to_8bit(c.blue);
+      colours[i] =
+          SDL_MapRGB(format_.get(), dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue));
     }
-    void* pixels = nullptr;
-    int pitch_bytes = 0;
-    if (SDL_LockTexture(frame_.get(), nullptr, &pixels, &pitch_bytes) != 0) return;
-    for (int y = 0; y < kScreenHeight; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                   static_cast<std::ptrdiff_t>(y) * pitch_bytes);
-      const std::uint8_t* source = m.vram.data() + y * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
+    for (std::size_t i = 0; i < kScreenBytes; ++i) screen_[i] = colours[m.vram[i]];
+    if (!m.mouse.shown) return;
+    const std::uint32_t outline = SDL_MapRGB(format_.get(), 0, 0, 0);
+    const std::uint32_t fill = SDL_MapRGB(format_.get(), 255, 255, 255);
+    const int left = std::clamp(m.mouse.x / 2, 0, kScreenWidth - 1);
+    const int top = std::clamp(static_cast<int>(m.mouse.y), 0, kScreenHeight - 1);
+    for (int y = 0; y < kArrowHeight && top + y < kScreenHeight; ++y) {
+      const std::string_view row = kArrowRows[static_cast<std::size_t>(y)];
+      for (int x = 0; x < static_cast<int>(row.size()) && left + x < kScreenWidth; ++x) {
+        const char c = row[static_cast<std::size_t>(x)];
+        if (c == '.') continue;
+        screen_[static_cast<std::size_t>((top + y) * kScreenWidth + left + x)] =
+            c == '#' ? outline : fill;
+      }
     }
-    SDL_UnlockTexture(frame_.get());
   }
 
-  // The sharp stage's render target, remade when the whole-number scale changes.
+  void present(Machine& m) {
+    if (!window_) return;
+    follow_pointer_visibility(m);
+    compose(m);
+    if (renderer_) {
+      render();
+    } else {
+      draw_on_surface();
+    }
+    std::memcpy(shown_vram_.data(), m.vram.data(), kScreenBytes);
+    shown_dac_ = m.dac;
+    shown_dac_serial_ = m.dac_serial;
+    shown_pointer_ = m.mouse.shown;
+    shown_pointer_x_ = m.mouse.x / 2;
+    shown_pointer_y_ = m.mouse.y;
+    exposed_ = false;
+  }
+
+  // Through the renderer: nearest into a whole-number render target, linear onto the window.
+  void render() {
+    SDL_Renderer* r = renderer_.get();
+    SDL_UpdateTexture(frame_.get(), nullptr, screen_.data(), kScreenWidth * 4);
+    int output_w = 0, output_h = 0;
+    if (!output_size(output_w, output_h)) return;
+    const Layout l = layout_for(output_w, output_h, shown_height());
+    const bool sharp = ensure_sharp_target(l) && SDL_SetRenderTarget(r, sharp_.get()) == 0;
+    if (sharp) {
+      SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+      SDL_SetRenderTarget(r, nullptr);
+    }
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, sharp ? sharp_.get() : frame_.get(), nullptr, &l.picture);
+    SDL_RenderPresent(r);
+  }
+
   bool ensure_sharp_target(const Layout& l) {
     if (sharp_ && sharp_x_ == l.sharp_x && sharp_y_ == l.sharp_y) return true;
     sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
@@ -557,66 +773,104 @@ class WindowHost final : public Host {
     return true;
   }
 
-  void present(Machine& m) {
-    if (!window_) return;
-    follow_pointer_visibility(m);
-    upload_frame(m);
-    int output_w = 0, output_h = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
-    SDL_Renderer* r = renderer_.get();
-    if (output_w > 0 && output_h > 0) {
-      const Layout l = layout_for(output_w, output_h, shown_height());
-      const bool sharp = ensure_sharp_target(l) && SDL_SetRenderTarget(r, sharp_.get()) == 0;
-      if (sharp) {
-        SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
-        draw_pointer(m, l.sharp_x, l.sharp_y);
-        SDL_SetRenderTarget(r, nullptr);
-      }
-      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-      SDL_RenderClear(r);
-      // Without a render target the picture is only scaled nearest, still with its pointer.
-      SDL_RenderCopy(r, sharp ? sharp_.get() : frame_.get(), nullptr, &l.picture);
-      if (!sharp) {
-        SDL_RenderSetViewport(r, &l.picture);
-        SDL_RenderSetScale(r, static_cast<float>(l.picture.w) / kScreenWidth,
-                           static_cast<float>(l.picture.h) / kScreenHeight);
-        draw_pointer(m, 1, 1);
-        SDL_RenderSetScale(r, 1.0f, 1.0f);
-        SDL_RenderSetViewport(r, nullptr);
-      }
-      SDL_RenderPresent(r);
-      static int dbg_n = 0; static auto dbg_t = Clock::now();
-      if (++dbg_n % 120 == 0) { auto dt = std::chrono::duration<double>(Clock::now() - dbg_t).count(); std::fprintf(stderr, "DBG %d presents %.2f s %.1f fps\n", dbg_n, dt, dbg_n / dt); }
+  // The host's own scaler, the same picture as the renderer's two steps.
+  void draw_on_surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (!surface || surface->w <= 0 || surface->h <= 0) return;
+    const Layout l = layout_for(surface->w, surface->h, shown_height());
+    const bool whole = exposed_ || !(l == layout_) || surface != surface_;
+    if (!(l == layout_)) {
+      column_taps_ = taps_for(l.picture.w, kScreenWidth, l.sharp_x);
+      row_taps_ = taps_for(l.picture.h, kScreenHeight, l.sharp_y);
+      for (auto& row : stretched_) row.assign(static_cast<std::size_t>(l.picture.w), 0);
+      layout_ = l;
     }
-    std::memcpy(shown_vram_.data(), m.vram.data(), kScreenBytes);
-    shown_dac_ = m.dac;
-    shown_dac_serial_ = m.dac_serial;
-    shown_pointer_ = m.mouse.shown;
-    shown_pointer_x_ = m.mouse.x / 2;
-    shown_pointer_y_ = m.mouse.y;
-    exposed_ = false;
+    surface_ = surface;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(format_.get(), 0, 0, 0));
+    scale_into(surface);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_.get());
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_.get(), &l.picture, 1);
+    }
   }
 
-  void draw_pointer(const Machine& m, int scale_x, int scale_y) {
-    if (!m.mouse.shown) return;
-    const SDL_Rect where{m.mouse.x / 2 * scale_x, m.mouse.y * scale_y, kArrowWidth * scale_x,
-                         kArrowHeight * scale_y};
-    SDL_RenderCopy(renderer_.get(), arrow_.get(), nullptr, &where);
+  void scale_into(SDL_Surface* surface) {
+    const SDL_Rect& p = layout_.picture;
+    const auto width = static_cast<std::size_t>(p.w);
+    auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                   static_cast<std::ptrdiff_t>(p.y) * surface->pitch + p.x * 4;
+    stretched_row_[0] = stretched_row_[1] = -1;
+    const std::uint32_t* previous = nullptr;
+    for (int y = 0; y < p.h; ++y) {
+      auto* out = reinterpret_cast<std::uint32_t*>(origin +
+                                                   static_cast<std::ptrdiff_t>(y) * surface->pitch);
+      const Tap& t = row_taps_[static_cast<std::size_t>(y)];
+      if (previous && y > 0 && same_tap(t, row_taps_[static_cast<std::size_t>(y - 1)])) {
+        std::memcpy(out, previous, width * 4);
+      } else if (t.weight_b == 0) {
+        std::memcpy(out, stretched(t.a, -1), width * 4);
+      } else {
+        const std::uint32_t* upper = stretched(t.a, -1);
+        mix_rows(out, upper, stretched(t.b, t.a), width, t.weight_b);
+      }
+      previous = out;
+    }
+  }
+
+  static bool same_tap(const Tap& s, const Tap& t) {
+    return s.a == t.a && s.b == t.b && s.weight_b == t.weight_b;
+  }
+
+  // Screen row `row` stretched across the picture's width; keeps the last two, and never
+  // drops the one that `keep` names.
+  const std::uint32_t* stretched(int row, int keep) {
+    for (int slot = 0; slot < 2; ++slot) {
+      if (stretched_row_[slot] == row) return stretched_[slot].data();
+    }
+    int slot = stretched_row_[0] == keep ? 1 : 0;
+    if (stretched_row_[0] != keep && stretched_row_[1] != keep &&
+        stretched_row_[1] < stretched_row_[0]) {
+      slot = 1;
+    }
+    std::uint32_t* out = stretched_[slot].data();
+    const std::uint32_t* source = screen_.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidth;
+    if (column_taps_.size() == static_cast<std::size_t>(kScreenWidth * layout_.sharp_x)) {
+      for (int x = 0; x < kScreenWidth; ++x) out = std::fill_n(out, layout_.sharp_x, source[x]);
+    } else {
+      for (std::size_t x = 0; x < column_taps_.size(); ++x) {
+        const Tap& t = column_taps_[x];
+        out[x] = t.weight_b == 0 ? source[t.a] : mix(source[t.a], source[t.b], t.weight_b);
+      }
+    }
+    stretched_row_[slot] = row;
+    return stretched_[slot].data();
   }
 
   WindowOptions options_;
   VideoSubsystem video_;
   WindowPtr window_;
-  RendererPtr renderer_;
-  TexturePtr frame_;  // 320 x 200, the colour table applied
-  TexturePtr arrow_;
-  TexturePtr sharp_;  // the frame enlarged by whole numbers, nearest-neighbour
+  RendererPtr renderer_;  // none when the host scales into the window surface itself
+  FormatPtr format_;      // of the pixels composed for the window
+  TexturePtr frame_;      // 320 x 200
+  TexturePtr sharp_;      // the frame enlarged by whole numbers, nearest neighbour
   int sharp_x_ = 0;
   int sharp_y_ = 0;
+
+  // The software scaler's state.
+  Layout layout_ = kNoLayout;
+  const SDL_Surface* surface_ = nullptr;
+  std::vector<Tap> column_taps_;
+  std::vector<Tap> row_taps_;
+  std::array<std::vector<std::uint32_t>, 2> stretched_;
+  std::array<int, 2> stretched_row_{-1, -1};
 
   Clock::time_point last_sync_;
   Clock::time_point next_frame_;
   Clock::time_point next_key_poll_{};
+  Clock::time_point last_activity_{};  // of input or of a frame shown
   nanoseconds frame_period_{1'000'000'000 / kFallbackRefresh_hz};
   unsigned key_calls_ = 0;
   std::uint8_t last_scan_ = 0;
@@ -624,6 +878,7 @@ class WindowHost final : public Host {
   bool exposed_ = true;
   bool cursor_hidden_ = false;
 
+  std::array<std::uint32_t, kScreenBytes> screen_{};
   std::array<std::uint8_t, kScreenBytes> shown_vram_{};
   std::array<RGB_color, 256> shown_dac_{};
   std::uint32_t shown_dac_serial_ = 0;
@@ -632,12 +887,32 @@ class WindowHost final : public Host {
   int shown_pointer_y_ = -1;
 };
 
+// Keeps SDL from settling for a video driver that shows nothing when there is no display.
+bool choose_video_driver(std::string& error) {
+#if defined(__linux__)
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, set("DISPLAY") ? "x11" : "wayland");
+#endif
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error) {
+  const bool driver_chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;  // by the user
+  if (!driver_chosen && !choose_video_driver(error)) return nullptr;
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window surface is for the host's own scaler; it must not be a texture in disguise.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto host = std::make_unique<WindowHost>(options);
-  if (!host->start(error)) return nullptr;
+  if (!host->start(driver_chosen, error)) return nullptr;
   return host;
 }
 
