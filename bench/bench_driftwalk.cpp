@@ -1,0 +1,59 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/ratios.h"
+#include "driftwalk/driftwalk.h"
+#include "vga/host/window.h"
+#include "vga/machine.h"
+#include "vga/services.h"
+
+namespace {
+
+// The walk's loop as the program runs it, with the window host's key test in every pass.
+void BM_DriftwalkWithKeyTest(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);  // no window is opened in text mode anyway
+  std::string error;
+  const auto host = vga::make_window_host({"bench", 0, false, true}, error);
+  if (!host) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto& m = vga::machine();
+  m.reset();
+  m.host = host.get();
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 4096; ++i) {
+      driftwalk::Run_It(std::int16_t(vga::next_random() % 4));
+      if (vga::key_waiting()) vga::read_key();
+    }
+    steps += 4096;
+  }
+  m.host = nullptr;
+  state.counters["steps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DriftwalkWithKeyTest)->UseRealTime();
+
+void BM_DriftwalkWithoutKeyTest(benchmark::State& state) {
+  auto& m = vga::machine();
+  m.reset();
+  m.host = nullptr;
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 4096; ++i) driftwalk::Run_It(std::int16_t(vga::next_random() % 4));
+    benchmark::ClobberMemory();
+    steps += 4096;
+  }
+  state.counters["steps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DriftwalkWithoutKeyTest)->UseRealTime();
+
+// Speed, not time: steps per second with the key test over steps per second without.
+const kit_bench::RegisterRatio kDriftwalk{{"driftwalk steps/s with window key test / without",
+                                           "BM_DriftwalkWithoutKeyTest/real_time",
+                                           "BM_DriftwalkWithKeyTest/real_time", 0.8, false}};
+
+}  // namespace
