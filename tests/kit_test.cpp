@@ -58,7 +58,11 @@ void ScratchDir::write(const std::string& name, std::string_view bytes) const {
 }
 
 std::string ScratchDir::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
+  return read_file(path_ / name);
+}
+
+std::string ScratchDir::read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -40,6 +40,7 @@ class ScratchDir {
   const std::filesystem::path& path() const { return path_; }
   void write(const std::string& name, std::string_view bytes) const;
   std::string read(const std::string& name) const;
+  static std::string read_file(const std::filesystem::path& path);
 
  private:
   std::filesystem::path path_;
