@@ -1,5 +1,5 @@
 // GIMP palettes: "GIMP Palette", optional "Name:" and "Columns:" lines, "#" comments, then
-// "r g b name" lines.
+// "r g b name" lines; writers of RGBA palettes add a "Channels:" line and an alpha column.
 #include <cstdio>
 #include <string>
 
@@ -13,7 +13,7 @@ namespace {
 
 bool skipped(std::string_view text) {
   return text.empty() || text.starts_with('#') || text.starts_with("Name:") ||
-         text.starts_with("Columns:");
+         text.starts_with("Columns:") || text.starts_with("Channels:");  // RGBA: alpha ignored
 }
 
 }  // namespace

@@ -263,6 +263,13 @@ TEST(TbpconvRead, AcceptsWhatCommonWritersProduce) {
        {},
        tbp_of({{63, 63, 63}, {0, 32, 0}}),
        "tbpconv: in.gpl" + note2},
+      {"GIMP RGBA palette with an alpha column, as Aseprite writes it",
+       "in.gpl",
+       "GIMP Palette\r\nName: Aseprite\r\nChannels: RGBA\r\n#\r\n  0   0   0 255\tblack\r\n"
+       "255 255 255 128\twhite\r\n",
+       {},
+       tbp_of({{0, 0, 0}, {63, 63, 63}}),
+       "tbpconv: in.gpl" + note2},
       {"GIMP with a BOM and CRLF",
        "in.gpl",
        "\xEF\xBB\xBFGIMP Palette\r\n#\r\n17 34 51\r\n0 0 0\r\n",

@@ -94,7 +94,10 @@ std::string executable_dir() {
 std::string find_data_file(const char* name) {
   std::error_code ec;
   if (std::filesystem::exists(name, ec)) return name;
-  for (const std::string& dir : {executable_dir(), std::string(KIT_DATA_DIR)}) {
+  const std::string beside = executable_dir();
+  // An install moved to another prefix keeps its data at the same place relative to bin/.
+  const std::string relative = beside.empty() ? beside : beside + "/../share/tintbench";
+  for (const std::string& dir : {beside, std::string(KIT_DATA_DIR), relative}) {
     if (dir.empty()) continue;
     std::string candidate = dir + "/" + name;
     if (std::filesystem::exists(candidate, ec)) return candidate;

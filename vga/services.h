@@ -61,7 +61,8 @@ int next_random();  // non-negative
 [[noreturn]] void program_exit(int status);
 
 // A data file of the kit: the current directory first, then the folder of the executable,
-// then the installed data folder. Returns `name` itself when none holds it.
+// then the installed data folder (where the build installs it, or share/tintbench beside the
+// executable's bin/). Returns `name` itself when none holds it.
 std::string find_data_file(const char* name);
 
 }  // namespace vga
