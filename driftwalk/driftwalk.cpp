@@ -52,13 +52,7 @@ int main(int argc, char** argv) {
   }
   const std::string filename = Palette_Name(argv[1]);
   // Tell a missing palette before the screen changes, rather than walk in the BIOS colours.
-  std::FILE* probe = std::fopen(filename.c_str(), "rb");
-  if (!probe) {
-    std::fprintf(stderr, "driftwalk: cannot open '%s': %s\n", filename.c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
-  std::fclose(probe);
+  if (!vga::readable_or_told("driftwalk", filename.c_str(), filename.c_str())) return 1;
   hold_place = 0;
   col = 0;
   std::uint8_t ch = 'a';

@@ -67,14 +67,7 @@ namespace {
 // The panel is the one file the editor cannot start without; say so while the console is
 // still text, rather than run a blank panel.
 bool Panel_Present() {
-  const std::string path = vga::find_data_file("scr01.dat");
-  std::FILE* probe = std::fopen(path.c_str(), "rb");
-  if (!probe) {
-    std::fprintf(stderr, "tintbench: cannot open 'scr01.dat': %s\n", std::strerror(errno));
-    return false;
-  }
-  std::fclose(probe);
-  return true;
+  return vga::readable_or_told("tintbench", vga::find_data_file("scr01.dat").c_str(), "scr01.dat");
 }
 
 }  // namespace

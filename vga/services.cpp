@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "vga/host.h"
@@ -90,6 +93,16 @@ std::string executable_dir() {
 }
 
 }  // namespace
+
+bool readable_or_told(const char* program, const char* path, const char* name) {
+  std::FILE* probe = std::fopen(path, "rb");
+  if (!probe) {
+    std::fprintf(stderr, "%s: cannot open '%s': %s\n", program, name, std::strerror(errno));
+    return false;
+  }
+  std::fclose(probe);
+  return true;
+}
 
 std::string find_data_file(const char* name) {
   std::error_code ec;

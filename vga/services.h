@@ -60,6 +60,10 @@ int next_random();  // non-negative
 
 [[noreturn]] void program_exit(int status);
 
+// Whether `path` can be opened for reading; if not, says so on standard error as
+// "PROGRAM: cannot open 'NAME': REASON", so that a program can stop before the mode switch.
+bool readable_or_told(const char* program, const char* path, const char* name);
+
 // A data file of the kit: the current directory first, then the folder of the executable,
 // then the installed data folder (where the build installs it, or share/tintbench beside the
 // executable's bin/). Returns `name` itself when none holds it.

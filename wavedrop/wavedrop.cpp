@@ -45,13 +45,7 @@ int main(int argc, char** argv) {
   }
   const std::string filename = Palette_Name(argv[1]);
   // Tell a missing palette before the screen changes, rather than wave in the BIOS colours.
-  std::FILE* probe = std::fopen(filename.c_str(), "rb");
-  if (!probe) {
-    std::fprintf(stderr, "wavedrop: cannot open '%s': %s\n", filename.c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
-  std::fclose(probe);
+  if (!vga::readable_or_told("wavedrop", filename.c_str(), filename.c_str())) return 1;
   deg = 0;
   Set_Rotate_Pause(10);
   Set_Mode(0x13);
