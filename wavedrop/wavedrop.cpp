@@ -23,11 +23,11 @@ void Move_Down(std::int16_t y) {
 }
 
 void Draw_Line(std::int16_t startx) {
-  std::int16_t t = 0;
-  for (; t < startx; ++t) video_buffer[t] = 0;
-  std::uint8_t index = 1;
-  for (std::int16_t tx = startx; tx < startx + 254; ++tx) video_buffer[tx] = index++;
-  for (t = std::int16_t(startx + 254); t < 320; ++t) video_buffer[t] = 0;
+  // Left margin, the ramp of entries 1..254, right margin; plain counted loops vectorise.
+  std::memset(video_buffer, 0, std::size_t(startx));
+  std::uint8_t* ramp = video_buffer + startx;
+  for (int tx = 0; tx < 254; ++tx) ramp[tx] = std::uint8_t(tx + 1);
+  std::memset(ramp + 254, 0, std::size_t(320 - 254 - startx));
 }
 
 void Run_It() {

@@ -80,7 +80,9 @@ bool unescape(std::string_view text, std::string& bytes, std::string& error) {
         break;
       }
       default:
-        error = std::string("unknown escape '\\") + text[i] + "'";
+        error = "unknown escape '\\";
+        error += text[i];
+        error += '\'';
         return false;
     }
   }
