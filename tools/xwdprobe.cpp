@@ -1,6 +1,6 @@
 // Reads screenshots that xwd took of a program's window and checks them against what the
 // program must show; also converts them to PNG, makes a test palette and closes a window the
-// way a window manager does. Used by tests/window_test.sh.
+// way a window manager does. Used by the real-window tests, tests/window_*.sh.
 //
 //   xwdprobe size SHOT.xwd                         prints "WIDTH HEIGHT"
 //   xwdprobe png SHOT.xwd OUT.png [X Y W H ZOOM]   the part given, enlarged ZOOM times
@@ -12,6 +12,20 @@
 //                           palette's entries are told apart by colour)
 //       --trail             some pixels must show an entry other than 0
 //   xwdprobe pixel SHOT.xwd X Y [--aspect on|off]  prints "R G B" of screen pixel X, Y
+//   xwdprobe entry PALETTE N                       prints "R G B" of entry N as a window shows it
+//   xwdprobe run SHOT.xwd Y X0 X1 PALETTE FIRST [--aspect on|off]
+//                                                  exit status 0 when screen pixels X0..X1 of
+//                                                  row Y show entries FIRST, FIRST + 1, ...
+//   xwdprobe pngcheck FILE.png WxH [options]       exit status 0 when FILE is an 8-bit indexed
+//                                                  PNG of that size, each screen pixel a sharp
+//                                                  block of (W / 320) x (H / 200)
+//       --palette PALETTE   its colours are the palette's, all 256 in order
+//       --like SHOT.xwd     it shows what the window shows (shot with 4:3 unless --aspect off)
+//       --pointer X Y       except for the 11 x 16 pixels of a pointer with its tip at X, Y
+//   xwdprobe shows SHOT.xwd PICTURE.png [--aspect on|off] [--pointer X Y]
+//                                                  exit status 0 when the window shows the
+//                                                  picture (320 x 200 or a multiple), but for
+//                                                  the pointer
 //   xwdprobe close WINDOW_ID                      sends WM_DELETE_WINDOW (needs DISPLAY)
 #include <X11/Xlib.h>
 #include <png.h>
@@ -140,6 +154,73 @@ void write_png(const Image& img, const std::string& name) {
   std::fclose(f);
 }
 
+// An 8-bit indexed PNG: its palette indices and colours as stored.
+struct IndexedPng {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> indices;
+  std::vector<Rgb> colours;
+  std::uint8_t at(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
+};
+
+IndexedPng read_indexed_png(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) die("cannot read " + name);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (!png || !info || setjmp(png_jmpbuf(png))) die(name + ": not a readable PNG");
+  png_init_io(png, f);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_bit_depth(png, info) != 8) {
+    die(name + ": not an indexed PNG of 8 bits a pixel");
+  }
+  IndexedPng img;
+  img.width = static_cast<int>(png_get_image_width(png, info));
+  img.height = static_cast<int>(png_get_image_height(png, info));
+  png_colorp plte = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &plte, &count);
+  for (int i = 0; i < count; ++i) img.colours.push_back({plte[i].red, plte[i].green, plte[i].blue});
+  img.indices.resize(static_cast<std::size_t>(img.width) * img.height);
+  for (int y = 0; y < img.height; ++y) {
+    png_read_row(png, &img.indices[static_cast<std::size_t>(y) * img.width], nullptr);
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return img;
+}
+
+// Any PNG as 8-bit RGB.
+Image read_png_rgb(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) die("cannot read " + name);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (!png || !info || setjmp(png_jmpbuf(png))) die(name + ": not a readable PNG");
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  Image img;
+  img.width = static_cast<int>(png_get_image_width(png, info));
+  img.height = static_cast<int>(png_get_image_height(png, info));
+  img.pixels.resize(static_cast<std::size_t>(img.width) * img.height);
+  for (int y = 0; y < img.height; ++y) {
+    png_read_row(png,
+                 reinterpret_cast<png_bytep>(&img.pixels[static_cast<std::size_t>(y) * img.width]),
+                 nullptr);
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return img;
+}
+
 // A part of the shot, each pixel made a square of `factor`, for looking at edges.
 Image zoom(const Image& img, int left, int top, int w, int h, int factor) {
   if (left < 0 || top < 0 || w < 1 || h < 1 || factor < 1 || left + w > img.width ||
@@ -207,11 +288,24 @@ Rect picture_in(int width, int height, int shown_h) {
   return r;
 }
 
+// The colour in the middle of screen pixel x, y of a window showing the picture in `r`.
+const Rgb& screen_pixel(const Image& img, const Rect& r, int x, int y) {
+  return img.at(r.x + static_cast<int>((x + 0.5) * r.w / kScreenWidth),
+                r.y + static_cast<int>((y + 0.5) * r.h / kScreenHeight));
+}
+
+std::string text(const Rgb& c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
 struct Options {
   bool aspect = true;
   std::optional<std::pair<int, int>> size;
   bool wavedrop = false;
   bool trail = false;
+  std::optional<std::string> palette;
+  std::optional<std::string> like;
+  std::optional<std::pair<int, int>> pointer;
 };
 
 class Checker {
@@ -238,10 +332,6 @@ class Checker {
   void fail(const std::string& what) {
     std::printf("FAIL: %s\n", what.c_str());
     ++failures_;
-  }
-
-  static std::string text(const Rgb& c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
   }
 
   void check_size() {
@@ -274,9 +364,7 @@ class Checker {
     int unknown = 0;
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int x = 0; x < kScreenWidth; ++x) {
-        const int px = picture_.x + static_cast<int>((x + 0.5) * picture_.w / kScreenWidth);
-        const int py = picture_.y + static_cast<int>((y + 0.5) * picture_.h / kScreenHeight);
-        const Rgb c = img_.at(px, py);
+        const Rgb c = screen_pixel(img_, picture_, x, y);
         const auto found = entry_of_.find(c);
         const int entry = found == entry_of_.end() ? -1 : found->second.front();
         screen_[static_cast<std::size_t>(y * kScreenWidth + x)] = entry;
@@ -412,11 +500,109 @@ Options parse_options(int argc, char** argv, int first) {
       o.wavedrop = true;
     } else if (a == "--trail") {
       o.trail = true;
+    } else if (a == "--palette" && i + 1 < argc) {
+      o.palette = argv[++i];
+    } else if (a == "--like" && i + 1 < argc) {
+      o.like = argv[++i];
+    } else if (a == "--pointer" && i + 2 < argc) {
+      o.pointer = std::pair{std::atoi(argv[i + 1]), std::atoi(argv[i + 2])};
+      i += 2;
     } else {
       die("unknown option " + std::string(a));
     }
   }
   return o;
+}
+
+// Entries first, first + 1, ... along row y from column x0 to x1.
+int check_run(const Image& img, const Options& o, int y, int x0, int x1,
+              const std::array<Rgb, 256>& palette, int first) {
+  if (y < 0 || y >= kScreenHeight || x0 < 0 || x1 >= kScreenWidth || x0 > x1 || first < 0 ||
+      first + (x1 - x0) > 255) {
+    die("no such run of screen pixels or entries");
+  }
+  const Rect r = picture_in(img.width, img.height, o.aspect ? 240 : kScreenHeight);
+  int wrong = 0;
+  for (int x = x0; x <= x1; ++x) {
+    const Rgb& seen = screen_pixel(img, r, x, y);
+    const Rgb& expected = palette[static_cast<std::size_t>(first + x - x0)];
+    if (seen != expected && wrong++ < 5) {
+      std::printf("FAIL: screen pixel %d,%d shows %s, entry %d is %s\n", x, y, text(seen).c_str(),
+                  first + x - x0, text(expected).c_str());
+    }
+  }
+  if (wrong > 0) return 1;
+  std::printf("row %d, columns %d..%d show entries %d..%d\n", y, x0, x1, first, first + x1 - x0);
+  return 0;
+}
+
+// Failures where the window's screen pixels differ from the picture's (of 320 x 200 or a
+// multiple), outside the pointer given.
+int compare_screens(const Image& picture, const std::string& name, const Image& shot,
+                    const Options& o) {
+  if (picture.width % kScreenWidth != 0 || picture.height % kScreenHeight != 0) {
+    die(name + " is no multiple of 320x200");
+  }
+  const int bw = picture.width / kScreenWidth;
+  const int bh = picture.height / kScreenHeight;
+  const Rect r = picture_in(shot.width, shot.height, o.aspect ? 240 : kScreenHeight);
+  int failures = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (o.pointer && x >= o.pointer->first && x < o.pointer->first + 11 &&
+          y >= o.pointer->second && y < o.pointer->second + 16) {
+        continue;
+      }
+      const Rgb& in_picture = picture.at(x * bw, y * bh);
+      const Rgb& in_window = screen_pixel(shot, r, x, y);
+      if (in_picture != in_window && failures++ < 5) {
+        std::printf("FAIL: screen pixel %d,%d is %s in %s, %s in the window\n", x, y,
+                    text(in_picture).c_str(), name.c_str(), text(in_window).c_str());
+      }
+    }
+  }
+  return failures;
+}
+
+// The screenshot a program saved: its form, its palette, and what it shows.
+int check_png(const std::string& name, int width, int height, const Options& o) {
+  const IndexedPng png = read_indexed_png(name);
+  int failures = 0;
+  const auto fail = [&](const std::string& what) {
+    if (failures++ < 5) std::printf("FAIL: %s\n", what.c_str());
+  };
+  if (png.width != width || png.height != height) {
+    fail(name + " is " + std::to_string(png.width) + "x" + std::to_string(png.height));
+    return 1;
+  }
+  if (width % kScreenWidth != 0 || height % kScreenHeight != 0) die("not a multiple of 320x200");
+  const int bw = width / kScreenWidth;
+  const int bh = height / kScreenHeight;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (png.at(x, y) != png.at(x - x % bw, y - y % bh)) {
+        fail("pixel " + std::to_string(x) + "," + std::to_string(y) + " differs from its block");
+      }
+    }
+  }
+  if (o.palette) {
+    const std::array<Rgb, 256> palette = read_palette(*o.palette);
+    if (png.colours.size() != palette.size()) {
+      fail("the palette has " + std::to_string(png.colours.size()) + " colours");
+    } else {
+      for (std::size_t i = 0; i < palette.size(); ++i) {
+        if (png.colours[i] != palette[i]) {
+          fail("colour " + std::to_string(i) + " is " + text(png.colours[i]) + ", expected " +
+               text(palette[i]));
+        }
+      }
+    }
+  }
+  if (o.like) failures += compare_screens(read_png_rgb(name), name, read_xwd(*o.like), o);
+  if (failures > 5) std::printf("  (%d failures in all)\n", failures);
+  if (failures == 0)
+    std::printf("%s: %dx%d, indexed, blocks of %dx%d\n", name.c_str(), width, height, bw, bh);
+  return failures == 0 ? 0 : 1;
 }
 
 int close_window(const char* id_text) {
@@ -469,15 +655,43 @@ int main(int argc, char** argv) {
     const int x = std::atoi(argv[3]);
     const int y = std::atoi(argv[4]);
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) die("no such screen pixel");
-    const Rgb c = img.at(r.x + static_cast<int>((x + 0.5) * r.w / kScreenWidth),
-                         r.y + static_cast<int>((y + 0.5) * r.h / kScreenHeight));
+    const Rgb& c = screen_pixel(img, r, x, y);
     std::printf("%d %d %d\n", c.r, c.g, c.b);
     return 0;
   }
+  if (command == "entry" && argc == 4) {
+    const int n = std::atoi(argv[3]);
+    if (n < 0 || n > 255) die("no such entry");
+    const Rgb c = read_palette(argv[2])[static_cast<std::size_t>(n)];
+    std::printf("%d %d %d\n", c.r, c.g, c.b);
+    return 0;
+  }
+  if (command == "run" && argc >= 8) {
+    const Image img = read_xwd(argv[2]);
+    return check_run(img, parse_options(argc, argv, 8), std::atoi(argv[3]), std::atoi(argv[4]),
+                     std::atoi(argv[5]), read_palette(argv[6]), std::atoi(argv[7]));
+  }
+  if (command == "pngcheck" && argc >= 4) {
+    int w = 0, h = 0;
+    if (std::sscanf(argv[3], "%dx%d", &w, &h) != 2) die("pngcheck takes WxH");
+    return check_png(argv[2], w, h, parse_options(argc, argv, 4));
+  }
+  if (command == "shows" && argc >= 4) {
+    const std::string reference = argv[3];
+    const int failures = compare_screens(read_png_rgb(reference), reference, read_xwd(argv[2]),
+                                         parse_options(argc, argv, 4));
+    if (failures == 0) std::printf("the window shows %s\n", argv[3]);
+    return failures == 0 ? 0 : 1;
+  }
   if (command == "close" && argc == 3) return close_window(argv[2]);
-  std::fprintf(stderr,
-               "usage: xwdprobe size SHOT | png SHOT OUT.png [X Y W H ZOOM] | palette OUT.tbp |\n"
-               "       check SHOT PALETTE [--aspect on|off] [--size WxH] [--wavedrop] [--trail] |\n"
-               "       pixel SHOT X Y [--aspect on|off] | close WINDOW_ID\n");
+  std::fprintf(
+      stderr,
+      "usage: xwdprobe size SHOT | png SHOT OUT.png [X Y W H ZOOM] | palette OUT.tbp |\n"
+      "       check SHOT PALETTE [--aspect on|off] [--size WxH] [--wavedrop] [--trail] |\n"
+      "       pixel SHOT X Y [--aspect on|off] | entry PALETTE N |\n"
+      "       run SHOT Y X0 X1 PALETTE FIRST [--aspect on|off] |\n"
+      "       pngcheck FILE.png WxH [--palette P] [--like SHOT [--aspect on|off]]\n"
+      "                             [--pointer X Y] |\n"
+      "       shows SHOT PICTURE.png [--aspect on|off] [--pointer X Y] | close WINDOW_ID\n");
   return 2;
 }

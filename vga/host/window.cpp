@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "vga/host/frame.h"
 #include "vga/machine.h"
 
 namespace vga {
@@ -34,6 +35,7 @@ constexpr milliseconds kIdleAfter_ms{250};        // then a poll may wait until 
 constexpr milliseconds kKeyPoll_ms{4};            // how stale events may get under key tests
 constexpr milliseconds kIdleWait_ms{250};         // upper bound of one blocking wait
 constexpr unsigned kKeyCallsPerClockCheck = 256;  // a key test must cost next to nothing
+constexpr const char* kFrameLogVariable = "TINTBENCH_FRAME_LOG";  // a line per frame shown
 
 // ---- Keyboard: SDL scancodes (USB usages) to the PC's scan codes, as the BIOS reports them.
 
@@ -191,10 +193,22 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using FormatPtr = std::unique_ptr<SDL_PixelFormat, SdlDeleter>;
 
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
 // Holds the video subsystem for the life of the host.
 class VideoSubsystem {
  public:
-  VideoSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  // A display that refuses a connection for a moment (an X server busy with a client that is
+  // just leaving) gets a few more tries before the program gives up on it.
+  VideoSubsystem() {
+    for (int attempt = 0; attempt < 5 && !ok_; ++attempt) {
+      if (attempt > 0) SDL_Delay(100);
+      ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+  }
   ~VideoSubsystem() {
     if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -204,7 +218,7 @@ class VideoSubsystem {
   bool ok() const { return ok_; }
 
  private:
-  bool ok_;
+  bool ok_ = false;
 };
 
 // ---- Scaling: whole-number enlargement with nearest neighbour, then linear across the rest.
@@ -306,6 +320,41 @@ void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_
   }
 }
 
+// Each pixel of a screen row `kTimes` over.
+template <int kTimes>
+void replicate_by(const std::uint32_t* in, std::uint32_t* out) {
+  for (int x = 0; x < kScreenWidth; ++x, out += kTimes) {
+    for (int k = 0; k < kTimes; ++k) out[k] = in[x];
+  }
+}
+
+// The same for any factor, the usual ones with their inner loop unrolled.
+void replicate(const std::uint32_t* in, std::uint32_t* out, int times) {
+  switch (times) {
+    case 1:
+      std::memcpy(out, in, kScreenWidth * sizeof *in);
+      break;
+    case 2:
+      replicate_by<2>(in, out);
+      break;
+    case 3:
+      replicate_by<3>(in, out);
+      break;
+    case 4:
+      replicate_by<4>(in, out);
+      break;
+    case 5:
+      replicate_by<5>(in, out);
+      break;
+    case 6:
+      replicate_by<6>(in, out);
+      break;
+    default:
+      for (int x = 0; x < kScreenWidth; ++x) out = std::fill_n(out, times, in[x]);
+      break;
+  }
+}
+
 // A software rasterizer behind OpenGL costs several cores for what the host's own scaler does
 // in a few per cent of one.
 bool renderer_is_software(SDL_Renderer* renderer) {
@@ -329,7 +378,17 @@ bool renderer_is_software(SDL_Renderer* renderer) {
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const WindowOptions& options)
-      : options_(options), last_sync_(Clock::now()), next_frame_(last_sync_) {}
+      : options_(options), last_sync_(Clock::now()), next_frame_(last_sync_) {
+    const char* log = std::getenv(kFrameLogVariable);
+    if (log == nullptr || *log == '\0') return;
+    frame_log_.reset(std::fopen(log, "a"));
+    if (!frame_log_) {
+      std::fprintf(stderr, "%s: cannot open the frame log '%s': %s\n", options_.title.c_str(), log,
+                   std::strerror(errno));
+      return;
+    }
+    std::setvbuf(frame_log_.get(), nullptr, _IOLBF, 0);  // whole lines, even if the run is killed
+  }
 
   bool start(bool driver_chosen, std::string& error) {
     if (!video_.ok()) {
@@ -461,6 +520,7 @@ class WindowHost final : public Host {
     const int refresh_hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     frame_period_ = nanoseconds(1'000'000'000 / std::max(refresh_hz, kFallbackRefresh_hz));
     SDL_StartTextInput();
+    hidden_ = false;
     cursor_hidden_ = false;
     SDL_ShowCursor(SDL_ENABLE);
     return true;
@@ -470,8 +530,19 @@ class WindowHost final : public Host {
   bool use_window_surface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface || surface->format->BytesPerPixel != 4) return false;
-    format_.reset(SDL_AllocFormat(surface->format->format));
-    return format_ != nullptr;
+    return use_format(surface->format->format);
+  }
+
+  // The composed pixels' format; channels of 8 bits only.
+  bool use_format(Uint32 pixel_format) {
+    const FormatPtr format(SDL_AllocFormat(pixel_format));
+    if (!format || format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 ||
+        format->Bloss != 0) {
+      return false;
+    }
+    pixel_layout_ = {format->Rshift, format->Gshift, format->Bshift, format->Amask};
+    lut_valid_ = false;
+    return true;
   }
 
   bool fail(const char* what) {
@@ -481,10 +552,9 @@ class WindowHost final : public Host {
   }
 
   bool make_textures() {
-    format_.reset(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888));
     frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
-    if (!format_ || !frame_) return false;
+    if (!use_format(SDL_PIXELFORMAT_ARGB8888) || !frame_) return false;
     SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
     sharp_.reset();
     return true;
@@ -496,7 +566,6 @@ class WindowHost final : public Host {
     frame_.reset();
     renderer_.reset();
     window_.reset();
-    format_.reset();
     layout_ = kNoLayout;
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_ENABLE);
@@ -523,6 +592,10 @@ class WindowHost final : public Host {
 
   void throw_if_closed() const {
     if (closed_) throw ProgramExit{0};
+  }
+
+  std::int64_t program_time_ns(const Machine& m, Clock::time_point now) const {
+    return m.time_ns + std::chrono::duration_cast<nanoseconds>(now - last_sync_).count();
   }
 
   // Program time follows real time. A recording takes the screen as it is for what the
@@ -563,7 +636,7 @@ class WindowHost final : public Host {
         exposed_ = true;
         break;
       case SDL_KEYDOWN:
-        key_down(m, e.key.keysym);
+        key_down(m, e.key);
         break;
       case SDL_TEXTINPUT:
         text_input(m, e.text.text);
@@ -586,11 +659,18 @@ class WindowHost final : public Host {
       case SDL_WINDOWEVENT_CLOSE:
         closed_ = true;
         break;
+      case SDL_WINDOWEVENT_HIDDEN:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        hidden_ = true;
+        break;
       case SDL_WINDOWEVENT_SHOWN:
-      case SDL_WINDOWEVENT_EXPOSED:
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
+        hidden_ = false;
+        exposed_ = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         exposed_ = true;
         break;
@@ -599,7 +679,13 @@ class WindowHost final : public Host {
     }
   }
 
-  void key_down(Machine& m, const SDL_Keysym& key) {
+  // Alt+Enter and F12 are the host's own: the program never sees them.
+  void key_down(Machine& m, const SDL_KeyboardEvent& event) {
+    const SDL_Keysym& key = event.keysym;
+    if (key.scancode == SDL_SCANCODE_F12) {
+      if (event.repeat == 0) take_screenshot(m);
+      return;
+    }
     const std::uint8_t scan = kPcScan[key.scancode];
     last_scan_ = scan;
     const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
@@ -616,6 +702,16 @@ class WindowHost final : public Host {
       m.keys.push(static_cast<std::uint8_t>(key.sym - SDLK_a + 1), scan);  // Ctrl+A is 1
     }
     // Everything printable arrives as text input.
+  }
+
+  // The screen and its colours as they are now, which the window shows by the next frame.
+  void take_screenshot(const Machine& m) {
+    std::string path;
+    std::string error;
+    const std::span<const std::uint8_t, kScreenBytes> pixels(m.vram.data(), kScreenBytes);
+    if (save_screenshot(options_.title, pixels, m.dac, options_.aspect, path, error)) return;
+    std::fprintf(stderr, "%s: cannot save the screenshot%s%s: %s\n", options_.title.c_str(),
+                 path.empty() ? "" : " ", path.c_str(), error.c_str());
   }
 
   void text_input(Machine& m, const char* text) {
@@ -664,24 +760,25 @@ class WindowHost final : public Host {
 
   // ---- Frames.
 
+  // Every colour-table write moves the serial, so the serial alone tells new colours.
   bool changed(const Machine& m) const {
-    return exposed_ || m.dac_serial != shown_dac_serial_ ||
-           std::memcmp(m.dac.data(), shown_dac_.data(), sizeof shown_dac_) != 0 ||
-           std::memcmp(m.vram.data(), shown_vram_.data(), kScreenBytes) != 0 ||
-           m.mouse.shown != shown_pointer_ ||
-           (m.mouse.shown && (m.mouse.x / 2 != shown_pointer_x_ || m.mouse.y != shown_pointer_y_));
+    return exposed_ || m.dac_serial != shown_dac_serial_ || m.mouse.shown != shown_pointer_ ||
+           (m.mouse.shown &&
+            (m.mouse.x / 2 != shown_pointer_x_ || m.mouse.y != shown_pointer_y_)) ||
+           std::memcmp(m.vram.data(), shown_vram_.data(), kScreenBytes) != 0;
   }
 
   // When to wake at the latest: `otherwise`, or the next frame time if a change waits to be
   // shown. Nothing changes while the host waits but what events bring.
   Clock::time_point wake_for_frame(const Machine& m, Clock::time_point otherwise) const {
-    return window_ && changed(m) ? std::min(next_frame_, otherwise) : otherwise;
+    return window_ && !hidden_ && changed(m) ? std::min(next_frame_, otherwise) : otherwise;
   }
 
-  // Looks for changes once a frame, so that an idle program costs one comparison a frame.
+  // Looks for changes once a frame, so that an idle program costs one comparison a frame. A
+  // hidden window is not drawn at all; it is drawn afresh when it shows again.
   bool show_if_due(Machine& m, Clock::time_point now) {
     if (!window_ || now < next_frame_) return false;
-    if (!changed(m)) {
+    if (hidden_ || !changed(m)) {
       next_frame_ = now + frame_period_;
       return false;
     }
@@ -699,43 +796,18 @@ class WindowHost final : public Host {
     SDL_ShowCursor(cursor_hidden_ ? SDL_DISABLE : SDL_ENABLE);
   }
 
-  // The screen through the colour table, with the pointer on top: the host's own copy, so
-  // the frame buffer never holds the pointer.
-  void compose(const Machine& m) {
-    std::array<std::uint32_t, 256> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-      const RGB_color c = m.dac[i];
-      colours[i] =
-          SDL_MapRGB(format_.get(), dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue));
-    }
-    for (std::size_t i = 0; i < kScreenBytes; ++i) screen_[i] = colours[m.vram[i]];
-    if (!m.mouse.shown) return;
-    const std::uint32_t outline = SDL_MapRGB(format_.get(), 0, 0, 0);
-    const std::uint32_t fill = SDL_MapRGB(format_.get(), 255, 255, 255);
-    const int left = std::clamp(m.mouse.x / 2, 0, kScreenWidth - 1);
-    const int top = std::clamp(static_cast<int>(m.mouse.y), 0, kScreenHeight - 1);
-    for (int y = 0; y < kArrowHeight && top + y < kScreenHeight; ++y) {
-      const std::string_view row = kArrowRows[static_cast<std::size_t>(y)];
-      for (int x = 0; x < static_cast<int>(row.size()) && left + x < kScreenWidth; ++x) {
-        const char c = row[static_cast<std::size_t>(x)];
-        if (c == '.') continue;
-        screen_[static_cast<std::size_t>((top + y) * kScreenWidth + left + x)] =
-            c == '#' ? outline : fill;
-      }
-    }
-  }
-
   void present(Machine& m) {
-    if (!window_) return;
+    if (!window_ || hidden_) return;
+    const std::uint32_t newest_serial = m.dac_serial;
+    const std::int64_t time_ns = program_time_ns(m, Clock::now());
     follow_pointer_visibility(m);
-    compose(m);
-    if (renderer_) {
-      render();
-    } else {
-      draw_on_surface();
-    }
+    refresh_lut(m);
+    pointer_shown_ = m.mouse.shown;
+    pointer_left_ = std::clamp(m.mouse.x / 2, 0, kScreenWidth - 1);
+    pointer_top_ = std::clamp(static_cast<int>(m.mouse.y), 0, kScreenHeight - 1);
+    const bool drawn = renderer_ ? render(m) : draw_on_surface(m);
+    if (drawn) log_frame(time_ns, newest_serial);
     std::memcpy(shown_vram_.data(), m.vram.data(), kScreenBytes);
-    shown_dac_ = m.dac;
     shown_dac_serial_ = m.dac_serial;
     shown_pointer_ = m.mouse.shown;
     shown_pointer_x_ = m.mouse.x / 2;
@@ -743,12 +815,54 @@ class WindowHost final : public Host {
     exposed_ = false;
   }
 
+  void refresh_lut(const Machine& m) {
+    if (lut_valid_ && lut_serial_ == m.dac_serial) return;
+    lut_ = colour_lut(m.dac, pixel_layout_);
+    lut_serial_ = m.dac_serial;
+    lut_valid_ = true;
+  }
+
+  void log_frame(std::int64_t time_ns, std::uint32_t newest_serial) {
+    if (!frame_log_) return;
+    std::fprintf(frame_log_.get(), "%llu %lld %lu %lu\n",
+                 static_cast<unsigned long long>(++frames_shown_), static_cast<long long>(time_ns),
+                 static_cast<unsigned long>(lut_serial_),
+                 static_cast<unsigned long>(newest_serial));
+  }
+
+  // The host draws the pointer into its own copy of the screen, so the frame buffer never
+  // holds it: here the arrow's pixels on screen row `y`, over that row's colours.
+  void draw_pointer_row(std::uint32_t* row, int y) const {
+    const int shape_y = y - pointer_top_;
+    if (!pointer_shown_ || shape_y < 0 || shape_y >= kArrowHeight) return;
+    const std::string_view shape = kArrowRows[static_cast<std::size_t>(shape_y)];
+    const std::uint32_t outline = pixel_layout_.opaque;
+    const std::uint32_t fill = outline | 0xFFu << pixel_layout_.red_shift |
+                               0xFFu << pixel_layout_.green_shift |
+                               0xFFu << pixel_layout_.blue_shift;
+    for (int x = 0; x < static_cast<int>(shape.size()) && pointer_left_ + x < kScreenWidth; ++x) {
+      const char c = shape[static_cast<std::size_t>(x)];
+      if (c != '.') row[pointer_left_ + x] = c == '#' ? outline : fill;
+    }
+  }
+
+  // The whole screen through the colour table, for the renderer.
+  void compose(const Machine& m) {
+    convert_frame(std::span<const std::uint8_t, kScreenBytes>(m.vram.data(), kScreenBytes), lut_,
+                  screen_.data());
+    const int bottom = std::min(pointer_top_ + kArrowHeight, kScreenHeight);
+    for (int y = pointer_top_; y < bottom; ++y) {
+      draw_pointer_row(screen_.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth, y);
+    }
+  }
+
   // Through the renderer: nearest into a whole-number render target, linear onto the window.
-  void render() {
+  bool render(const Machine& m) {
     SDL_Renderer* r = renderer_.get();
-    SDL_UpdateTexture(frame_.get(), nullptr, screen_.data(), kScreenWidth * 4);
     int output_w = 0, output_h = 0;
-    if (!output_size(output_w, output_h)) return;
+    if (!output_size(output_w, output_h)) return false;
+    compose(m);
+    SDL_UpdateTexture(frame_.get(), nullptr, screen_.data(), kScreenWidth * 4);
     const Layout l = layout_for(output_w, output_h, shown_height());
     const bool sharp = ensure_sharp_target(l) && SDL_SetRenderTarget(r, sharp_.get()) == 0;
     if (sharp) {
@@ -759,6 +873,7 @@ class WindowHost final : public Host {
     SDL_RenderClear(r);
     SDL_RenderCopy(r, sharp ? sharp_.get() : frame_.get(), nullptr, &l.picture);
     SDL_RenderPresent(r);
+    return true;
   }
 
   bool ensure_sharp_target(const Layout& l) {
@@ -774,9 +889,9 @@ class WindowHost final : public Host {
   }
 
   // The host's own scaler, the same picture as the renderer's two steps.
-  void draw_on_surface() {
+  bool draw_on_surface(const Machine& m) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (!surface || surface->w <= 0 || surface->h <= 0) return;
+    if (!surface || surface->w <= 0 || surface->h <= 0) return false;
     const Layout l = layout_for(surface->w, surface->h, shown_height());
     const bool whole = exposed_ || !(l == layout_) || surface != surface_;
     if (!(l == layout_)) {
@@ -786,18 +901,19 @@ class WindowHost final : public Host {
       layout_ = l;
     }
     surface_ = surface;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(format_.get(), 0, 0, 0));
-    scale_into(surface);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (whole) SDL_FillRect(surface, nullptr, pixel_layout_.opaque);
+    scale_into(m, surface);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {
       SDL_UpdateWindowSurface(window_.get());
     } else {
       SDL_UpdateWindowSurfaceRects(window_.get(), &l.picture, 1);
     }
+    return true;
   }
 
-  void scale_into(SDL_Surface* surface) {
+  void scale_into(const Machine& m, SDL_Surface* surface) {
     const SDL_Rect& p = layout_.picture;
     const auto width = static_cast<std::size_t>(p.w);
     auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
@@ -811,10 +927,10 @@ class WindowHost final : public Host {
       if (previous && y > 0 && same_tap(t, row_taps_[static_cast<std::size_t>(y - 1)])) {
         std::memcpy(out, previous, width * 4);
       } else if (t.weight_b == 0) {
-        std::memcpy(out, stretched(t.a, -1), width * 4);
+        std::memcpy(out, stretched(m, t.a, -1), width * 4);
       } else {
-        const std::uint32_t* upper = stretched(t.a, -1);
-        mix_rows(out, upper, stretched(t.b, t.a), width, t.weight_b);
+        const std::uint32_t* upper = stretched(m, t.a, -1);
+        mix_rows(out, upper, stretched(m, t.b, t.a), width, t.weight_b);
       }
       previous = out;
     }
@@ -824,9 +940,9 @@ class WindowHost final : public Host {
     return s.a == t.a && s.b == t.b && s.weight_b == t.weight_b;
   }
 
-  // Screen row `row` stretched across the picture's width; keeps the last two, and never
-  // drops the one that `keep` names.
-  const std::uint32_t* stretched(int row, int keep) {
+  // Screen row `row` through the colour table, stretched across the picture's width; keeps
+  // the last two, and never drops the one that `keep` names.
+  const std::uint32_t* stretched(const Machine& m, int row, int keep) {
     for (int slot = 0; slot < 2; ++slot) {
       if (stretched_row_[slot] == row) return stretched_[slot].data();
     }
@@ -836,9 +952,14 @@ class WindowHost final : public Host {
       slot = 1;
     }
     std::uint32_t* out = stretched_[slot].data();
-    const std::uint32_t* source = screen_.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidth;
+    std::uint32_t* source = row_pixels_.data();
+    convert_pixels(
+        std::span<const std::uint8_t>(
+            m.vram.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidth, kScreenWidth),
+        lut_, source);
+    draw_pointer_row(source, row);
     if (column_taps_.size() == static_cast<std::size_t>(kScreenWidth * layout_.sharp_x)) {
-      for (int x = 0; x < kScreenWidth; ++x) out = std::fill_n(out, layout_.sharp_x, source[x]);
+      replicate(source, out, layout_.sharp_x);
     } else {
       for (std::size_t x = 0; x < column_taps_.size(); ++x) {
         const Tap& t = column_taps_[x];
@@ -853,7 +974,6 @@ class WindowHost final : public Host {
   VideoSubsystem video_;
   WindowPtr window_;
   RendererPtr renderer_;  // none when the host scales into the window surface itself
-  FormatPtr format_;      // of the pixels composed for the window
   TexturePtr frame_;      // 320 x 200
   TexturePtr sharp_;      // the frame enlarged by whole numbers, nearest neighbour
   int sharp_x_ = 0;
@@ -878,9 +998,20 @@ class WindowHost final : public Host {
   bool exposed_ = true;
   bool cursor_hidden_ = false;
 
-  std::array<std::uint32_t, kScreenBytes> screen_{};
+  bool hidden_ = false;  // minimised or unmapped: nothing to draw
+  FilePtr frame_log_;
+  std::uint64_t frames_shown_ = 0;
+
+  PixelLayout pixel_layout_{};
+  ColourLut lut_{};
+  std::uint32_t lut_serial_ = 0;
+  bool lut_valid_ = false;
+  bool pointer_shown_ = false;
+  int pointer_left_ = 0;
+  int pointer_top_ = 0;
+  std::array<std::uint32_t, kScreenWidth> row_pixels_{};  // one row for the host's own scaler
+  std::array<std::uint32_t, kScreenBytes> screen_{};      // the whole screen for the renderer
   std::array<std::uint8_t, kScreenBytes> shown_vram_{};
-  std::array<RGB_color, 256> shown_dac_{};
   std::uint32_t shown_dac_serial_ = 0;
   bool shown_pointer_ = false;
   int shown_pointer_x_ = -1;

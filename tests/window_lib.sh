@@ -1,0 +1,263 @@
+# The parts the real-window tests share: a virtual X server, one program at a time in a window
+# on it, shots of the window and waits that retry instead of sleeping a fixed time.
+#
+# Source it with `bin` set to the directory of the binaries. It makes `work` (removed on exit),
+# `run_dir` (where programs start; empty at first), and sets DISPLAY.
+
+bin=$(cd "$bin" && pwd) || exit 1
+probe=$bin/xwdprobe
+work=$(mktemp -d)
+run_dir=$work/run
+mkdir -p "$run_dir"
+xvfb_pid=
+program_pid=
+failures=0
+
+cleanup() {
+  [[ -n $program_pid ]] && kill -9 "$program_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+ok() { echo "ok: $*"; }
+
+# need PROGRAM...: the test's binaries and tools are there, or it cannot run at all.
+need() {
+  local tool
+  for tool in Xvfb xwd xdotool; do
+    command -v "$tool" >/dev/null && continue
+    echo "$(basename "$0"): $tool is missing (Debian packages xvfb, x11-apps, xdotool)"
+    exit 1
+  done
+  for tool in xwdprobe "$@"; do
+    [[ -x $bin/$tool ]] || { echo "$(basename "$0"): no $bin/$tool"; exit 1; }
+  done
+}
+
+# Xvfb picks a free display number itself and writes it once it takes connections.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  local _
+  for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+  done
+  if [[ ! -s $work/display ]]; then
+    echo "$(basename "$0"): Xvfb did not start:"
+    cat "$work/xvfb.log"
+    exit 1
+  fi
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY
+  echo "Xvfb on $DISPLAY"
+}
+
+# start NAME ARGS...: runs a program in run_dir in the background and waits for its window.
+window=
+program_name=
+start() {
+  local name=$1
+  shift
+  program_name=$name
+  (cd "$run_dir" && exec "$bin/$name" "$@") >"$work/$name.log" 2>&1 &
+  program_pid=$!
+  window=
+  local _
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n1)
+    [[ -n $window ]] && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -z $window ]]; then
+    fail "$name $* opened no window:"
+    cat "$work/$name.log"
+    stop
+    return 1
+  fi
+}
+
+# stop: ends the running program, if any, the hard way.
+stop() {
+  [[ -n $program_pid ]] || return 0
+  kill -9 "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  program_pid=
+}
+
+running() { kill -0 "$program_pid" 2>/dev/null; }
+
+# shoot FILE: the window's content now.
+shoot() { xwd -silent -id "$window" >"$1"; }
+
+# expect_picture WHAT CHECK-OPTIONS...: shoots until the probe is content, for up to 10 s
+# (the band needs a couple of seconds to fill the screen), and keeps the last shot.
+expect_picture() {
+  local what=$1
+  shift
+  local shot=$work/shot.xwd _
+  for _ in $(seq 20); do
+    shoot "$shot" && "$probe" check "$shot" "$@" >"$work/check.log" && {
+      ok "$what: $(tail -n2 "$work/check.log" | head -n1)"
+      return 0
+    }
+    sleep 0.5
+  done
+  fail "$what"
+  cat "$work/check.log"
+  keep_shot "$shot"
+  return 1
+}
+
+# keep_shot SHOT: a failed shot as a PNG where it outlives the test.
+keep_shot() {
+  local kept
+  kept=${TMPDIR:-/tmp}/$(basename "$0" .sh)_last.png
+  "$probe" png "$1" "$kept" 2>/dev/null && echo "  last shot: $kept"
+}
+
+# resize W H: a new window size, all of it on the screen (xwd leaves out what is not); waits
+# until the window has that size.
+resize() {
+  xdotool windowmove "$window" 0 0
+  xdotool windowsize "$window" "$1" "$2"
+  local _
+  for _ in $(seq 50); do
+    [[ $(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ {print $2}') == "$1x$2" ]] &&
+      return 0
+    sleep 0.1
+  done
+  fail "the window did not become $1x$2"
+  return 1
+}
+
+# press KEY: focus the window and type KEY into it.
+press() {
+  focus
+  xdotool key "$1"
+}
+
+focus() {
+  xdotool mousemove --window "$window" 5 5
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# expect_exit WHAT [SECONDS]: the program ends with status 0 within SECONDS (5 by default).
+expect_exit() {
+  local what=$1 tenths=$((${2:-5} * 10)) _
+  for _ in $(seq "$tenths"); do
+    running || break
+    sleep 0.1
+  done
+  if running; then
+    fail "$what: the program is still running after ${2:-5} s"
+    stop
+    return 1
+  fi
+  wait "$program_pid"
+  local status=$?
+  program_pid=
+  if [[ $status -ne 0 ]]; then
+    fail "$what: exit status $status"
+    cat "$work/$program_name.log"
+    return 1
+  fi
+  ok "$what: exit status 0"
+}
+
+# wait_for_file FILE: FILE exists within 5 s.
+wait_for_file() {
+  local _
+  for _ in $(seq 50); do
+    [[ -e $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# expect_shows WHAT PICTURE X Y: within 5 s the window shows PICTURE, but for the pointer with
+# its tip at screen pixel X, Y.
+expect_shows() {
+  local _
+  for _ in $(seq 25); do
+    shoot "$work/shows.xwd" &&
+      "$probe" shows "$work/shows.xwd" "$2" --pointer "$3" "$4" >"$work/shows.log" && {
+      ok "$1"
+      return 0
+    }
+    sleep 0.2
+  done
+  fail "$1:"
+  cat "$work/shows.log"
+  keep_shot "$work/shows.xwd"
+  return 1
+}
+
+# expect_png WHAT FILE WxH [PNGCHECK-OPTIONS...]: FILE is there within 5 s, written out in full
+# as a screenshot of that size.
+expect_png() {
+  local what=$1 file=$2 _
+  shift 2
+  for _ in $(seq 50); do
+    "$probe" pngcheck "$file" "$@" >"$work/pngcheck.log" 2>&1 && {
+      ok "$what: $(cat "$work/pngcheck.log")"
+      return 0
+    }
+    sleep 0.1
+  done
+  fail "$what:"
+  cat "$work/pngcheck.log"
+  return 1
+}
+
+# cpu_ticks: user and system clock ticks the program has used so far.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
+
+# peak_memory: the program's peak resident memory, as /proc tells it.
+peak_memory() { awk '/^VmHWM/ {print $2, $3}' "/proc/$program_pid/status"; }
+
+# The editor's window at four times 320 x 240: screen pixel X, Y and its neighbours.
+# point_at X Y: the mouse over the middle of screen pixel X, Y.
+point_at() { xdotool mousemove --window "$window" $(($1 * 4 + 2)) $(((2 * $2 + 1) * 24 / 10)); }
+
+# click X Y: a press the editor sees but shorter than the 200 ms its buttons wait.
+click() {
+  point_at "$1" "$2"
+  xdotool mousedown 1 sleep 0.1 mouseup 1
+}
+
+# colour_at X Y: "R G B" that screen pixel X, Y shows now.
+colour_at() {
+  shoot "$work/pixel.xwd" && "$probe" pixel "$work/pixel.xwd" "$1" "$2"
+}
+
+# expect_pixel WHAT X Y "R G B": screen pixel X, Y shows that colour within 5 s.
+expect_pixel() {
+  local seen='' _
+  for _ in $(seq 25); do
+    seen=$(colour_at "$2" "$3")
+    [[ $seen == "$4" ]] && { ok "$1"; return 0; }
+    sleep 0.2
+  done
+  fail "$1: screen pixel $2,$3 shows ($seen), expected ($4)"
+  return 1
+}
+
+# finish: the verdict.
+finish() {
+  if [[ $failures -ne 0 ]]; then
+    echo "$(basename "$0"): $failures check(s) failed"
+    exit 1
+  fi
+  echo "$(basename "$0"): all checks passed"
+  exit 0
+}

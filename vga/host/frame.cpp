@@ -1,0 +1,114 @@
+#include "vga/host/frame.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "vga/png_out.h"
+
+namespace vga {
+namespace {
+
+constexpr int kAspectScaleX = 5;  // 1600 x 1200: square pixels of a 4:3 picture, 5 by 6
+constexpr int kAspectScaleY = 6;
+constexpr int kMostScreenshots = 99'999;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout) {
+  ColourLut lut{};
+  for (std::size_t i = 0; i < lut.size(); ++i) {
+    const RGB_color c = dac[i];
+    lut[i] = layout.opaque | std::uint32_t{dac_to_8bit(c.red)} << layout.red_shift |
+             std::uint32_t{dac_to_8bit(c.green)} << layout.green_shift |
+             std::uint32_t{dac_to_8bit(c.blue)} << layout.blue_shift;
+  }
+  return lut;
+}
+
+// Eight pixels a step: eight independent lookups, the loop's own work paid once for them.
+void convert_pixels(std::span<const std::uint8_t> pixels, const ColourLut& lut,
+                    std::uint32_t* out) {
+  const std::uint8_t* in = pixels.data();
+  const std::uint32_t* colour = lut.data();
+  const std::size_t count = pixels.size();
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const std::uint32_t p0 = colour[in[i]];
+    const std::uint32_t p1 = colour[in[i + 1]];
+    const std::uint32_t p2 = colour[in[i + 2]];
+    const std::uint32_t p3 = colour[in[i + 3]];
+    const std::uint32_t p4 = colour[in[i + 4]];
+    const std::uint32_t p5 = colour[in[i + 5]];
+    const std::uint32_t p6 = colour[in[i + 6]];
+    const std::uint32_t p7 = colour[in[i + 7]];
+    out[i] = p0;
+    out[i + 1] = p1;
+    out[i + 2] = p2;
+    out[i + 3] = p3;
+    out[i + 4] = p4;
+    out[i + 5] = p5;
+    out[i + 6] = p6;
+    out[i + 7] = p7;
+  }
+  for (; i < count; ++i) out[i] = colour[in[i]];
+}
+
+std::string screenshot_name(std::string_view program, int n) {
+  char number[16];
+  std::snprintf(number, sizeof number, "-%04d.png", n);
+  return std::string(program) + number;
+}
+
+bool save_screenshot(std::string_view program, std::span<const std::uint8_t, kScreenBytes> pixels,
+                     const std::array<RGB_color, 256>& dac, bool aspect, std::string& path,
+                     std::string& error) {
+  Rgb8Palette palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {dac_to_8bit(dac[i].red), dac_to_8bit(dac[i].green), dac_to_8bit(dac[i].blue)};
+  }
+  // O_EXCL: a name that another process took since the last try is passed over, not replaced.
+  int fd = -1;
+  path.clear();
+  for (int n = 1; n <= kMostScreenshots && fd < 0; ++n) {
+    path = screenshot_name(program, n);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+  if (fd < 0) {
+    path.clear();
+    error = "every numbered name is taken";
+    return false;
+  }
+  FilePtr file(::fdopen(fd, "wb"));
+  if (!file) {
+    error = std::strerror(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
+    return false;
+  }
+  const int sx = aspect ? kAspectScaleX : 1;
+  const int sy = aspect ? kAspectScaleY : 1;
+  bool ok =
+      write_png_indexed(file.get(), pixels, kScreenWidth, kScreenHeight, palette, sx, sy, error);
+  if (std::fclose(file.release()) != 0 && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+}  // namespace vga
