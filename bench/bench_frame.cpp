@@ -36,8 +36,8 @@ BENCHMARK(BM_FrameConversion);
 // SDL's own blit of the same 8-bit surface with the same palette into ARGB8888.
 void BM_SdlBlitReference(benchmark::State& state) {
   Fixture f;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      f.pixels.data(), 320, 200, 8, 320, SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(f.pixels.data(), 320, 200, 8, 320, SDL_PIXELFORMAT_INDEX8);
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 200, 32, SDL_PIXELFORMAT_ARGB8888);
   std::array<SDL_Color, 256> colours{};
   for (int i = 0; i < 256; ++i) {

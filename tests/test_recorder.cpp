@@ -96,9 +96,9 @@ namespace {
 TEST(Recording, AnInterruptedRunStillClosesItsFile) {
   kit_test::ScratchDir dir;
   dir.write("s.txt", "wait 100000000\n");
-  const std::string command = "timeout --preserve-status -s INT 0.3 " + std::string(KIT_BINARY_DIR) +
-                              "/bin/wavedrop --headless s.txt --record cut.gif " + KIT_SOURCE_DIR +
-                              "/palettes/rainbow.tbp";
+  const std::string command =
+      "timeout --preserve-status -s INT 0.3 " + std::string(KIT_BINARY_DIR) +
+      "/bin/wavedrop --headless s.txt --record cut.gif " + KIT_SOURCE_DIR + "/palettes/rainbow.tbp";
   const int raw = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(raw), 130);  // 128 + SIGINT, from the program's own end
   const std::string gif = dir.read("cut.gif");

@@ -104,7 +104,9 @@ int parse_options(const ProgramInfo& info, int argc, char** argv, Options& optio
   return -1;
 }
 
-void on_interrupt(int signal_number) { Host::interrupted_by = signal_number; }
+void on_interrupt(int signal_number) {
+  Host::interrupted_by = signal_number;
+}
 
 bool read_script_text(const char* name, std::string& text) {
   if (std::string_view(name) == "-") {
