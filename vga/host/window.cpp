@@ -441,6 +441,10 @@ class WindowHost final : public Host {
       show_if_due(m, now);
     }
     sync_time(m, now);
+    // A click shorter than the time between two reads is still seen by one read: the state the
+    // program samples is what is held now or was pressed since the last read.
+    m.mouse.buttons = static_cast<std::uint16_t>(held_buttons_ | pressed_since_read_);
+    pressed_since_read_ = 0;
   }
 
   void key_called(Machine& m) override {
@@ -726,8 +730,10 @@ class WindowHost final : public Host {
     if (button == SDL_BUTTON_LEFT) bit = 1;
     if (button == SDL_BUTTON_RIGHT) bit = 2;
     if (button == SDL_BUTTON_MIDDLE) bit = 4;
-    m.mouse.buttons =
-        static_cast<std::uint16_t>(down ? (m.mouse.buttons | bit) : (m.mouse.buttons & ~bit));
+    held_buttons_ =
+        static_cast<std::uint16_t>(down ? (held_buttons_ | bit) : (held_buttons_ & ~bit));
+    if (down) pressed_since_read_ = static_cast<std::uint16_t>(pressed_since_read_ | bit);
+    m.mouse.buttons = static_cast<std::uint16_t>(held_buttons_ | pressed_since_read_);
   }
 
   // Window coordinates onto the driver's 640 x 200, clamped at the picture's edges.
@@ -995,6 +1001,8 @@ class WindowHost final : public Host {
   unsigned key_calls_ = 0;
   std::uint8_t last_scan_ = 0;
   bool closed_ = false;
+  std::uint16_t held_buttons_ = 0;
+  std::uint16_t pressed_since_read_ = 0;  // latched until the program reads the mouse
   bool exposed_ = true;
   bool cursor_hidden_ = false;
 
