@@ -1,6 +1,7 @@
 #include "vga/host/frame.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,17 @@ std::string screenshot_name(std::string_view program, int n) {
   return std::string(program) + number;
 }
 
+namespace {
+
+// What fopen would give a new file: 0666 less the umask.
+mode_t file_mode_for_new() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
 bool save_screenshot(std::string_view program, std::span<const std::uint8_t, kScreenBytes> pixels,
                      const std::array<RGB_color, 256>& dac, bool aspect, std::string& path,
                      std::string& error) {
@@ -76,27 +88,21 @@ bool save_screenshot(std::string_view program, std::span<const std::uint8_t, kSc
   for (std::size_t i = 0; i < palette.size(); ++i) {
     palette[i] = {dac_to_8bit(dac[i].red), dac_to_8bit(dac[i].green), dac_to_8bit(dac[i].blue)};
   }
-  // O_EXCL: a name that another process took since the last try is passed over, not replaced.
-  int fd = -1;
+  // Written whole under a temporary name first, so that no half-written picture ever carries
+  // a numbered name; then linked to the first free number (link never replaces a file).
   path.clear();
-  for (int n = 1; n <= kMostScreenshots && fd < 0; ++n) {
-    path = screenshot_name(program, n);
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      error = std::strerror(errno);
-      return false;
-    }
-  }
+  std::string temp = std::string(program) + "-XXXXXX.partial";
+  const int fd = ::mkstemps(temp.data(), 8);
   if (fd < 0) {
-    path.clear();
-    error = "every numbered name is taken";
+    error = std::strerror(errno);
     return false;
   }
+  ::fchmod(fd, file_mode_for_new());
   FilePtr file(::fdopen(fd, "wb"));
   if (!file) {
     error = std::strerror(errno);
     ::close(fd);
-    ::unlink(path.c_str());
+    ::unlink(temp.c_str());
     return false;
   }
   const int sx = aspect ? kAspectScaleX : 1;
@@ -107,7 +113,22 @@ bool save_screenshot(std::string_view program, std::span<const std::uint8_t, kSc
     error = std::strerror(errno);
     ok = false;
   }
-  if (!ok) ::unlink(path.c_str());
+  for (int n = 1; ok && n <= kMostScreenshots; ++n) {
+    const std::string name = screenshot_name(program, n);
+    if (::link(temp.c_str(), name.c_str()) == 0) {
+      path = name;
+      break;
+    }
+    if (errno != EEXIST) {
+      error = std::strerror(errno);
+      ok = false;
+    }
+  }
+  if (ok && path.empty()) {
+    error = "every numbered name is taken";
+    ok = false;
+  }
+  ::unlink(temp.c_str());
   return ok;
 }
 
