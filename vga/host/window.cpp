@@ -757,8 +757,13 @@ class WindowHost final : public Host {
     if (until <= now) return;
     const auto whole_ms = std::chrono::duration_cast<milliseconds>(until - now).count();
     if (whole_ms >= 1) {
+      // Sleep in short slices rather than in SDL_WaitEventTimeout: SDL 2.26 wakes a waiting
+      // thread by sending an X event to a window, which can be one just destroyed, and Xlib
+      // ends the process over that.
+      const Clock::time_point slice_end = std::min(until, now + kWaitSlice_ms);
+      std::this_thread::sleep_until(slice_end);
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(whole_ms)) != 0) handle(m, e);
+      if (SDL_PollEvent(&e) != 0) handle(m, e);
     } else {
       std::this_thread::sleep_until(until);
     }
@@ -1001,6 +1006,7 @@ class WindowHost final : public Host {
   unsigned key_calls_ = 0;
   std::uint8_t last_scan_ = 0;
   bool closed_ = false;
+  static constexpr milliseconds kWaitSlice_ms{4};
   std::uint16_t held_buttons_ = 0;
   std::uint16_t pressed_since_read_ = 0;  // latched until the program reads the mouse
   bool exposed_ = true;
