@@ -16,6 +16,19 @@
 
 namespace editor_test {
 
+// The w x h block at (x, y) of a screen read through `pixel`, as text rows by `key`.
+inline std::vector<std::string> picture_of(const std::function<std::uint8_t(int, int)>& pixel,
+                                           int x, int y, int w, int h,
+                                           const std::function<char(std::uint8_t)>& key) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < h; ++r) {
+    std::string row;
+    for (int c = 0; c < w; ++c) row += key(pixel(x + c, y + r));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // No host: delays only move program time, nothing is scripted.
 class EditorBench : public ::testing::Test {
  protected:
@@ -37,13 +50,7 @@ class EditorBench : public ::testing::Test {
   // The w x h block at (x, y) as text rows, each pixel by `key`.
   std::vector<std::string> picture(int x, int y, int w, int h,
                                    const std::function<char(std::uint8_t)>& key) const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < h; ++r) {
-      std::string row;
-      for (int c = 0; c < w; ++c) row += key(pixel(x + c, y + r));
-      rows.push_back(row);
-    }
-    return rows;
+    return picture_of([this](int px, int py) { return pixel(px, py); }, x, y, w, h, key);
   }
 };
 
@@ -158,13 +165,7 @@ struct Dump {
   int mode() const { return std::uint8_t(bytes[64768]); }
   std::vector<std::string> picture(int x, int y, int w, int h,
                                    const std::function<char(std::uint8_t)>& key) const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < h; ++r) {
-      std::string row;
-      for (int c = 0; c < w; ++c) row += key(pixel(x + c, y + r));
-      rows.push_back(row);
-    }
-    return rows;
+    return picture_of([this](int px, int py) { return pixel(px, py); }, x, y, w, h, key);
   }
 };
 

@@ -68,9 +68,7 @@ bool write_all(int fd, const std::uint8_t* bytes, std::size_t size) {
 mode_t file_mode(const char* filename) {
   struct stat old {};
   if (::stat(filename, &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  return mode_t(vga::new_file_mode());
 }
 
 }  // namespace

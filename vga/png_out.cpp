@@ -11,13 +11,18 @@
 
 namespace vga {
 
+Rgb8Palette shown_palette(const std::array<RGB_color, 256>& dac) {
+  Rgb8Palette palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {dac_to_8bit(dac[i].red), dac_to_8bit(dac[i].green), dac_to_8bit(dac[i].blue)};
+  }
+  return palette;
+}
+
 std::array<std::uint8_t, kScreenBytes * 3> screen_rgb(const Machine& m) {
   std::array<std::uint8_t, kScreenBytes * 3> rgb{};
   if (m.mode != kModeGraphics) return rgb;  // text mode shows nothing of the frame buffer
-  std::array<std::array<std::uint8_t, 3>, 256> lut{};
-  for (int i = 0; i < 256; ++i) {
-    lut[i] = {dac_to_8bit(m.dac[i].red), dac_to_8bit(m.dac[i].green), dac_to_8bit(m.dac[i].blue)};
-  }
+  const Rgb8Palette lut = shown_palette(m.dac);
   for (std::size_t i = 0; i < kScreenBytes; ++i) {
     std::memcpy(&rgb[3 * i], lut[m.vram[i]].data(), 3);
   }

@@ -19,6 +19,9 @@ bool write_png_rgb(const std::string& path, std::span<const std::uint8_t> rgb, i
 
 using Rgb8Palette = std::array<std::array<std::uint8_t, 3>, 256>;
 
+// The colour table as it is shown: each six-bit channel as its 8-bit level.
+Rgb8Palette shown_palette(const std::array<RGB_color, 256>& dac);
+
 // Writes an image of 8-bit palette indices to `file`, each pixel enlarged to a block of
 // `scale_x` by `scale_y`; returns false and sets `error` on failure. The caller closes `file`.
 bool write_png_indexed(std::FILE* file, std::span<const std::uint8_t> pixels, int width, int height,

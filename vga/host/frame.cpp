@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "vga/png_out.h"
+#include "vga/services.h"
 
 namespace vga {
 namespace {
@@ -70,24 +71,10 @@ std::string screenshot_name(std::string_view program, int n) {
   return std::string(program) + number;
 }
 
-namespace {
-
-// What fopen would give a new file: 0666 less the umask.
-mode_t file_mode_for_new() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
-
 bool save_screenshot(std::string_view program, std::span<const std::uint8_t, kScreenBytes> pixels,
                      const std::array<RGB_color, 256>& dac, bool aspect, std::string& path,
                      std::string& error) {
-  Rgb8Palette palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {dac_to_8bit(dac[i].red), dac_to_8bit(dac[i].green), dac_to_8bit(dac[i].blue)};
-  }
+  const Rgb8Palette palette = shown_palette(dac);
   // Written whole under a temporary name first, so that no half-written picture ever carries
   // a numbered name; then linked to the first free number (link never replaces a file).
   path.clear();
@@ -97,7 +84,7 @@ bool save_screenshot(std::string_view program, std::span<const std::uint8_t, kSc
     error = std::strerror(errno);
     return false;
   }
-  ::fchmod(fd, file_mode_for_new());
+  ::fchmod(fd, mode_t(new_file_mode()));
   FilePtr file(::fdopen(fd, "wb"));
   if (!file) {
     error = std::strerror(errno);

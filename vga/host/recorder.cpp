@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "vga/host.h"
+#include "vga/png_out.h"
 
 namespace vga {
 
@@ -123,10 +124,10 @@ void Recorder::write_pending() {
     box = changed(written_->pixels.data(), f.pixels.data());
     if (box.empty()) box = {0, 0, 0, 0};
   }
+  const Rgb8Palette shown = shown_palette(f.colours);
   std::array<GifColorType, 256> colours{};
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = {dac_to_8bit(f.colours[i].red), dac_to_8bit(f.colours[i].green),
-                  dac_to_8bit(f.colours[i].blue)};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = {shown[i][0], shown[i][1], shown[i][2]};
   }
   ColorMapObject* map = GifMakeMapObject(256, colours.data());
   bool ok = map != nullptr;
