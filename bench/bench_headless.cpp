@@ -27,7 +27,7 @@ void run_editor(benchmark::State& state, const char* mouse_line) {
     } catch (const vga::ProgramExit&) {
     }
     program_seconds += double(m.time_ns) / 1e9;
-    m.host = nullptr;
+    m.host = &vga::the_bare_host;
   }
   state.counters["program_s_per_s"] =
       benchmark::Counter(program_seconds, benchmark::Counter::kIsRate);

@@ -13,7 +13,7 @@ namespace {
 void BM_WavedropPass(benchmark::State& state) {
   auto& m = vga::machine();
   m.reset();
-  m.host = nullptr;  // no host: the pause of the rotation costs nothing
+  m.host = &vga::the_bare_host;  // no host: the pause of the rotation costs nothing
   Set_Rotate_Pause(0);
   for (auto _ : state) {
     wavedrop::Run_It();

@@ -16,7 +16,7 @@ namespace {
 class TypistHost final : public vga::Host {
  public:
   TypistHost(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  void delay(vga::Machine& m, std::int64_t ns) override { m.time_ns += ns; }
+  void delay(vga::Machine& m, std::int64_t ns) override { m.pass_time_to(m.time_ns + ns); }
   void mouse_called(vga::Machine&) override {}
   void key_called(vga::Machine&) override {}
   void wait_for_key(vga::Machine& m) override {
@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = capacity; i < guarded.size(); ++i) {
     if (guarded[i] != '\x5a') std::abort();
   }
-  m.host = nullptr;
+  m.host = &vga::the_bare_host;
   return 0;
 }

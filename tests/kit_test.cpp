@@ -23,7 +23,7 @@ Headless::Headless(std::string_view script_text) : m(vga::machine()) {
 }
 
 Headless::~Headless() {
-  m.host = nullptr;
+  m.host = &vga::the_bare_host;
 }
 
 int Headless::run(int (*program_main)(int, char**), std::vector<std::string> args) {

@@ -81,7 +81,12 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
        "wavedrop: cannot read script 'missing.txt': No such file or directory\n"},
       {bin("wavedrop") + " --bogus grey", 2,
        "wavedrop: unknown host option '--bogus' (try --help)\n"},
-      {bin("wavedrop") + " --scale 0 grey", 2, "wavedrop: --scale takes a whole number 1..16\n"},
+      {bin("wavedrop") + " --scale 0 grey", 2,
+       "wavedrop: --scale: takes a whole number 1..16 (try --help)\n"},
+      {bin("wavedrop") + " --scale=17 grey", 2,
+       "wavedrop: --scale: takes a whole number 1..16 (try --help)\n"},
+      {bin("wavedrop") + " --scale", 2, "wavedrop: --scale needs a value (try --help)\n"},
+      {bin("wavedrop") + " -x grey", 2, "wavedrop: unknown host option '-x' (try --help)\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(dir, c.command);

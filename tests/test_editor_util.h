@@ -33,7 +33,7 @@ inline std::vector<std::string> picture_of(const std::function<std::uint8_t(int,
 class EditorBench : public ::testing::Test {
  protected:
   void SetUp() override {
-    m.host = nullptr;
+    m.host = &vga::the_bare_host;
     m.reset();
     Set_Mode(0x13);
     tintbench::reset_state();

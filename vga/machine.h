@@ -2,15 +2,30 @@
 // The machine every program sees: display memory, colour table, video mode, mouse, keyboard,
 // console cursor and program time. Hosts feed it input and show it; programs reach it only
 // through the screen layer and the services.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "vga/host.h"
 #include "vga/rgb.h"
 
 namespace vga {
 
-class Host;
+struct Machine;
+
+// Sees the screen over program time: told, whenever time passes, that the screen as it is now
+// was shown at every moment up to `time_ns`. A recording is one.
+class ScreenWatcher {
+ public:
+  virtual void shown_until(const Machine& m, std::int64_t time_ns) = 0;
+
+ protected:
+  ~ScreenWatcher() = default;
+};
+
+// The host of a machine no one drives.
+extern BareHost the_bare_host;
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
@@ -58,10 +73,16 @@ struct Machine {
   KeyBuffer keys;
   int cursor_col = 0;
   int cursor_row = 0;
-  std::int64_t time_ns = 0;  // program time
-  Host* host = nullptr;
+  std::int64_t time_ns = 0;  // program time; hosts move it only by pass_time_to
+  Host* host = &the_bare_host;
+  ScreenWatcher* watcher = nullptr;
 
-  void reset();  // power-on state; keeps the host
+  void reset();  // power-on state; keeps the host and the watcher
+  // Program time moves on to `until_ns`; the screen as it is stood for all of it.
+  void pass_time_to(std::int64_t until_ns) {
+    if (watcher) watcher->shown_until(*this, std::max(time_ns, until_ns - 1));
+    time_ns = until_ns;
+  }
   void set_dac(int index, RGB_color c) {
     dac[index & 0xFF] = {std::uint8_t(c.red & 63), std::uint8_t(c.green & 63),
                          std::uint8_t(c.blue & 63)};

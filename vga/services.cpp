@@ -16,7 +16,7 @@ namespace vga {
 
 void mouse_interrupt(const Regs& in, Regs& out) {
   auto& m = machine();
-  if (m.host) m.host->mouse_called(m);
+  m.host->mouse_called(m);
   out = in;
   switch (in.ax) {
     case 0:
@@ -42,25 +42,19 @@ void mouse_interrupt(const Regs& in, Regs& out) {
 
 void delay_ms(unsigned duration_ms) {
   auto& m = machine();
-  if (m.host) {
-    m.host->delay(m, std::int64_t(duration_ms) * 1'000'000);
-  } else {
-    m.time_ns += std::int64_t(duration_ms) * 1'000'000;
-  }
+  m.host->delay(m, std::int64_t(duration_ms) * 1'000'000);
 }
 
 bool key_waiting() {
   auto& m = machine();
-  if (m.host) m.host->key_called(m);
+  m.host->key_called(m);
   return m.keys.waiting();
 }
 
 std::uint8_t read_key() {
   auto& m = machine();
-  if (m.host) {
-    m.host->key_called(m);
-    while (!m.keys.waiting()) m.host->wait_for_key(m);
-  }
+  m.host->key_called(m);
+  while (!m.keys.waiting()) m.host->wait_for_key(m);
   return m.keys.read();
 }
 
@@ -70,7 +64,7 @@ void flush_keys() {
 
 std::int64_t clock_seconds() {
   auto& m = machine();
-  return m.host ? m.host->clock_seconds(m) : m.time_ns / 1'000'000'000;
+  return m.host->clock_seconds(m);
 }
 
 void seed_random(unsigned seed) {

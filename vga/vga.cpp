@@ -27,7 +27,7 @@ void Set_Mode(std::int16_t vmode) {
     ++m.dac_serial;
   }
   m.cursor_col = m.cursor_row = 0;
-  if (m.host) m.host->mode_set(m);
+  m.host->mode_set(m);
 }
 
 void Plot_Pixel_Fast(std::int16_t x, std::int16_t y, std::uint8_t pix_color) {

@@ -1,138 +1,149 @@
 #include "vga/host/entry.h"
 
-#include <charconv>
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "vga/host/headless.h"
+#include "vga/host/host_kind.h"
 #include "vga/host/recorder.h"
-#include "vga/host/window.h"
 #include "vga/machine.h"
+#include "vga/options_text.h"
 
 namespace vga {
 namespace {
 
-struct Options {
-  const char* script = nullptr;
-  const char* record = nullptr;
-  WindowOptions window;
-  bool help = false;
-  bool version = false;
-  int first_argument = 1;
-};
+volatile std::sig_atomic_t interrupted_by = 0;
 
-void print_help(const ProgramInfo& info) {
-  std::printf(
-      "usage: %s [HOST OPTIONS]%s%s\n"
-      "%s\n\n"
-      "Host options:\n"
-      "  --headless SCRIPT  run without a window, driven by SCRIPT ('-' for standard input)\n"
-      "  --scale N          open the window at N times 320 x 240 (N times 320 x 200 with\n"
-      "                     --aspect off)\n"
-      "  --fullscreen       start full screen (Alt+Enter toggles it)\n"
-      "  --record FILE.gif  record what is shown as an animated GIF, a frame per 20 ms\n"
-      "  --aspect on|off    4:3 like a VGA monitor (on, the default) or square pixels\n"
-      "  --help             show this help\n"
-      "  --version          show the version\n"
-      "  --                 end of the host options\n\n"
-      "Keys and mouse:\n%s\n"
-      "Headless script, one command a line ('#' starts a comment):\n"
-      "  mouse X Y B   mouse at X 0..639 (twice the pixel column), Y 0..199, buttons B\n"
-      "                (bit 0 left, 1 right, 2 middle)\n"
-      "  keys TEXT     type TEXT; \\n Enter, \\b Backspace, \\e Esc, \\s space, \\\\ backslash,\n"
-      "                \\xHH the byte HH\n"
-      "  wait MS       let MS milliseconds of program time pass\n"
-      "  shot FILE     write the screen as a 320 x 200 PNG\n"
-      "  dump FILE     write frame buffer, colour table and video mode (64,769 bytes)\n"
-      "  end           end the program\n",
-      info.name, *info.arguments ? " [--] " : "", info.arguments, info.summary, info.keys);
+void on_interrupt(int signal_number) {
+  interrupted_by = signal_number;
 }
 
-bool parse_scale(const char* text, int& scale) {
-  const auto* end = text + std::strlen(text);
-  const auto result = std::from_chars(text, end, scale);
-  return result.ec == std::errc() && result.ptr == end && scale >= 1 && scale <= 16;
+// Ctrl+C, a kill or a closed terminal ends the program through its own end, so that a
+// recording is closed and no temporary is left. No SA_RESTART: a system call the program is
+// blocked in returns, and the next verb ends the run.
+void end_on_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Stands between the services and the host, so that a signal is acted on at the next verb
+// whatever the host; every verb returns after a bounded wait.
+class InterruptGuard final : public Host {
+ public:
+  explicit InterruptGuard(std::unique_ptr<Host> host) : host_(std::move(host)) {}
+  void delay(Machine& m, std::int64_t duration_ns) override {
+    check();
+    host_->delay(m, duration_ns);
+  }
+  void mouse_called(Machine& m) override {
+    check();
+    host_->mouse_called(m);
+  }
+  void key_called(Machine& m) override {
+    check();
+    host_->key_called(m);
+  }
+  void wait_for_key(Machine& m) override {
+    check();
+    host_->wait_for_key(m);
+  }
+  void mode_set(Machine& m) override {
+    check();
+    host_->mode_set(m);
+  }
+  std::int64_t clock_seconds(const Machine& m) override { return host_->clock_seconds(m); }
+
+ private:
+  static void check() {
+    if (interrupted_by != 0) throw ProgramExit{128 + interrupted_by};
+  }
+  std::unique_ptr<Host> host_;
+};
+
+struct Options {
+  std::string record;
+  std::vector<std::string> arguments;  // the program's own
+};
+
+std::string help_text(const ProgramInfo& info, const CLI::App& app) {
+  std::string text =
+      std::string("usage: ") + info.name + " [HOST OPTIONS]" + (*info.arguments ? " [--] " : "") +
+      info.arguments + "\n" + info.summary + "\n\nHost options:\n" + options_text(app) +
+      "  --                 end of the host options\n\nKeys and mouse:\n" + info.keys;
+  for (const HostKind* kind : host_kinds()) text += kind->help();
+  return text;
 }
 
 // Returns an exit status to end with, or -1 to go on.
 int parse_options(const ProgramInfo& info, int argc, char** argv, Options& options) {
-  int i = 1;
-  for (; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") {
-      ++i;
-      break;
-    }
-    if (!arg.starts_with("--")) break;
-    const bool has_value = i + 1 < argc;
-    if (arg == "--help") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--fullscreen") {
-      options.window.fullscreen = true;
-    } else if (arg == "--headless" && has_value) {
-      options.script = argv[++i];
-    } else if (arg == "--record" && has_value) {
-      options.record = argv[++i];
-    } else if (arg == "--scale" && has_value) {
-      if (!parse_scale(argv[++i], options.window.scale)) {
-        std::fprintf(stderr, "%s: --scale takes a whole number 1..16\n", info.name);
-        return 2;
-      }
-    } else if (arg == "--aspect" && has_value) {
-      const std::string_view value = argv[++i];
-      if (value != "on" && value != "off") {
-        std::fprintf(stderr, "%s: --aspect takes on or off\n", info.name);
-        return 2;
-      }
-      options.window.aspect = value == "on";
-    } else {
-      std::fprintf(stderr, "%s: unknown host option '%s' (try --help)\n", info.name, argv[i]);
-      return 2;
-    }
+  CLI::App app(info.summary, info.name);
+  app.prefix_command();  // the first argument that is not a host option starts the program's
+  app.set_help_flag();
+  bool help = false;
+  app.add_flag("-h,--help", help, "show this help");
+  app.set_version_flag("-V,--version", std::string(info.name) + " " + KIT_VERSION,
+                       "show the version");
+  for (HostKind* kind : host_kinds()) kind->add_options(app);
+  app.add_option("--record", options.record,
+                 "record what is shown as an animated GIF, a frame per 20 ms")
+      ->option_text("FILE.gif");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
+    return 0;
+  } catch (const CLI::ArgumentMismatch& error) {
+    // CLI11 says "--scale: 1 required INT missing"; the option's name is what matters.
+    const std::string_view what = error.what();
+    std::fprintf(stderr, "%s: %.*s needs a value (try --help)\n", info.name,
+                 int(what.substr(0, what.find(':')).size()), what.data());
+    return 2;
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "%s: %s (try --help)\n", info.name, error.what());
+    return 2;
   }
-  options.first_argument = i;
+  if (help) {
+    std::fputs(help_text(info, app).c_str(), stdout);
+    return 0;
+  }
+  options.arguments = app.remaining();
+  if (!options.arguments.empty() && options.arguments.front() == "--") {
+    options.arguments.erase(options.arguments.begin());
+  } else if (!options.arguments.empty() && options.arguments.front().size() > 1 &&
+             options.arguments.front().front() == '-') {
+    std::fprintf(stderr, "%s: unknown host option '%s' (try --help)\n", info.name,
+                 options.arguments.front().c_str());
+    return 2;
+  }
   return -1;
 }
 
-void on_interrupt(int signal_number) {
-  Host::interrupted_by = signal_number;
+std::unique_ptr<Host> choose_host(const ProgramInfo& info, int& status) {
+  for (HostKind* kind : host_kinds()) {
+    if (kind->wanted()) return kind->make(info, status);
+  }
+  std::fprintf(stderr, "%s: this build has no host for these options\n", info.name);
+  status = 2;
+  return nullptr;
 }
 
-bool read_script_text(const char* name, std::string& text) {
-  if (std::string_view(name) == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
+int run(const ProgramInfo& info, char* argv0, std::vector<std::string>& arguments) {
+  std::vector<char*> program_argv{argv0};
+  for (std::string& argument : arguments) program_argv.push_back(argument.data());
+  program_argv.push_back(nullptr);
+  try {
+    return info.main(int(program_argv.size() - 1), program_argv.data());
+  } catch (const ProgramExit& exit) {
+    return exit.status;
   }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-std::unique_ptr<Host> make_headless(const ProgramInfo& info, const char* script_name) {
-  std::string text;
-  if (!read_script_text(script_name, text)) {
-    std::fprintf(stderr, "%s: cannot read script '%s': %s\n", info.name, script_name,
-                 std::strerror(errno));
-    return nullptr;
-  }
-  std::string error;
-  auto script = parse_script(text, error);
-  if (!script) {
-    std::fprintf(stderr, "%s: %s:%s\n", info.name, script_name, error.c_str());
-    return nullptr;
-  }
-  return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name);
 }
 
 }  // namespace
@@ -140,60 +151,33 @@ std::unique_ptr<Host> make_headless(const ProgramInfo& info, const char* script_
 int run_program(const ProgramInfo& info, int argc, char** argv) {
   Options options;
   if (const int status = parse_options(info, argc, argv, options); status >= 0) return status;
-  if (options.help) {
-    print_help(info);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("%s %s\n", info.name, KIT_VERSION);
-    return 0;
-  }
-  std::unique_ptr<Host> host;
-  if (options.script) {
-    host = make_headless(info, options.script);
-    if (!host) return 2;
-    // Ctrl+C or a kill ends the run through the program's own end, closing a recording.
-    std::signal(SIGINT, on_interrupt);
-    std::signal(SIGTERM, on_interrupt);
-  } else {
-    options.window.title = info.name;
-    std::string error;
-    host = make_window_host(options.window, error);
-    if (!host) {
-      std::fprintf(stderr, "%s: no display available (%s); try --headless SCRIPT\n", info.name,
-                   error.c_str());
-      return 1;
-    }
-  }
+  int status = 0;
+  std::unique_ptr<Host> chosen = choose_host(info, status);
+  if (!chosen) return status;
+  InterruptGuard host(std::move(chosen));
   std::unique_ptr<Recorder> recorder;
-  if (options.record) {
+  if (!options.record.empty()) {
     std::string error;
     recorder = Recorder::open(options.record, error);
     if (!recorder) {
-      std::fprintf(stderr, "%s: cannot record to '%s': %s\n", info.name, options.record,
+      std::fprintf(stderr, "%s: cannot record to '%s': %s\n", info.name, options.record.c_str(),
                    error.c_str());
       return 1;
     }
-    host->set_recorder(recorder.get());
   }
+  end_on_signals();
   Machine& m = machine();
   m.reset();
-  m.host = host.get();
-  std::vector<char*> program_argv{argv[0]};
-  for (int i = options.first_argument; i < argc; ++i) program_argv.push_back(argv[i]);
-  program_argv.push_back(nullptr);
-  int status = 0;
-  try {
-    status = info.main(int(program_argv.size() - 1), program_argv.data());
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
-  m.host = nullptr;
+  m.host = &host;
+  m.watcher = recorder.get();
+  status = run(info, argv[0], options.arguments);
+  m.host = &the_bare_host;
+  m.watcher = nullptr;
   if (recorder) {
-    recorder->advance(m, m.time_ns);
+    recorder->shown_until(m, m.time_ns);
     std::string error;
     if (!recorder->close(error)) {
-      std::fprintf(stderr, "%s: recording to '%s' failed: %s\n", info.name, options.record,
+      std::fprintf(stderr, "%s: recording to '%s' failed: %s\n", info.name, options.record.c_str(),
                    error.c_str());
       if (status == 0) status = 1;
     }

@@ -1,6 +1,5 @@
 #pragma once
 // The process entry every program shares: host options, the host, the program, the end.
-#include <string>
 
 namespace vga {
 

@@ -17,6 +17,7 @@ struct PixelLayout {
   int green_shift = 8;
   int blue_shift = 0;
   std::uint32_t opaque = 0xFF000000u;
+  friend bool operator==(const PixelLayout&, const PixelLayout&) = default;
 };
 
 inline constexpr PixelLayout kArgb8888{};

@@ -22,27 +22,21 @@ void HeadlessHost::run_due(Machine& m) {
 }
 
 void HeadlessHost::delay(Machine& m, std::int64_t duration_ns) {
-  if (interrupted_by) throw ProgramExit{128 + interrupted_by};
-  record(m, m.time_ns);
   const std::int64_t until_ns = m.time_ns + duration_ns;
   // A command due exactly at the end waits for the next service call, at the same moment.
   while (next_ < script_.commands.size() && script_.commands[next_].due_ns < until_ns) {
-    m.time_ns = std::max(m.time_ns, script_.commands[next_].due_ns);
+    m.pass_time_to(std::max(m.time_ns, script_.commands[next_].due_ns));
     run_due(m);
   }
-  m.time_ns = until_ns;
-  record(m, until_ns - 1);  // nothing is drawn while the program waits
+  m.pass_time_to(until_ns);
 }
 
 void HeadlessHost::wait_for_key(Machine& m) {
-  if (interrupted_by) throw ProgramExit{128 + interrupted_by};
-  record(m, m.time_ns);
   // Nothing can come but what the script brings: go to its next moment.
   if (next_ < script_.commands.size()) {
-    m.time_ns = std::max(m.time_ns, script_.commands[next_].due_ns);
+    m.pass_time_to(std::max(m.time_ns, script_.commands[next_].due_ns));
   }
   run_due(m);
-  record(m, m.time_ns - 1);
 }
 
 std::int64_t HeadlessHost::clock_seconds(const Machine& m) {

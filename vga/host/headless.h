@@ -26,11 +26,8 @@ class HeadlessHost final : public Host {
 
  private:
   void service(Machine& m) {
-    if (interrupted_by) throw ProgramExit{128 + interrupted_by};
-    if (recorder_) record(m, m.time_ns);
     if (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) run_due(m);
-    m.time_ns += kServiceCost_ns;
-    if (recorder_) record(m, m.time_ns - 1);
+    m.pass_time_to(m.time_ns + kServiceCost_ns);
   }
   void run_due(Machine& m);
   void run(Machine& m, const ScriptCommand& cmd);

@@ -8,14 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "vga/host.h"
 #include "vga/png_out.h"
 
 namespace vga {
-
-void Host::record(const Machine& m, std::int64_t time_ns) {
-  if (recorder_) recorder_->advance(m, time_ns);
-}
 
 struct Recorder::Gif {
   GifFileType* file = nullptr;
@@ -96,7 +91,7 @@ Recorder::~Recorder() {
   close(error);
 }
 
-void Recorder::advance(const Machine& m, std::int64_t time_ns) {
+void Recorder::shown_until(const Machine& m, std::int64_t time_ns) {
   if (!gif_->file) return;
   const std::int64_t due = time_ns / kFrame_ns + 1;  // frame moments 0 .. time_ns
   if (due <= next_frame_) return;

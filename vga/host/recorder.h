@@ -9,7 +9,7 @@
 
 namespace vga {
 
-class Recorder {
+class Recorder final : public ScreenWatcher {
  public:
   static constexpr std::int64_t kFrame_ns = 20'000'000;
 
@@ -20,7 +20,7 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
 
   // The screen as it is now was shown at every frame moment up to `time_ns`.
-  void advance(const Machine& m, std::int64_t time_ns);
+  void shown_until(const Machine& m, std::int64_t time_ns) override;
   // Writes what is pending and closes; returns false with `error` if anything failed.
   bool close(std::string& error);
 

@@ -14,11 +14,8 @@ struct WindowOptions {
   bool aspect = true;  // 4:3, pixels 1.2 times as tall as wide
 };
 
-// In the window F12 saves a screenshot (see frame.h) and Alt+Enter toggles full screen; the
-// program sees neither key. With TINTBENCH_FRAME_LOG=FILE in the environment, every frame shown
-// appends a line to FILE: the frame's number, the program time in ns when it began, the serial
-// of the colour table it shows, and the newest serial written before it began.
-// Returns null and sets `error` when no display can be opened.
+// In the window F12 saves a screenshot and Alt+Enter toggles full screen; the program sees
+// neither key. Returns null and sets `error` when no display can be opened.
 std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error);
 
 }  // namespace vga

@@ -1,0 +1,75 @@
+// The headless host as a kind of host: chosen by --headless SCRIPT.
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "vga/host/entry.h"
+#include "vga/host/headless.h"
+#include "vga/host/host_kind.h"
+
+namespace vga {
+namespace {
+
+constexpr const char* kScriptHelp =
+    "Headless script, one command a line ('#' starts a comment):\n"
+    "  mouse X Y B   mouse at X 0..639 (twice the pixel column), Y 0..199, buttons B\n"
+    "                (bit 0 left, 1 right, 2 middle)\n"
+    "  keys TEXT     type TEXT; \\n Enter, \\b Backspace, \\e Esc, \\s space, \\\\ backslash,\n"
+    "                \\xHH the byte HH\n"
+    "  wait MS       let MS milliseconds of program time pass\n"
+    "  shot FILE     write the screen as a 320 x 200 PNG\n"
+    "  dump FILE     write frame buffer, colour table and video mode (64,769 bytes)\n"
+    "  end           end the program\n";
+
+bool read_script_text(const std::string& name, std::string& text) {
+  if (name == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+class HeadlessKind final : public HostKind {
+ public:
+  HeadlessKind() : HostKind(0) {}
+
+  void add_options(CLI::App& app) override {
+    app.add_option("--headless", script_name_,
+                   "run without a window, driven by SCRIPT ('-' for standard input)")
+        ->option_text("SCRIPT");
+  }
+  bool wanted() const override { return !script_name_.empty(); }
+  std::string help() const override { return std::string("\n") + kScriptHelp; }
+
+  std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
+    status = 2;
+    std::string text;
+    if (!read_script_text(script_name_, text)) {
+      std::fprintf(stderr, "%s: cannot read script '%s': %s\n", info.name, script_name_.c_str(),
+                   std::strerror(errno));
+      return nullptr;
+    }
+    std::string error;
+    auto script = parse_script(text, error);
+    if (!script) {
+      std::fprintf(stderr, "%s: %s:%s\n", info.name, script_name_.c_str(), error.c_str());
+      return nullptr;
+    }
+    return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_);
+  }
+
+ private:
+  std::string script_name_;
+};
+
+HeadlessKind kind;
+
+}  // namespace
+}  // namespace vga
