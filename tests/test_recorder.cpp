@@ -96,15 +96,19 @@ namespace {
 TEST(Recording, AnInterruptedRunStillClosesItsFile) {
   kit_test::ScratchDir dir;
   dir.write("s.txt", "wait 100000000\n");
-  const std::string command =
-      "timeout --preserve-status -s INT 0.3 " + std::string(KIT_BINARY_DIR) +
-      "/bin/wavedrop --headless s.txt --record cut.gif " + KIT_SOURCE_DIR + "/palettes/rainbow.tbp";
-  const int raw = std::system(command.c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 130);  // 128 + SIGINT, from the program's own end
-  const std::string gif = dir.read("cut.gif");
-  ASSERT_GT(gif.size(), 1000u);
-  EXPECT_EQ(gif.back(), ';');  // the GIF trailer: the file was closed
-  EXPECT_GT(play("cut.gif").frames, 1);
+  for (const auto& [name, number] : {std::pair{"INT", 2}, {"TERM", 15}, {"HUP", 1}}) {
+    const std::string command = std::string("timeout --preserve-status -s ") + name + " 0.3 " +
+                                KIT_BINARY_DIR +
+                                "/bin/wavedrop --headless s.txt --record cut.gif " +
+                                KIT_SOURCE_DIR + "/palettes/rainbow.tbp";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << name;  // ended through the program's own end
+    EXPECT_EQ(WEXITSTATUS(raw), 128 + number) << name;
+    const std::string gif = dir.read("cut.gif");
+    ASSERT_GT(gif.size(), 1000u) << name;
+    EXPECT_EQ(gif.back(), ';') << name;  // the GIF trailer: the file was closed
+    EXPECT_GT(play("cut.gif").frames, 1) << name;
+  }
 }
 
 }  // namespace
