@@ -1,5 +1,6 @@
 #include "tbpconv/cli.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "tbpconv/file_io.h"
 #include "tbpconv/formats.h"
+#include "vga/options_text.h"
 
 namespace tbpconv {
 
@@ -14,7 +16,7 @@ namespace {
 
 constexpr std::string_view kUsage = "usage: tbpconv [--from FMT] [--to FMT] IN OUT\n";
 
-constexpr std::string_view kHelp = R"(usage: tbpconv [--from FMT] [--to FMT] IN OUT
+constexpr std::string_view kAbout = R"(usage: tbpconv [--from FMT] [--to FMT] IN OUT
 
 Converts a palette of up to 256 colours from the file IN to the file OUT.
 
@@ -28,10 +30,9 @@ Formats (FMT); the extension of a file tells its format unless --from or --to do
   png   swatch of 16 x 16 cells, entry i at row i / 16, column i % 16
 
 Options:
-  --from FMT   read IN as FMT
-  --to FMT     write OUT as FMT
-  --help       show this text
+)";
 
+constexpr std::string_view kNotes = R"(
 A six-bit value v is written as the 8-bit (v * 255 + 31) / 63, and an 8-bit value is read as
 the nearest six-bit one, so a .tbp converted and converted back is unchanged. A palette of
 fewer than 256 colours is filled up with black.
@@ -45,46 +46,68 @@ struct UsageError {
 
 struct Options {
   bool help = false;
+  bool version = false;
   std::vector<std::string> files;
   std::optional<Format> from;
   std::optional<Format> to;
 };
 
-Format named_format(std::string_view name) {
-  const auto format = format_named(name);
-  if (!format) throw UsageError{"unknown format \"" + std::string(name) + "\""};
-  return *format;
+// A --from or --to value: a format's name.
+void add_format_option(CLI::App& app, const char* name, std::optional<Format>& format,
+                       const char* description) {
+  app.add_option_function<std::string>(
+         name, [&format](const std::string& value) { format = format_named(value); }, description)
+      ->option_text("FMT")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            return format_named(value) ? std::string() : "unknown format \"" + value + "\"";
+          },
+          ""));
 }
 
-// Takes the value of --from or --to, given as "--from FMT" or "--from=FMT".
-std::optional<Format> format_option(std::span<const std::string> args, std::size_t& i,
-                                    std::string_view option) {
-  const std::string& arg = args[i];
-  if (arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '=') {
-    return named_format(std::string_view(arg).substr(option.size() + 1));
-  }
-  if (arg != option) return std::nullopt;
-  if (++i == args.size()) throw UsageError{std::string(option) + " needs a format"};
-  return named_format(args[i]);
+void declare(CLI::App& app, Options& options) {
+  app.set_help_flag();
+  app.allow_extras();  // the files, and unknown options told in the converter's own words
+  add_format_option(app, "--from", options.from, "read IN as FMT");
+  add_format_option(app, "--to", options.to, "write OUT as FMT");
+  app.add_flag("-h,--help", options.help, "show this text");
+  app.add_flag("-V,--version", options.version, "show the version");
+}
+
+std::string help_text() {
+  CLI::App app;
+  Options options;
+  declare(app, options);
+  return std::string(kAbout) + vga::options_text(app, 17) + std::string(kNotes);
+}
+
+// CLI11 says "OPTION: what"; the converter names the option its own way.
+std::string after_option(const std::string& what) {
+  const std::size_t colon = what.find(": ");
+  return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
 Options parse(std::span<const std::string> args) {
+  CLI::App app;
   Options options;
+  declare(app, options);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ArgumentMismatch& e) {
+    const std::string what = e.what();
+    throw UsageError{what.substr(0, what.find(':')) + " needs a format"};
+  } catch (const CLI::ParseError& e) {
+    throw UsageError{after_option(e.what())};
+  }
   bool only_files = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (only_files || arg == "-" || !arg.starts_with('-')) {
-      options.files.push_back(arg);
-    } else if (arg == "--") {
+  for (const std::string& extra : app.remaining()) {
+    if (!only_files && extra == "--") {
       only_files = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (const auto from = format_option(args, i, "--from")) {
-      options.from = from;
-    } else if (const auto to = format_option(args, i, "--to")) {
-      options.to = to;
+    } else if (!only_files && extra.size() > 1 && extra.front() == '-') {
+      throw UsageError{"unknown option " + extra};
     } else {
-      throw UsageError{"unknown option " + arg};
+      options.files.push_back(extra);
     }
   }
   return options;
@@ -131,7 +154,11 @@ int run(std::span<const std::string> args, std::ostream& out, std::ostream& err)
   try {
     const Options options = parse(args);
     if (options.help) {
-      out << kHelp;
+      out << help_text();
+      return 0;
+    }
+    if (options.version) {
+      out << "tbpconv " << KIT_VERSION << '\n';
       return 0;
     }
     if (options.files.size() != 2) throw UsageError{"give one input and one output file"};

@@ -431,6 +431,8 @@ TEST(TbpconvUsage, MistakesExitTwoBeforeTouchingAFile) {
       {{"--bogus", "a.tbp", "b.gpl"}, "unknown option --bogus"},
       {{"--from", "bmp", "a.x", "b.tbp"}, "unknown format \"bmp\""},
       {{"a.tbp", "--to"}, "--to needs a format"},
+      {{"--from=bmp", "a.x", "b.tbp"}, "unknown format \"bmp\""},
+      {{"-x", "a.tbp", "b.gpl"}, "unknown option -x"},
       {{"a.tbp", "b.txt"}, "cannot tell the format of b.txt from its name; give --to FMT"},
       {{"a.vga", "b.tbp"}, "cannot tell the format of a.vga from its name; give --from FMT"},
   };
@@ -452,7 +454,7 @@ TEST(TbpconvUsage, HelpListsTheFormatsAndOptions) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   for (const char* item : {"\n  tbp ", "\n  pal ", "\n  gpl ", "\n  act ", "\n  hex ", "\n  vga ",
-                           "\n  png ", "\n  --from FMT ", "\n  --to FMT ", "\n  --help "}) {
+                           "\n  png ", "\n  --from FMT ", "\n  --to FMT ", "\n  -h,--help "}) {
     EXPECT_NE(result.out.find(item), std::string::npos) << item;
   }
 }

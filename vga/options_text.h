@@ -1,6 +1,6 @@
 #pragma once
-// The option list of a --help, made from the options as they are declared to CLI11: one line
-// an option, its name and value, then its description, long descriptions wrapped.
+// The option list of a --help, made from the named options as they are declared to CLI11: one
+// line an option, its name and value, then its description, each line of it in the column.
 #include <CLI/CLI.hpp>
 #include <string>
 
@@ -9,6 +9,7 @@ namespace vga {
 inline std::string options_text(const CLI::App& app, std::size_t name_width = 21) {
   std::string text;
   for (const CLI::Option* option : app.get_options()) {
+    if (!option->nonpositional()) continue;
     std::string name = "  " + option->get_name(false, true);
     if (!option->get_option_text().empty()) name += " " + option->get_option_text();
     std::string line = name;
