@@ -31,7 +31,6 @@ class KeyBuffer {
   bool waiting() const { return pending_scan_ >= 0 || head_ != tail_; }
   std::uint8_t read();  // a key without ASCII code reads as 0, then its scan code
   void clear();
-  int size() const { return (tail_ - head_ + kSlots) % kSlots + (pending_scan_ >= 0 ? 1 : 0); }
 
  private:
   static constexpr int kSlots = kCapacity + 1;
