@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "tbpconv/depth.h"
 #include "tbpconv/formats.h"
+#include "vga/levels.h"
 
 namespace tbpconv {
 
@@ -107,14 +107,15 @@ Colours read_act(std::string_view bytes, const Source& source) {
   }
   Colours colours;
   for (std::size_t i = 0; i < count; ++i) {
-    colours.push_back({to_6bit(byte_at(bytes, 3 * i)), to_6bit(byte_at(bytes, 3 * i + 1)),
-                       to_6bit(byte_at(bytes, 3 * i + 2))});
+    colours.push_back({vga::dac_from_8bit(byte_at(bytes, 3 * i)),
+                       vga::dac_from_8bit(byte_at(bytes, 3 * i + 1)),
+                       vga::dac_from_8bit(byte_at(bytes, 3 * i + 2))});
   }
   return colours;
 }
 
 std::string write_act(const Palette& palette) {
-  return interleaved(palette, to_8bit);
+  return interleaved(palette, vga::dac_to_8bit);
 }
 
 }  // namespace tbpconv

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vga/levels.h"  // dac_to_8bit: how the colour table's levels show
 #include "vga/rgb.h"
 
 namespace vga {
@@ -72,11 +73,6 @@ struct Machine {
 extern constinit Machine the_machine;
 inline Machine& machine() {
   return the_machine;
-}
-
-// The colour table as the VGA put it on the wire: six bits scaled to the nearest 8-bit level.
-constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
-  return std::uint8_t((v * 255 + 31) / 63);
 }
 
 // The 256 colours the video BIOS loads when it sets the graphics mode.
