@@ -5,6 +5,7 @@
 
 #include "bench/ratios.h"
 #include "vga/host/frame.h"
+#include "vga/levels.h"
 #include "vga/machine.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/panel.h"
 #include "editor/tintbench.h"
 #include "vga/host/headless.h"
 #include "vga/machine.h"
@@ -39,7 +40,10 @@ void BM_HeadlessIdleEditor(benchmark::State& state) {
 BENCHMARK(BM_HeadlessIdleEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HeadlessHeldStepButton(benchmark::State& state) {
-  run_editor(state, "mouse 216 93 1");  // step +1 of colour A
+  const tintbench::PanelPoint plus_one_a = tintbench::button_middle(8);
+  const std::string line =
+      "mouse " + std::to_string(2 * plus_one_a.x) + " " + std::to_string(plus_one_a.y) + " 1";
+  run_editor(state, line.c_str());
 }
 BENCHMARK(BM_HeadlessHeldStepButton)->Unit(benchmark::kMillisecond)->UseRealTime();
 

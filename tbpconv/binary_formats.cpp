@@ -1,9 +1,12 @@
 // The fixed-layout palettes: the kit's planar .tbp, raw VGA dumps and Adobe colour tables.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 
-#include "tbpconv/depth.h"
 #include "tbpconv/formats.h"
+#include "vga/levels.h"
+#include "vga/planar.h"
 
 namespace tbpconv {
 
@@ -42,31 +45,22 @@ void warn_about_size(std::size_t size, const Source& source) {
 
 Colours read_tbp(std::string_view bytes, const Source& source) {
   warn_about_size(bytes.size(), source);
-  std::string planar(kTableBytes, '\0');
-  std::copy_n(bytes.begin(), std::min(bytes.size(), kTableBytes), planar.begin());
+  std::array<std::uint8_t, vga::kPlanarBytes> planar{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), planar.size()), planar.begin());
   // The DAC keeps only the low six bits of what it is given.
   const auto high =
-      std::count_if(planar.begin(), planar.end(), [](char c) { return std::uint8_t(c) > 63; });
+      std::count_if(planar.begin(), planar.end(), [](std::uint8_t v) { return v > 63; });
   if (high > 0) {
     source.warn(std::to_string(high) + " bytes above 63; only their low six bits are kept");
   }
-  Colours colours(256);
-  for (std::size_t i = 0; i < 256; ++i) {
-    colours[i] = {std::uint8_t(byte_at(planar, i) & 63),
-                  std::uint8_t(byte_at(planar, 256 + i) & 63),
-                  std::uint8_t(byte_at(planar, 512 + i) & 63)};
-  }
-  return colours;
+  for (std::uint8_t& v : planar) v &= 63;
+  const Palette palette = vga::from_planar(planar);
+  return Colours(palette.begin(), palette.end());
 }
 
 std::string write_tbp(const Palette& palette) {
-  std::string bytes(kTableBytes, '\0');
-  for (std::size_t i = 0; i < 256; ++i) {
-    bytes[i] = char(palette[i].red);
-    bytes[256 + i] = char(palette[i].green);
-    bytes[512 + i] = char(palette[i].blue);
-  }
-  return bytes;
+  const auto bytes = vga::to_planar(palette);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 Colours read_vga(std::string_view bytes, const Source& source) {
@@ -107,14 +101,15 @@ Colours read_act(std::string_view bytes, const Source& source) {
   }
   Colours colours;
   for (std::size_t i = 0; i < count; ++i) {
-    colours.push_back({to_6bit(byte_at(bytes, 3 * i)), to_6bit(byte_at(bytes, 3 * i + 1)),
-                       to_6bit(byte_at(bytes, 3 * i + 2))});
+    colours.push_back({vga::dac_from_8bit(byte_at(bytes, 3 * i)),
+                       vga::dac_from_8bit(byte_at(bytes, 3 * i + 1)),
+                       vga::dac_from_8bit(byte_at(bytes, 3 * i + 2))});
   }
   return colours;
 }
 
 std::string write_act(const Palette& palette) {
-  return interleaved(palette, to_8bit);
+  return interleaved(palette, vga::dac_to_8bit);
 }
 
 }  // namespace tbpconv

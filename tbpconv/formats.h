@@ -29,7 +29,7 @@ Colours read_palette(Format format, std::string_view bytes, const Source& source
 // bytes throws std::runtime_error.
 std::string write_palette(Format format, const Palette& palette, std::string_view title);
 
-// The kit's planar file: all reds, all greens, all blues.
+// The kit's own file, laid out as vga/planar.h says.
 Colours read_tbp(std::string_view bytes, const Source& source);
 std::string write_tbp(const Palette& palette);
 // Raw VGA palettes: r, g, b interleaved, six-bit.

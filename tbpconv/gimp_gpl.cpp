@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "tbpconv/depth.h"
 #include "tbpconv/formats.h"
 #include "tbpconv/text_lines.h"
+#include "vga/levels.h"
 
 namespace tbpconv {
 
@@ -44,8 +44,8 @@ std::string write_gpl(const Palette& palette, std::string_view title) {
   std::string text = "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n";
   for (std::size_t i = 0; i < palette.size(); ++i) {
     char line[40];
-    std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %zu\n", to_8bit(palette[i].red),
-                  to_8bit(palette[i].green), to_8bit(palette[i].blue), i);
+    std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %zu\n", vga::dac_to_8bit(palette[i].red),
+                  vga::dac_to_8bit(palette[i].green), vga::dac_to_8bit(palette[i].blue), i);
     text += line;
   }
   return text;

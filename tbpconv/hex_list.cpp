@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "tbpconv/depth.h"
 #include "tbpconv/formats.h"
 #include "tbpconv/text_lines.h"
+#include "vga/levels.h"
 
 namespace tbpconv {
 
@@ -39,7 +39,8 @@ Colours read_hex(std::string_view bytes, const Source& source) {
       source.fail(line.number, "\"" + std::string(line.text) + "\" is not a colour \"rrggbb\"");
     }
     add_colour(colours,
-               {to_6bit(std::uint8_t(r)), to_6bit(std::uint8_t(g)), to_6bit(std::uint8_t(b))},
+               {vga::dac_from_8bit(std::uint8_t(r)), vga::dac_from_8bit(std::uint8_t(g)),
+                vga::dac_from_8bit(std::uint8_t(b))},
                line.number, source);
   }
   if (colours.empty()) source.fail("no colours");
@@ -50,8 +51,8 @@ std::string write_hex(const Palette& palette) {
   std::string text;
   for (const RGB_color& c : palette) {
     char line[8];
-    std::snprintf(line, sizeof line, "%02x%02x%02x\n", to_8bit(c.red), to_8bit(c.green),
-                  to_8bit(c.blue));
+    std::snprintf(line, sizeof line, "%02x%02x%02x\n", vga::dac_to_8bit(c.red),
+                  vga::dac_to_8bit(c.green), vga::dac_to_8bit(c.blue));
     text += line;
   }
   return text;

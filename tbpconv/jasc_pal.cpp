@@ -3,9 +3,9 @@
 #include <charconv>
 #include <string>
 
-#include "tbpconv/depth.h"
 #include "tbpconv/formats.h"
 #include "tbpconv/text_lines.h"
+#include "vga/levels.h"
 
 namespace tbpconv {
 
@@ -54,8 +54,9 @@ Colours read_pal(std::string_view bytes, const Source& source) {
 std::string write_pal(const Palette& palette) {
   std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
   for (const RGB_color& c : palette) {
-    text += std::to_string(to_8bit(c.red)) + ' ' + std::to_string(to_8bit(c.green)) + ' ' +
-            std::to_string(to_8bit(c.blue)) + "\r\n";
+    text += std::to_string(vga::dac_to_8bit(c.red)) + ' ' +
+            std::to_string(vga::dac_to_8bit(c.green)) + ' ' +
+            std::to_string(vga::dac_to_8bit(c.blue)) + "\r\n";
   }
   return text;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tbpconv/depth.h"
 #include "tbpconv/formats.h"
+#include "vga/levels.h"
 
 namespace tbpconv {
 
@@ -61,7 +61,8 @@ Colours read_png(std::string_view bytes, const Source& source) {
     const std::size_t x = centre(i % kCells, image.width);
     const std::size_t y = centre(i / kCells, image.height);
     const std::uint8_t* pixel = &rgb[(y * image.width + x) * 3];
-    colours.push_back({to_6bit(pixel[0]), to_6bit(pixel[1]), to_6bit(pixel[2])});
+    colours.push_back(
+        {vga::dac_from_8bit(pixel[0]), vga::dac_from_8bit(pixel[1]), vga::dac_from_8bit(pixel[2])});
   }
   return colours;
 }
@@ -76,7 +77,8 @@ std::string write_png(const Palette& palette) {
   }
   std::vector<std::uint8_t> colour_map;
   for (const RGB_color& c : palette) {
-    colour_map.insert(colour_map.end(), {to_8bit(c.red), to_8bit(c.green), to_8bit(c.blue)});
+    colour_map.insert(colour_map.end(), {vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
+                                         vga::dac_to_8bit(c.blue)});
   }
   png_image image = fresh_image();
   const ImageGuard guard{image};

@@ -19,7 +19,6 @@ class Source {
   // Warnings and notes about the file go to `messages` as they arise.
   Source(std::string name, std::ostream& messages) : name_(std::move(name)), messages_(&messages) {}
 
-  const std::string& name() const { return name_; }
   [[noreturn]] void fail(std::string_view what) const;
   [[noreturn]] void fail(int line, std::string_view what) const;
   void warn(std::string_view what) const;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "tbpconv/depth.h"
+#include "vga/levels.h"
 
 namespace tbpconv {
 
@@ -60,8 +60,9 @@ std::uint8_t channel_8bit(std::string_view word, int line, const Source& source)
 
 RGB_color colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
                       const Source& source) {
-  return {to_6bit(channel_8bit(r, line, source)), to_6bit(channel_8bit(g, line, source)),
-          to_6bit(channel_8bit(b, line, source))};
+  return {vga::dac_from_8bit(channel_8bit(r, line, source)),
+          vga::dac_from_8bit(channel_8bit(g, line, source)),
+          vga::dac_from_8bit(channel_8bit(b, line, source))};
 }
 
 void add_colour(Colours& colours, RGB_color colour, int line, const Source& source) {

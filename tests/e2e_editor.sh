@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end runs of the built editor, headless, on the screen images beside it.
 # Usage: e2e_editor.sh BIN_DIR [DATA_DIR]
-#   BIN_DIR   holds tintbench and the scr01.dat it ships with
+#   BIN_DIR   holds tintbench and the scr01.dat it ships with, and panel_point
 #   DATA_DIR  the installed data folder the program also searches (default: none)
 # E2E_KEEP=DIR keeps the scripts, dumps and shots in DIR.
 set -u
@@ -33,7 +33,13 @@ hold() {
   echo "wait $pace"
 }
 
+# at CODE: the middle pixel of panel button CODE, as "X Y".
+at() {
+  "$bin_dir/panel_point" "$1"
+}
+
 [ -x "$editor" ] || { echo "no tintbench in $bin_dir" >&2; exit 1; }
+[ -x "$bin_dir/panel_point" ] || { echo "no panel_point in $bin_dir" >&2; exit 1; }
 [ -f "$bin_dir/scr01.dat" ] || { echo "no scr01.dat in $bin_dir" >&2; exit 1; }
 
 # 1. Without its panel picture the editor says so and stops before taking the screen.
@@ -58,18 +64,18 @@ fi
   echo "shot $work/start.png"
   hold 41 150 1 1 50   # strip column of entry 10, left: colour A
   hold 45 150 2 1 50   # entry 14, right: colour B
-  hold 60 38 1 1 200   # black A
-  hold 180 50 1 1 200  # white B
-  hold 240 78 1 1 200  # green of B
-  hold 255 108 1 6 200 # -5, six times: 33
-  hold 225 108 1 1 200 # -1: 32
-  hold 260 78 1 1 200  # blue of B
-  hold 255 108 1 10 200
-  hold 225 108 1 3 200 # 63 - 50 - 3 = 10
-  hold 100 125 1 1 200 # blend
+  hold $(at 1) 1 1 200   # black A
+  hold $(at 14) 1 1 200  # white B
+  hold $(at 17) 1 1 200  # green of B
+  hold $(at 22) 1 6 200  # -5, six times: 33
+  hold $(at 21) 1 1 200  # -1: 32
+  hold $(at 18) 1 1 200  # blue of B
+  hold $(at 22) 1 10 200
+  hold $(at 21) 1 3 200  # 63 - 50 - 3 = 10
+  hold $(at 23) 1 1 200  # blend
   echo "shot $work/blended.png"
   echo "dump $work/blended.dump"
-  hold 250 185 1 1 200 # quit: the farewell picture waits for a button
+  hold $(at 30) 1 1 200  # quit: the farewell picture waits for a button
   echo "mouse 10 10 1"
   echo "wait 1000"
   echo "dump $work/after-quit.dump"

@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "editor/panel.h"
 #include "editor/tintbench.h"
 #include "tests/kit_test.h"
 
 namespace {
 
 // Raw mouse x of the bottom row's buttons (twice the column), and their row.
-constexpr int kLoadX = 130, kSaveX = 226, kHelpX = 420, kQuitX = 500, kRowY = 185;
+constexpr int raw_x(int code) {
+  return 2 * tintbench::button_middle(code).x;
+}
+constexpr int kLoadX = raw_x(26), kSaveX = raw_x(27), kHelpX = raw_x(29), kQuitX = raw_x(30);
+constexpr int kRowY = tintbench::button_middle(26).y;
 
 RGB_color known(int i) {
   return {std::uint8_t((i * 3) % 64), std::uint8_t((i + 17) % 64), std::uint8_t((i * 7 + 5) % 64)};
@@ -184,7 +189,9 @@ TEST_F(EditorFiles, HelpShowsItsPictureUntilAButtonAndQuitEndsWithStatus0) {
 TEST_F(EditorFiles, HelpAndQuitEndAtOnceOnAButtonStillHeld) {
   // Held past the command's 200 ms wait: help ends at once and, still held, runs again.
   Session s;
-  s.line("mouse " + std::to_string(kQuitX) + " 185 1").line("wait 1000").line("dump after");
+  s.line("mouse " + std::to_string(kQuitX) + " " + std::to_string(kRowY) + " 1")
+      .line("wait 1000")
+      .line("dump after");
   kit_test::Headless h(s.text());
   EXPECT_EQ(h.run(&tintbench::main), 0);
   EXPECT_EQ(h.m.mode, 3);

@@ -12,7 +12,9 @@ struct Rect {
   int code, x1, x2, y1, y2;
 };
 
-// The panel buttons, inclusive bounds.
+// The panel buttons, inclusive bounds, measured by hand on the drawn panel. Kept apart from
+// editor/panel.h on purpose: the hit map and the picture both read that table, so a wrong entry
+// there would agree with itself everywhere but here.
 constexpr Rect kButtons[] = {
     {1, 50, 90, 34, 42},      {2, 95, 150, 34, 42},     {3, 50, 90, 47, 55},
     {4, 95, 150, 47, 55},     {5, 95, 110, 73, 83},     {6, 115, 130, 73, 83},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/panel.h"
 #include "tests/kit_test.h"
 #include "tests/test_editor_util.h"
 #include "vga/services.h"
@@ -65,17 +66,21 @@ class Script {
   std::string text_ = "wait 10\n";
 };
 
-// Panel places of the buttons used here, one point inside each.
-struct At {
-  int x, y;
-};
-constexpr At kBlackA{60, 38}, kInvertA{120, 38}, kWhiteA{60, 50};
-constexpr At kRedA{100, 78}, kGreenA{120, 78}, kBlueA{140, 78};
-constexpr At kPlus1A{105, 93}, kMinus5A{140, 108};
-constexpr At kWhiteB{180, 50}, kCopyAB{240, 50};
-constexpr At kRedB{220, 78}, kGreenB{240, 78}, kBlueB{260, 78};
-constexpr At kPlus1B{225, 93}, kPlus5B{255, 93}, kMinus1B{225, 108}, kMinus5B{255, 108};
-constexpr At kBlend{100, 125}, kRotate{200, 125}, kClear{160, 185}, kQuit{250, 185};
+// The buttons used here, each by its code, at its middle.
+using tintbench::button_middle;
+using tintbench::PanelPoint;
+constexpr PanelPoint kBlackA = button_middle(1), kInvertA = button_middle(2),
+                     kWhiteA = button_middle(3);
+constexpr PanelPoint kRedA = button_middle(5), kGreenA = button_middle(6),
+                     kBlueA = button_middle(7);
+constexpr PanelPoint kPlus1A = button_middle(8), kMinus5A = button_middle(11);
+constexpr PanelPoint kWhiteB = button_middle(14), kCopyAB = button_middle(15);
+constexpr PanelPoint kRedB = button_middle(16), kGreenB = button_middle(17),
+                     kBlueB = button_middle(18);
+constexpr PanelPoint kPlus1B = button_middle(19), kPlus5B = button_middle(20),
+                     kMinus1B = button_middle(21), kMinus5B = button_middle(22);
+constexpr PanelPoint kBlend = button_middle(23), kRotate = button_middle(24),
+                     kClear = button_middle(28), kQuit = button_middle(30);
 
 class EditorSession : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "tests/kit_test.h"
 #include "vga/palette.h"
+#include "vga/planar.h"
 #include "vga/vga.h"
 
 namespace {
@@ -32,6 +34,14 @@ TEST(PaletteFile, LoadIsPlanarAndWritesAll256Entries) {
   dir.write("p.tbp", kit_test::planar_palette(entry_colour));
   Load_From_File("p.tbp");
   for (int i = 0; i < 256; ++i) EXPECT_TRUE(same(h.m.dac[i], entry_colour(i))) << i;
+}
+
+TEST(PaletteFile, PlanarLayoutBothWays) {
+  std::array<RGB_color, 256> palette{};
+  for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = entry_colour(i);
+  const auto bytes = vga::to_planar(palette);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kit_test::planar_palette(entry_colour));
+  EXPECT_EQ(vga::from_planar(bytes), palette);
 }
 
 TEST(PaletteFile, CaptureThenLoadRestoresEveryEntry) {

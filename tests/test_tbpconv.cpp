@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "tbpconv/cli.h"
-#include "tbpconv/depth.h"
 #include "vga/rgb.h"
 
 namespace {
@@ -112,22 +111,6 @@ Image decode_png(const std::string& bytes) {
   result.width = int(image.width);
   result.height = int(image.height);
   return result;
-}
-
-TEST(TbpconvDepth, SixAndEightBitValuesMapAsTheRoundedRatios) {
-  for (int v = 0; v <= 63; ++v) {
-    const int eight = tbpconv::to_8bit(std::uint8_t(v));
-    EXPECT_EQ(eight, std::lround(v * 255.0 / 63.0)) << v;
-    EXPECT_EQ(tbpconv::to_6bit(std::uint8_t(eight)), v) << v;
-  }
-  for (int c = 0; c <= 255; ++c) {
-    const int six = tbpconv::to_6bit(std::uint8_t(c));
-    EXPECT_EQ(six, std::lround(c * 63.0 / 255.0)) << c;
-    const int distance = std::abs(tbpconv::to_8bit(std::uint8_t(six)) - c);
-    for (int v = 0; v <= 63; ++v) {
-      EXPECT_LE(distance, std::abs(tbpconv::to_8bit(std::uint8_t(v)) - c)) << c << " " << v;
-    }
-  }
 }
 
 TEST(TbpconvRoundTrip, EveryFormatGivesTheTbpBackExactly) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/panel.h"
 #include "vga/font8x8.h"
 
 namespace {
@@ -97,48 +98,12 @@ struct Rect {
   int x0, x1, y0, y1;
 };
 
-// The panel buttons by code: the editor's hit map.
-constexpr std::array<Rect, 31> kButtons = {{
-    {},
-    {50, 90, 34, 42},
-    {95, 150, 34, 42},
-    {50, 90, 47, 55},
-    {95, 150, 47, 55},
-    {95, 110, 73, 83},
-    {115, 130, 73, 83},
-    {135, 150, 73, 83},
-    {98, 117, 88, 98},
-    {128, 148, 88, 98},
-    {98, 117, 103, 113},
-    {128, 148, 103, 113},
-    {170, 210, 34, 42},
-    {215, 270, 34, 42},
-    {170, 210, 47, 55},
-    {215, 270, 47, 55},
-    {215, 230, 73, 83},
-    {235, 250, 73, 83},
-    {255, 270, 73, 83},
-    {218, 237, 88, 98},
-    {248, 268, 88, 98},
-    {218, 237, 103, 113},
-    {248, 268, 103, 113},
-    {59, 148, 120, 130},
-    {158, 260, 120, 130},
-    {32, 285, 143, 173},
-    {47, 84, 180, 190},
-    {95, 131, 180, 190},
-    {142, 183, 180, 190},
-    {194, 227, 180, 190},
-    {238, 270, 180, 190},
-}};
-constexpr int kStripCode = 25;
-
-// Where the editor draws over the panel: colour boxes, index and channel numbers, the marker
-// row with the corner patch and the row under it, and the strip.
+// Where the editor draws over the panel besides the strip: colour boxes, index and channel
+// numbers, the marker row with the corner patch and the row under it.
 constexpr Rect kEditorAreas[] = {
     {50, 90, 73, 113},  {170, 210, 73, 113}, {66, 83, 61, 69},    {187, 204, 61, 69},
     {97, 108, 61, 69},  {117, 128, 61, 69},  {137, 148, 61, 69},  {217, 228, 61, 69},
-    {237, 248, 61, 69}, {257, 268, 61, 69},  {27, 287, 133, 142}, {32, 285, 143, 173},
+    {237, 248, 61, 69}, {257, 268, 61, 69},  {27, 287, 133, 142},
 };
 
 constexpr std::uint8_t kBackground = 0;
@@ -161,7 +126,12 @@ TEST(ScreenImages, AreRunLengthPcxFilesOfTheWholeScreen) {
 TEST(Panel, LeavesEveryAreaTheEditorDrawsBlank) {
   const Picture& panel = panel_image();
   ASSERT_EQ(panel.pixels.size(), 64000u);
-  for (const Rect& r : kEditorAreas) {
+  std::vector<Rect> areas(std::begin(kEditorAreas), std::end(kEditorAreas));
+  for (const tintbench::PanelButton& b : tintbench::kPanelButtons) {
+    if (b.face == tintbench::ButtonFace::kNone) areas.push_back({b.x0, b.x1, b.y0, b.y1});
+  }
+  ASSERT_EQ(areas.size(), std::size(kEditorAreas) + 1) << "the strip";
+  for (const Rect& r : areas) {
     for (int y = r.y0; y <= r.y1; ++y) {
       for (int x = r.x0; x <= r.x1; ++x) {
         EXPECT_EQ(panel.at(x, y), kBackground) << "at (" << x << ", " << y << ")";
@@ -173,9 +143,8 @@ TEST(Panel, LeavesEveryAreaTheEditorDrawsBlank) {
 TEST(Panel, DrawsEachButtonOnItsRectangleWithBackgroundAroundIt) {
   const Picture& panel = panel_image();
   ASSERT_EQ(panel.pixels.size(), 64000u);
-  for (int code = 1; code <= 30; ++code) {
-    SCOPED_TRACE("button " + std::to_string(code));
-    const Rect& r = kButtons[std::size_t(code)];
+  for (const tintbench::PanelButton& r : tintbench::kPanelButtons) {
+    SCOPED_TRACE("button " + std::to_string(r.code));
     for (int x = r.x0 - 1; x <= r.x1 + 1; ++x) {
       EXPECT_EQ(panel.at(x, r.y0 - 1), kBackground) << "above, column " << x;
       EXPECT_EQ(panel.at(x, r.y1 + 1), kBackground) << "below, column " << x;
@@ -184,7 +153,7 @@ TEST(Panel, DrawsEachButtonOnItsRectangleWithBackgroundAroundIt) {
       EXPECT_EQ(panel.at(r.x0 - 1, y), kBackground) << "left, row " << y;
       EXPECT_EQ(panel.at(r.x1 + 1, y), kBackground) << "right, row " << y;
     }
-    if (code == kStripCode) continue;  // the strip is the editor's to draw
+    if (r.face == tintbench::ButtonFace::kNone) continue;  // the strip is the editor's to draw
     // A visible edge: the outline, corners aside, is drawn all round.
     int edge = 0, drawn = 0;
     for (int x = r.x0 + 1; x < r.x1; ++x) {
@@ -209,14 +178,13 @@ TEST(Panel, ButtonsAreBlackAndWhiteAndTheWholePanelUsesFewEntries) {
   const Picture& panel = panel_image();
   ASSERT_EQ(panel.pixels.size(), 64000u);
   // Entries 0 and 255 are the only ones no edit of the strip's entries can reach.
-  for (int code = 1; code <= 30; ++code) {
-    if (code == kStripCode) continue;
-    const Rect& r = kButtons[std::size_t(code)];
+  for (const tintbench::PanelButton& r : tintbench::kPanelButtons) {
+    if (r.face == tintbench::ButtonFace::kNone) continue;
     for (int y = r.y0; y <= r.y1; ++y) {
       for (int x = r.x0; x <= r.x1; ++x) {
         const std::uint8_t v = panel.at(x, y);
         EXPECT_TRUE(v == 0 || v == 255)
-            << "button " << code << " at (" << x << ", " << y << ") in entry " << int(v);
+            << "button " << r.code << " at (" << x << ", " << y << ") in entry " << int(v);
       }
     }
   }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 #include "tests/kit_test.h"
+#include "vga/levels.h"
 #include "vga/vga.h"
 
 namespace {
@@ -117,14 +120,27 @@ TEST(Screen, GraphicsModeClearsTheWholeWindowAndLoadsTheBiosColours) {
   EXPECT_EQ(h.m.mode, 3);
 }
 
-TEST(Screen, DacLevelsShowAsTheNearest8BitValue) {
+TEST(Levels, SixBitLevelsShowAsTheNearest8BitValueAndReadBackUnchanged) {
   for (int v = 0; v < 64; ++v) {
     const int shown = vga::dac_to_8bit(std::uint8_t(v));
     // Nearest to v / 63 of full scale: no other 8-bit level is closer.
     EXPECT_LE(2 * std::abs(shown * 63 - v * 255), 63) << v;
+    EXPECT_EQ(vga::dac_from_8bit(std::uint8_t(shown)), v) << v;
   }
   EXPECT_EQ(vga::dac_to_8bit(0), 0);
   EXPECT_EQ(vga::dac_to_8bit(63), 255);
+}
+
+TEST(Levels, EightBitValuesReadAsTheSixBitLevelShownNearest) {
+  // The 8-bit level each six-bit one shows as, worked out in floating point.
+  const auto shown = [](int v) { return int(std::lround(v * 255.0 / 63.0)); };
+  for (int c = 0; c <= 255; ++c) {
+    const int six = vga::dac_from_8bit(std::uint8_t(c));
+    EXPECT_EQ(six, std::lround(c * 63.0 / 255.0)) << c;
+    for (int v = 0; v < 64; ++v) {
+      EXPECT_LE(std::abs(shown(six) - c), std::abs(shown(v) - c)) << c << " " << v;
+    }
+  }
 }
 
 }  // namespace

@@ -13,14 +13,14 @@ bin=${1:?usage: window_budget.sh DIR_OF_BINARIES PALETTE_FILE}
 palette=${2:?usage: window_budget.sh DIR_OF_BINARIES PALETTE_FILE}
 [[ $palette == /* ]] || palette=$PWD/$palette
 source "$(dirname "$0")/window_lib.sh"
-need tintbench wavedrop
+need tintbench wavedrop panel_point
 start_xvfb
 
 ticks_per_second=$(getconf CLK_TCK)
 idle_percent=2
 wavedrop_percent=10
 undrawn_percent=4  # wavedrop with a window of 1 x 1 or none to draw into
-rotate=(209 125)  # << ROTATE <<: columns 158..260, rows 120..130
+rotate=($(button_at 24))  # << ROTATE <<
 
 # within_budget WHAT PERCENT: over the next 5 s the program uses at most PERCENT of one core.
 within_budget() {

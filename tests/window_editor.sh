@@ -14,7 +14,7 @@ set -u
 
 bin=${1:?usage: window_editor.sh DIR_OF_BINARIES}
 source "$(dirname "$0")/window_lib.sh"
-need tintbench
+need tintbench panel_point
 for image in scr01.dat scr02.dat scr03.dat; do
   [[ -f $bin/$image ]] || { echo "window_editor: no $bin/$image"; exit 1; }
 done
@@ -24,10 +24,10 @@ start_xvfb
 box_a=(70 93)          # the middle of colour box A, columns 50..90, rows 73..113
 strip_row=160          # the strip: rows 143..173, column c shows entry c - 31
 column=231             # entry 200
-save=(113 185)         # SAVE: columns 95..131, rows 180..190
-quit=(254 185)         # QUIT: columns 238..270, rows 180..190
-green_a=(122 78)       # colour A's G
-plus_one_a=(107 93)    # colour A's +1
+save=($(button_at 27))       # SAVE
+quit=($(button_at 30))       # QUIT
+green_a=($(button_at 6))     # colour A's G
+plus_one_a=($(button_at 8))  # colour A's +1
 focused_pointer=(1 1)  # where focus leaves the pointer: window pixel 5,5
 
 # open_prompt WHAT: holds SAVE until the prompt's blank screen shows (box A turns to entry 0's

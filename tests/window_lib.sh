@@ -229,6 +229,9 @@ peak_memory() { awk '/^VmHWM/ {print $2, $3}' "/proc/$program_pid/status"; }
 # point_at X Y: the mouse over the middle of screen pixel X, Y.
 point_at() { xdotool mousemove --window "$window" $(($1 * 4 + 2)) $(((2 * $2 + 1) * 24 / 10)); }
 
+# button_at CODE: "X Y", the middle pixel of the editor's panel button CODE (needs panel_point).
+button_at() { "$bin/panel_point" "$1"; }
+
 # click X Y: a press the editor sees but shorter than the 200 ms its buttons wait.
 click() {
   point_at "$1" "$2"

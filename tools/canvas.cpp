@@ -66,16 +66,6 @@ Mask Mask::scaled(int factor) const {
   return out;
 }
 
-Mask Mask::padded() const {
-  Mask out(width_ + 2, height_ + 2);
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      if (at(x, y)) out.set(x + 1, y + 1);
-    }
-  }
-  return out;
-}
-
 namespace {
 
 bool touches_ink(const Mask& mask, int x, int y) {

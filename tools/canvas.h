@@ -41,8 +41,6 @@ class Mask {
   bool at(int x, int y) const;
   void set(int x, int y);
   Mask scaled(int factor) const;
-  // The same mask with one more clear pixel on every side, room for an outline.
-  Mask padded() const;
 
  private:
   int width_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/palettes.h"
+#include "vga/planar.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out_dir = argv[1];
     std::filesystem::create_directories(out_dir);
     for (const tools::SamplePalette& p : tools::sample_palettes()) {
-      tools::write_file(out_dir / (std::string(p.name) + ".tbp"), tools::planar(p.colours));
+      tools::write_file(out_dir / (std::string(p.name) + ".tbp"), vga::to_planar(p.colours));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkpalettes: %s\n", e.what());

@@ -103,14 +103,4 @@ std::vector<SamplePalette> sample_palettes() {
   };
 }
 
-std::array<std::uint8_t, 768> planar(const Palette& palette) {
-  std::array<std::uint8_t, 768> bytes{};
-  for (std::size_t i = 0; i < 256; ++i) {
-    bytes[i] = palette[i].red;
-    bytes[256 + i] = palette[i].green;
-    bytes[512 + i] = palette[i].blue;
-  }
-  return bytes;
-}
-
 }  // namespace tools

@@ -1,7 +1,5 @@
 #pragma once
-// Sample palette files (.tbp): 768 bytes, the 256 reds, then the greens, then the blues.
-#include <array>
-#include <cstdint>
+// The sample palettes, written as .tbp files (vga/planar.h) by mkpalettes.
 #include <string_view>
 #include <vector>
 
@@ -17,7 +15,5 @@ struct SamplePalette {
 // Entry 0 black and entry 255 white in all of them, so the editor's digits stay visible after a
 // load; entries 1..254 run round a loop that closes, since both demos rotate them.
 std::vector<SamplePalette> sample_palettes();
-
-std::array<std::uint8_t, 768> planar(const Palette& palette);
 
 }  // namespace tools

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "vga/machine.h"
+#include "vga/levels.h"
 
 namespace tools {
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "editor/panel.h"
 #include "tools/labelfont.h"
 
 namespace tools {
@@ -75,35 +76,28 @@ Palette start_palette() {
 
 namespace {
 
-enum class Look { kPlain, kWhite };
+using tintbench::ButtonFace;
+using tintbench::kPanelButtons;
+using tintbench::PanelButton;
 
+// A button as drawn: the panel's own, or a small copy of one on the help page.
 struct ButtonArt {
   int x0, x1, y0, y1;
   std::string_view text;
-  Look look = Look::kPlain;
+  ButtonFace face = ButtonFace::kPlain;
 };
 
-// Colour A's buttons; colour B's are the same 120 columns to the right.
-constexpr ButtonArt kColourButtons[] = {
-    {50, 90, 34, 42, "BLACK"},
-    {95, 150, 34, 42, "INVERT"},
-    {50, 90, 47, 55, "WHITE", Look::kWhite},
-    {95, 150, 47, 55, "COPY B>A"},
-    {95, 110, 73, 83, "R"},
-    {115, 130, 73, 83, "G"},
-    {135, 150, 73, 83, "B"},
-    {98, 117, 88, 98, "+1"},
-    {128, 148, 88, 98, "+5"},
-    {98, 117, 103, 113, "-1"},
-    {128, 148, 103, 113, "-5"},
-};
+ButtonArt art_of(const PanelButton& b) {
+  return {b.x0, b.x1, b.y0, b.y1, b.label, b.face};
+}
 
-constexpr ButtonArt kCommonButtons[] = {
-    {59, 148, 120, 130, "BLEND A TO B"}, {158, 260, 120, 130, "<< ROTATE <<"},
-    {47, 84, 180, 190, "LOAD"},          {95, 131, 180, 190, "SAVE"},
-    {142, 183, 180, 190, "CLEAR"},       {194, 227, 180, 190, "HELP"},
-    {238, 270, 180, 190, "QUIT"},
-};
+// The look of the panel's button that says `text`.
+ButtonFace face_of(std::string_view text) {
+  for (const PanelButton& b : kPanelButtons) {
+    if (b.label == text) return b.face;
+  }
+  return ButtonFace::kPlain;
+}
 
 // A rounded rectangle: the four corner pixels stay background.
 void rounded(Canvas& c, const ButtonArt& b, std::uint8_t edge, std::uint8_t face) {
@@ -121,27 +115,11 @@ Mask button_text(std::string_view text, int height) {
 }
 
 void draw_button(Canvas& c, const ButtonArt& b) {
-  const Mask text = button_text(b.text, b.y1 - b.y0 + 1);
-  switch (b.look) {
-    case Look::kWhite:
-      rounded(c, b, kInk, kInk);
-      stamp_centred(c, text, b.x0, b.y0, b.x1, b.y1, kBack);
-      break;
-    case Look::kPlain:
-      rounded(c, b, kInk, kBack);
-      stamp_centred(c, text, b.x0, b.y0, b.x1, b.y1, kInk);
-      break;
-  }
-}
-
-ButtonArt shifted(ButtonArt b, int dx) {
-  b.x0 += dx;
-  b.x1 += dx;
-  return b;
-}
-
-std::string_view for_b(std::string_view text) {
-  return text == "COPY B>A" ? "COPY A>B" : text;
+  if (b.face == ButtonFace::kNone) return;  // the editor paints it
+  const bool white = b.face == ButtonFace::kWhite;
+  rounded(c, b, kInk, white ? kInk : kBack);
+  stamp_centred(c, button_text(b.text, b.y1 - b.y0 + 1), b.x0, b.y0, b.x1, b.y1,
+                white ? kBack : kInk);
 }
 
 // A rounded frame whose top line the title interrupts.
@@ -225,10 +203,9 @@ void draw_picker_hint(Canvas& c, bool is_a) {
 }
 
 void draw_colour_group(Canvas& c, int dx, bool is_a) {
-  for (const ButtonArt& b : kColourButtons) {
-    ButtonArt art = shifted(b, dx);
-    if (!is_a) art.text = for_b(art.text);
-    draw_button(c, art);
+  const int first = is_a ? 1 : 12;  // the group's 11 buttons
+  for (int code = first; code < first + 11; ++code) {
+    draw_button(c, art_of(tintbench::panel_button(code)));
   }
   // Frame round the colour box (columns 50..90, rows 73..113, painted by the editor), one
   // pixel off so that it shows against a white box too.
@@ -241,13 +218,17 @@ void draw_colour_group(Canvas& c, int dx, bool is_a) {
 }
 
 void draw_strip_surround(Canvas& c) {
-  // The strip is columns 32..285, rows 143..173; the markers above it are the editor's.
-  c.vline(30, 143, 175, kInk);
-  c.vline(287, 143, 175, kInk);
-  c.hline(30, 287, 175, kInk);
+  // Two pixels off the strip (button 25) on three sides; the markers above it are the editor's.
+  const PanelButton& strip = tintbench::panel_button(25);
+  const int left = strip.x0 - 2, right = strip.x1 + 2, bottom = strip.y1 + 2;
+  c.vline(left, strip.y0, bottom, kInk);
+  c.vline(right, strip.y0, bottom, kInk);
+  c.hline(left, right, bottom, kInk);
+  // The numbers of its end entries beside it, three pixels off the line.
+  const int text_y = (strip.y0 + strip.y1) / 2 - 2;
   const Mask first = label("1");
-  stamp(c, first, 27 - first.width(), 156, kInk);
-  stamp(c, label("254"), 291, 156, kInk);
+  stamp(c, first, left - 3 - first.width(), text_y, kInk);
+  stamp(c, label("254"), right + 4, text_y, kInk);
 }
 
 }  // namespace
@@ -259,7 +240,7 @@ Canvas draw_panel() {
   c.hline((kScreenW - title.width()) / 2, (kScreenW + title.width()) / 2 - 1, 16, kWarm);
   draw_colour_group(c, 0, true);
   draw_colour_group(c, 120, false);
-  for (const ButtonArt& b : kCommonButtons) draw_button(c, b);
+  for (int code = 23; code <= 30; ++code) draw_button(c, art_of(tintbench::panel_button(code)));
   draw_strip_surround(c);
   stamp_centred(c, label("LEFT BUTTON PICKS A, RIGHT PICKS B.  HOLD A BUTTON TO REPEAT."), 0, 193,
                 kScreenW - 1, 197, kInk);
@@ -294,7 +275,7 @@ void help_buttons(Canvas& c, std::string_view names, int y) {
     const std::string_view name = names.substr(0, bar);
     names = bar == std::string_view::npos ? std::string_view{} : names.substr(bar + 1);
     const int w = std::max(label(name).width() + 8, 16);
-    draw_button(c, {x, x + w - 1, y, y + 8, name, name == "WHITE" ? Look::kWhite : Look::kPlain});
+    draw_button(c, {x, x + w - 1, y, y + 8, name, face_of(name)});
     x += w + 4;
   }
 }

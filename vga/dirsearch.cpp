@@ -62,10 +62,6 @@ int deliver(find_t* record, std::uint32_t next) {
 
 }  // namespace
 
-bool pattern_matches(std::string_view pattern, std::string_view name) {
-  return matches(pattern, name);
-}
-
 int find_first(const char* pattern, unsigned /*attrib*/, find_t* record) {
   found_names.clear();
   std::error_code ec;

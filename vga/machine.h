@@ -46,7 +46,6 @@ class KeyBuffer {
   bool waiting() const { return pending_scan_ >= 0 || head_ != tail_; }
   std::uint8_t read();  // a key without ASCII code reads as 0, then its scan code
   void clear();
-  int size() const { return (tail_ - head_ + kSlots) % kSlots + (pending_scan_ >= 0 ? 1 : 0); }
 
  private:
   static constexpr int kSlots = kCapacity + 1;
@@ -94,11 +93,6 @@ struct Machine {
 extern constinit Machine the_machine;
 inline Machine& machine() {
   return the_machine;
-}
-
-// The colour table as the VGA put it on the wire: six bits scaled to the nearest 8-bit level.
-constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
-  return std::uint8_t((v * 255 + 31) / 63);
 }
 
 // The 256 colours the video BIOS loads when it sets the graphics mode.

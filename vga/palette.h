@@ -1,5 +1,5 @@
 #pragma once
-// The palette file (768 bytes: all reds, all greens, all blues) and palette cycling.
+// The palette file (vga/planar.h; NumArray holds it as it lies on disk) and palette cycling.
 #include <cstdint>
 #include <cstdio>
 #include <string>

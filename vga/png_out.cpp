@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "vga/levels.h"
+
 namespace vga {
 
 Rgb8Palette shown_palette(const std::array<RGB_color, 256>& dac) {

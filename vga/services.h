@@ -52,7 +52,6 @@ struct find_t {
 };
 int find_first(const char* pattern, unsigned attrib, find_t* record);  // 0 when found
 int find_next(find_t* record);
-bool pattern_matches(std::string_view pattern, std::string_view name);
 
 std::int64_t clock_seconds();
 void seed_random(unsigned seed);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "vga/levels.h"
 #include "vga/png_out.h"
 #include "vga/services.h"
 
