@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 #include <algorithm>
 #include <array>
 
@@ -261,4 +260,3 @@ TEST_F(EditorCommands, QuitReturnsToTextModeWithStatusZero) {
 }
 
 }  // namespace
-#endif

@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 // The editor's palette file commands, help and quit, driven through the panel by scripts.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -253,4 +252,3 @@ TEST_F(EditorFiles, SaveCutShortKeepsTheOldFile) {
 }
 
 }  // namespace
-#endif

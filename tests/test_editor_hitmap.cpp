@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -92,4 +91,3 @@ TEST(EditorHitMap, FarOffScreenIsNoButton) {
 }
 
 }  // namespace
-#endif

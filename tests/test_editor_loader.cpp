@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 #include <string>
 #include <vector>
 
@@ -227,4 +226,3 @@ TEST_F(EditorLoader, RunWithoutItsColourByteEndsDecoding) {
 }
 
 }  // namespace
-#endif

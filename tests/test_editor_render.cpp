@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 #include <string>
 #include <vector>
 
@@ -289,4 +288,3 @@ TEST_F(EditorRedraw, UnchosenColoursShowBlackBoxesAndZero) {
 }
 
 }  // namespace
-#endif

@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 // The editor run whole, in-process, on a panel of the test's own, driven by headless scripts.
 #include <string>
 #include <vector>
@@ -266,4 +265,3 @@ TEST_F(EditorSession, MissingPanelIsReportedBeforeTheModeSwitch) {
 }
 
 }  // namespace
-#endif

@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_TBPCONV
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -458,4 +457,3 @@ TEST(TbpconvUsage, HelpListsTheFormatsAndOptions) {
 }
 
 }  // namespace
-#endif
