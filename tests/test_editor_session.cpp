@@ -26,17 +26,14 @@ Rgb panel_color(int i) {
 }
 
 std::string panel_file() {
-  std::string data;
-  for (int y = 0; y < 200; ++y) {
-    std::vector<std::uint8_t> row;
-    for (int x = 0; x < 320; ++x) row.push_back(panel(x, y));
-    data += editor_test::rle(row);
-  }
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) pixels.push_back(panel(x, y));
   const std::string palette = editor_test::trailer([](int i) {
     const Rgb c = panel_color(i);
     return std::array<int, 3>{c[0] * 4 + i % 4, c[1] * 4 + 3, c[2] * 4};
   });
-  return editor_test::make_pcx(0, 0, 319, 199, data, palette);
+  return editor_test::make_pcx(0, 0, 319, 199, editor_test::runs_of_one(pixels), palette);
 }
 
 // Script text for held buttons: `n` commands of `pace_ms` each, then released.

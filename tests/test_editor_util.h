@@ -136,20 +136,13 @@ inline std::string trailer(const std::function<std::array<int, 3>(int)>& f) {
   return bytes;
 }
 
-// Run-length encoding of a row of pixels, as a PCX writer does: runs of up to 63, a single
-// pixel below C0h as itself.
-inline std::string rle(const std::vector<std::uint8_t>& pixels) {
+// Pixel data for pictures whose encoding no test is about: each pixel a run of one, C1h and
+// its colour, right by the format's rule alone.
+inline std::string runs_of_one(const std::vector<std::uint8_t>& pixels) {
   std::string out;
-  for (std::size_t i = 0; i < pixels.size();) {
-    std::size_t run = 1;
-    while (i + run < pixels.size() && pixels[i + run] == pixels[i] && run < 63) ++run;
-    if (run == 1 && pixels[i] < 0xC0) {
-      out += char(pixels[i]);
-    } else {
-      out += char(0xC0 | run);
-      out += char(pixels[i]);
-    }
-    i += run;
+  for (const std::uint8_t v : pixels) {
+    out += char(0xC1);
+    out += char(v);
   }
   return out;
 }
