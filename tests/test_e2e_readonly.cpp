@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/kit_test.h"
+#include "tests/test_editor_util.h"
 
 namespace {
 
@@ -24,14 +25,11 @@ TEST(EndToEnd, ReadOnlyFolderSaveFailsInWordsAndLoadStillWorks) {
             }));
   // Click LOAD, load pal, click SAVE, try to save as mine; dump the message and the panel.
   const std::string o = out.string();
-  dir.write("out/s.txt",
-            "wait 10\nmouse 130 185 1\nwait 100\nmouse 130 185 0\nwait 200\n"
-            "keys pal\\n\nwait 50\nmouse 226 185 1\nwait 100\nmouse 226 185 0\n"
-            "wait 200\nkeys mine\\n\nwait 50\ndump " +
-                o +
-                "/told.bin\n"
-                "mouse 50 20 1\nwait 20\nmouse 50 20 0\nwait 50\ndump " +
-                o + "/after.bin\n");
+  kit_test::ScriptBuilder script = editor_test::editor_script();
+  editor_test::hold(script, 65, 185).keys("pal\n").wait(50);
+  editor_test::hold(script, 113, 185).keys("mine\n").wait(50).dump(o + "/told.bin");
+  script.click(25, 20, 1, 20).wait(50).dump(o + "/after.bin");
+  dir.write("out/s.txt", script.text());
   fs::permissions(locked, fs::perms(0555));
   fs::permissions(out, fs::perms(0777));
   const std::string as_user =

@@ -1,6 +1,6 @@
 #pragma once
 // What the editor's tests share: a fresh machine in the graphics mode, pictures of the digit
-// font and the markers, PCX fixtures and dump readers.
+// font and the markers, PCX fixtures, scripts and dump readers.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/tintbench.h"
+#include "tests/script_builder.h"
 #include "vga/machine.h"
 #include "vga/vga.h"
 
@@ -145,6 +146,20 @@ inline std::string runs_of_one(const std::vector<std::uint8_t>& pixels) {
     out += char(v);
   }
   return out;
+}
+
+// A script for the editor, with 10 ms for it to start before the first command.
+inline kit_test::ScriptBuilder editor_script() {
+  kit_test::ScriptBuilder s;
+  s.wait(10);
+  return s;
+}
+
+// Holds `buttons` on screen pixel x, y for `n` commands of `pace_ms` each (a held button
+// repeats its command), lets go, and gives the last command its time.
+inline kit_test::ScriptBuilder& hold(kit_test::ScriptBuilder& s, int x, int y, int buttons = 1,
+                                     int n = 1, int pace_ms = 200) {
+  return s.click(x, y, buttons, (n - 1) * pace_ms + pace_ms / 2).wait(pace_ms);
 }
 
 // A dump written by the headless host.

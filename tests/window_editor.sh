@@ -72,8 +72,13 @@ type_name() {
 
 # The panel at the start and the farewell screen after QUIT, as a headless run shows them.
 mkdir "$work/reference"
-printf 'wait 100\nshot panel.png\nmouse %d %d 1\nwait 100\nmouse %d %d 0\nwait 400\nshot farewell.png\n' \
-  $((2 * quit[0])) "${quit[1]}" $((2 * quit[0])) "${quit[1]}" >"$work/reference/script.txt"
+{
+  echo "wait 100"
+  echo "shot panel.png"
+  script_click "${quit[@]}"
+  echo "wait 400"
+  echo "shot farewell.png"
+} >"$work/reference/script.txt"
 (cd "$work/reference" && "$bin/tintbench" --headless script.txt) || {
   fail "the headless run for the reference pictures failed"
   finish

@@ -5,6 +5,7 @@
 # `run_dir` (where programs start; empty at first), and sets DISPLAY.
 
 bin=$(cd "$bin" && pwd) || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 probe=$bin/window_probe
 work=$(mktemp -d)
 run_dir=$work/run
