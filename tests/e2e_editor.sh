@@ -24,12 +24,13 @@ bytes_at() {
   od -A n -t u1 -v -j "$2" -N "$3" "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
 }
 
-# Script lines that hold BUTTONS at pixel (X, Y) for N commands of PACE ms, then let go.
+source "$(dirname "$0")/script_lib.sh"
+
+# Script lines that hold BUTTONS at pixel (X, Y) for N commands of PACE ms, then let go and
+# give the last command its time.
 hold() {
-  local x=$1 y=$2 buttons=$3 n=$4 pace=$5
-  echo "mouse $((2 * x)) $y $buttons"
-  echo "wait $(((n - 1) * pace + pace / 2))"
-  echo "mouse $((2 * x)) $y 0"
+  local pace=$5
+  script_click "$1" "$2" "$3" $((($4 - 1) * pace + pace / 2))
   echo "wait $pace"
 }
 

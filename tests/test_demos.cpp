@@ -16,19 +16,19 @@ RGB_color ramp(int i) {
   return {std::uint8_t(i % 64), std::uint8_t(i / 4), std::uint8_t(63 - i % 64)};
 }
 
-// The walk by its rules: a linear offset, moves stopped only by the top and bottom rows and
-// the first and last pixel.
+// The walk's moves by direction: down, right, up, left.
+struct Move {
+  int dx, dy;
+};
+constexpr Move kMoves[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+
+// The place is one offset into the screen, y * 320 + x, so a step right from the last column
+// lands on the next row's first. A step that would take it off the screen's 64,000 pixels is
+// not taken.
 std::uint16_t step_from(std::uint16_t at, int dir) {
-  switch (dir) {
-    case 0:
-      return at < 63680 ? std::uint16_t(at + 320) : at;
-    case 1:
-      return at < 63999 ? std::uint16_t(at + 1) : at;
-    case 2:
-      return at > 319 ? std::uint16_t(at - 320) : at;
-    default:
-      return at > 0 ? std::uint16_t(at - 1) : at;
-  }
+  const Move move = kMoves[dir];
+  const int to = at + move.dy * 320 + move.dx;
+  return to >= 0 && to < 64000 ? std::uint16_t(to) : at;
 }
 
 TEST(Driftwalk, StepsMoveDrawAndAdvanceTheColour) {

@@ -9,6 +9,7 @@
 
 #include "editor/panel.h"
 #include "tests/kit_test.h"
+#include "tests/test_editor_util.h"
 
 namespace {
 
@@ -24,17 +25,16 @@ TEST(EndToEnd, ReadOnlyFolderSaveFailsInWordsAndLoadStillWorks) {
               return RGB_color{std::uint8_t(i % 64), 5, std::uint8_t(63 - i % 64)};
             }));
   // Click LOAD, load pal, click SAVE, try to save as mine; dump the message and the panel.
-  const auto click = [](int code) {
-    const tintbench::PanelPoint p = tintbench::button_middle(code);
-    const std::string at = std::to_string(2 * p.x) + " " + std::to_string(p.y);
-    return "mouse " + at + " 1\nwait 100\nmouse " + at + " 0\nwait 200\n";
-  };
   const std::string o = out.string();
-  dir.write("out/s.txt", "wait 10\n" + click(26) + "keys pal\\n\nwait 50\n" + click(27) +
-                             "keys mine\\n\nwait 50\ndump " + o +
-                             "/told.bin\n"
-                             "mouse 50 20 1\nwait 20\nmouse 50 20 0\nwait 50\ndump " +
-                             o + "/after.bin\n");
+  kit_test::ScriptBuilder script = editor_test::editor_script();
+  const auto hold = [&script](int code) -> kit_test::ScriptBuilder& {
+    const tintbench::PanelPoint p = tintbench::button_middle(code);
+    return editor_test::hold(script, p.x, p.y);
+  };
+  hold(26).keys("pal\n").wait(50);                         // LOAD
+  hold(27).keys("mine\n").wait(50).dump(o + "/told.bin");  // SAVE
+  script.click(25, 20, 1, 20).wait(50).dump(o + "/after.bin");
+  dir.write("out/s.txt", script.text());
   fs::permissions(locked, fs::perms(0555));
   fs::permissions(out, fs::perms(0777));
   const std::string as_user =

@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 #include <vector>
 
 #include "tests/test_editor_util.h"
@@ -147,4 +146,3 @@ TEST_F(EditorBlend, LongestBlendMatchesSinglePrecisionRunningSum) {
 }
 
 }  // namespace
-#endif

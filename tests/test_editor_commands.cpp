@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 #include <algorithm>
 #include <array>
 
@@ -249,7 +248,8 @@ TEST_F(EditorCommands, CodesThatAreNotItsOwnDoNothingButWait) {
 }
 
 TEST_F(EditorCommands, QuitReturnsToTextModeWithStatusZero) {
-  kit_test::Headless h("mouse 0 0 1\nwait 1000\n");  // the farewell waits for a button
+  // The farewell waits for a button.
+  kit_test::Headless h(kit_test::ScriptBuilder().mouse(0, 0, 1).wait(1000).text());
   Set_Mode(0x13);
   try {
     DoButton(30);
@@ -261,4 +261,3 @@ TEST_F(EditorCommands, QuitReturnsToTextModeWithStatusZero) {
 }
 
 }  // namespace
-#endif

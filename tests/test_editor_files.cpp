@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 // The editor's palette file commands, help and quit, driven through the panel by scripts.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,49 +11,32 @@
 #include "editor/panel.h"
 #include "editor/tintbench.h"
 #include "tests/kit_test.h"
+#include "tests/test_editor_util.h"
 
 namespace {
 
-// Raw mouse x of the bottom row's buttons (twice the column), and their row.
-constexpr int raw_x(int code) {
-  return 2 * tintbench::button_middle(code).x;
-}
-constexpr int kLoadX = raw_x(26), kSaveX = raw_x(27), kHelpX = raw_x(29), kQuitX = raw_x(30);
+// Columns of the bottom row's buttons, and their row.
+constexpr int kLoadX = tintbench::button_middle(26).x, kSaveX = tintbench::button_middle(27).x,
+              kHelpX = tintbench::button_middle(29).x, kQuitX = tintbench::button_middle(30).x;
 constexpr int kRowY = tintbench::button_middle(26).y;
 
 RGB_color known(int i) {
   return {std::uint8_t((i * 3) % 64), std::uint8_t((i + 17) % 64), std::uint8_t((i * 7 + 5) % 64)};
 }
 
-// A script made of clicks and typing, each command given time to finish.
-class Session {
- public:
-  Session& click(int raw_x, int y = kRowY) {
-    text_ += "mouse " + std::to_string(raw_x) + " " + std::to_string(y) + " 1\nwait 100\n";
-    text_ += "mouse " + std::to_string(raw_x) + " " + std::to_string(y) + " 0\nwait 200\n";
-    return *this;
-  }
-  // Types a line in typings the 15-key buffer can hold.
-  Session& type(const std::string& keys) {
-    for (std::size_t i = 0; i < keys.size(); i += 10) {
-      text_ += "keys " + keys.substr(i, 10) + "\nwait 5\n";
-    }
-    text_ += "keys \\n\nwait 50\n";
-    return *this;
-  }
-  Session& line(const std::string& s) {
-    text_ += s + "\n";
-    return *this;
-  }
-  const std::string& text() const { return text_; }
+using editor_test::editor_script;
+using editor_test::hold;
+using kit_test::ScriptBuilder;
 
- private:
-  std::string text_ = "wait 10\n";
-};
+// Types a line at the prompt in typings the 15-key buffer can hold, then Enter.
+ScriptBuilder& type(ScriptBuilder& s, const std::string& keys) {
+  for (std::size_t i = 0; i < keys.size(); i += 10) s.keys(keys.substr(i, 10)).wait(5);
+  return s.keys("\n").wait(50);
+}
 
 class EditorFiles : public ::testing::Test {
  protected:
-  int run(const Session& s) {
+  int run(const ScriptBuilder& s) {
     kit_test::Headless h(s.text());
     return h.run(&tintbench::main);
   }
@@ -81,9 +63,11 @@ bool same(RGB_color a, RGB_color b) {
 TEST_F(EditorFiles, LoadThenSaveWritesThePlanarPaletteWithWhite255AndTheUsersEntry7) {
   const std::string source = kit_test::planar_palette(known);
   dir_.write("known.tbp", source);
-  Session s;
-  s.click(kLoadX).type("known").line("dump loaded");
-  s.click(kSaveX).type("out").line("dump saved");
+  ScriptBuilder s = editor_script();
+  hold(s, kLoadX, kRowY);
+  type(s, "known").dump("loaded");
+  hold(s, kSaveX, kRowY);
+  type(s, "out").dump("saved");
   ASSERT_EQ(run(s), 0);
   const std::string loaded = dump("loaded");
   for (int i = 0; i < 256; ++i) EXPECT_TRUE(same(entry(loaded, i), known(i))) << i;
@@ -102,8 +86,9 @@ TEST_F(EditorFiles, ExtensionIsAddedOnlyToAWordWithoutDot) {
                                                        {"sunset.", "sunset."},
                                                        {"abcdefgh", "abcdefgh.tbp"}};
   for (const auto& [typed, file] : cases) {
-    Session s;
-    s.click(kSaveX).type(typed);
+    ScriptBuilder s = editor_script();
+    hold(s, kSaveX, kRowY);
+    type(s, typed);
     ASSERT_EQ(run(s), 0);
     EXPECT_EQ(dir_.read(file).size(), 768u) << typed;
     std::filesystem::remove(dir_.path() / file);
@@ -111,15 +96,19 @@ TEST_F(EditorFiles, ExtensionIsAddedOnlyToAWordWithoutDot) {
 }
 
 TEST_F(EditorFiles, KeysTypedOnThePanelDoNotStartTheName) {
-  Session s;
-  s.line("keys oops").line("wait 50").click(kSaveX).type("mine");
+  ScriptBuilder s = editor_script();
+  s.keys("oops").wait(50);
+  hold(s, kSaveX, kRowY);
+  type(s, "mine");
   ASSERT_EQ(run(s), 0);
   EXPECT_EQ(files(), std::vector<std::string>{"mine.tbp"});
 }
 
 TEST_F(EditorFiles, BareNameTooLongIsRefusedAndAskedAgain) {
-  Session s;
-  s.click(kSaveX).type("abcdefghi").line("dump refused").type("short");
+  ScriptBuilder s = editor_script();
+  hold(s, kSaveX, kRowY);
+  type(s, "abcdefghi").dump("refused");
+  type(s, "short");
   ASSERT_EQ(run(s), 0);
   EXPECT_EQ(files(), (std::vector<std::string>{"refused", "short.tbp"}));
   const std::string refused = dump("refused");
@@ -130,8 +119,9 @@ TEST_F(EditorFiles, BareNameTooLongIsRefusedAndAskedAgain) {
 
 TEST_F(EditorFiles, PromptScreenListsPaletteFilesInEntry7White) {
   for (const char* name : {"b.tbp", "A.TBP", "c.txt"}) dir_.write(name, "");
-  Session s;
-  s.click(kLoadX).line("keys ab").line("wait 5").line("dump prompt").type("c");
+  ScriptBuilder s = editor_script();
+  hold(s, kLoadX, kRowY).keys("ab").wait(5).dump("prompt");
+  type(s, "c");
   ASSERT_EQ(run(s), 0);
   const std::string prompt = dump("prompt");
   const std::vector<std::string> screen = {"", "    *.tbp Listing", "", "  A.TBP", "  b.tbp",
@@ -148,8 +138,11 @@ TEST_F(EditorFiles, ShortFileLoadsPlanarOverTheLastImage) {
     return RGB_color{std::uint8_t(63 - i % 64), std::uint8_t(i % 64), 0};
   });
   dir_.write("short.tbp", other.substr(0, 512));
-  Session s;
-  s.click(kLoadX).type("known").click(kLoadX).type("short").line("dump d");
+  ScriptBuilder s = editor_script();
+  hold(s, kLoadX, kRowY);
+  type(s, "known");
+  hold(s, kLoadX, kRowY);
+  type(s, "short").dump("d");
   ASSERT_EQ(run(s), 0);
   const std::string d = dump("d");
   for (int i = 0; i < 256; ++i) {
@@ -161,20 +154,19 @@ TEST_F(EditorFiles, ShortFileLoadsPlanarOverTheLastImage) {
 
 TEST_F(EditorFiles, Entry255KeepsTheFilesValueUntilTheNextRedraw) {
   dir_.write("known.tbp", kit_test::planar_palette(known));
-  Session s;
-  s.click(kLoadX).type("known").line("dump loaded");
-  s.click(kHelpX).line("mouse 10 10 1").line("wait 20").line("mouse 10 10 0").line("wait 20");
-  s.line("dump helped");
+  ScriptBuilder s = editor_script();
+  hold(s, kLoadX, kRowY);
+  type(s, "known").dump("loaded");
+  hold(s, kHelpX, kRowY).click(5, 10, 1, 20).wait(20).dump("helped");
   ASSERT_EQ(run(s), 0);
   EXPECT_TRUE(same(entry(dump("loaded"), 255), known(255)));
   EXPECT_TRUE(same(entry(dump("helped"), 255), {63, 63, 63}));
 }
 
 TEST_F(EditorFiles, HelpShowsItsPictureUntilAButtonAndQuitEndsWithStatus0) {
-  Session s;
-  s.click(kHelpX).line("dump help").line("mouse 10 10 1").line("wait 20").line("mouse 10 10 0");
-  s.line("wait 20").line("dump panel").click(kQuitX).line("dump farewell").line("mouse 10 10 2");
-  s.line("wait 1000").line("dump after");
+  ScriptBuilder s = editor_script();
+  hold(s, kHelpX, kRowY).dump("help").click(5, 10, 1, 20).wait(20).dump("panel");
+  hold(s, kQuitX, kRowY).dump("farewell").mouse(10, 10, 2).wait(1000).dump("after");
   kit_test::Headless h(s.text());
   EXPECT_EQ(h.run(&tintbench::main), 0);
   EXPECT_EQ(h.m.mode, 3);
@@ -188,10 +180,8 @@ TEST_F(EditorFiles, HelpShowsItsPictureUntilAButtonAndQuitEndsWithStatus0) {
 
 TEST_F(EditorFiles, HelpAndQuitEndAtOnceOnAButtonStillHeld) {
   // Held past the command's 200 ms wait: help ends at once and, still held, runs again.
-  Session s;
-  s.line("mouse " + std::to_string(kQuitX) + " " + std::to_string(kRowY) + " 1")
-      .line("wait 1000")
-      .line("dump after");
+  ScriptBuilder s = editor_script();
+  s.mouse(2 * kQuitX, kRowY, 1).wait(1000).dump("after");
   kit_test::Headless h(s.text());
   EXPECT_EQ(h.run(&tintbench::main), 0);
   EXPECT_EQ(h.m.mode, 3);
@@ -202,12 +192,18 @@ TEST_F(EditorFiles, HelpAndQuitEndAtOnceOnAButtonStillHeld) {
 TEST_F(EditorFiles, FailuresAreToldAndLoseNothing) {
   dir_.write("keep.tbp", kit_test::planar_palette(known));
   std::filesystem::create_directory(dir_.path() / "folder.tbp");
-  Session s;
-  s.click(kLoadX).type("keep").line("dump before");
-  s.click(kLoadX).type("folder").line("dump load-folder");
-  s.click(50, 20).line("dump back");  // the click that ends the message
-  s.click(kLoadX).type("missing").line("dump load-missing").click(50, 20);
-  s.click(kSaveX).type("folder").line("dump save-folder").click(50, 20);
+  ScriptBuilder s = editor_script();
+  hold(s, kLoadX, kRowY);
+  type(s, "keep").dump("before");
+  hold(s, kLoadX, kRowY);
+  type(s, "folder").dump("load-folder");
+  hold(s, 25, 20).dump("back");  // the click that ends the message
+  hold(s, kLoadX, kRowY);
+  type(s, "missing").dump("load-missing");
+  hold(s, 25, 20);
+  hold(s, kSaveX, kRowY);
+  type(s, "folder").dump("save-folder");
+  hold(s, 25, 20);
   ASSERT_EQ(run(s), 0);
   const std::string before = dump("before");
   const struct {
@@ -240,8 +236,9 @@ TEST_F(EditorFiles, FailuresAreToldAndLoseNothing) {
 TEST_F(EditorFiles, SaveCutShortKeepsTheOldFile) {
   dir_.write("keep.tbp", "precious");
   // No dump here: the limit would stop it too. The script ends on the message screen.
-  Session s;
-  s.click(kSaveX).type("keep");
+  ScriptBuilder s = editor_script();
+  hold(s, kSaveX, kRowY);
+  type(s, "keep");
   kit_test::Headless h(s.text());
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit old_limit{};
@@ -260,4 +257,3 @@ TEST_F(EditorFiles, SaveCutShortKeepsTheOldFile) {
 }
 
 }  // namespace
-#endif

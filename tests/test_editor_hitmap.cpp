@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -94,4 +93,3 @@ TEST(EditorHitMap, FarOffScreenIsNoButton) {
 }
 
 }  // namespace
-#endif

@@ -1,8 +1,8 @@
-#ifdef KIT_HAS_EDITOR
 #include <string>
 #include <vector>
 
 #include "tests/kit_test.h"
+#include "tests/pcx_rows.h"
 #include "tests/test_editor_util.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using editor_test::make_pcx;
 using editor_test::rgb;
 using editor_test::Rgb;
-using editor_test::rle;
+using editor_test::runs_of_one;
 using editor_test::trailer;
 
 constexpr std::uint8_t kUntouched = 0xEE;
@@ -52,14 +52,18 @@ class EditorLoader : public editor_test::EditorBench {
 };
 
 TEST_F(EditorLoader, FullScreenPictureSetsEveryPixelAndItsColours) {
-  // Runs of 63 cross the row ends: the data is one stream, not rows.
-  auto shade = [](int x, int y) { return std::uint8_t((x / 63 + y * 3) % 256); };
-  std::vector<std::uint8_t> all;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) all.push_back(shade(x, y));
-  load(make_pcx(0, 0, 319, 199, rle(all), palette_), 0);
+  // Runs of 63, run k in colour k % 256: as 320 is no multiple of 63 they cross the row ends,
+  // and the data is read as one stream, not rows. The last run is cut at the screen's end.
+  std::string data;
+  for (int k = 0; k * 63 < 64000; ++k) {
+    data += char(0xFF);
+    data += char(k % 256);
+  }
+  load(make_pcx(0, 0, 319, 199, data, palette_), 0);
   for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(pixel(x, y), shade(x, y)) << x << "," << y;
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(pixel(x, y), (y * 320 + x) / 63 % 256) << x << "," << y;
+    }
   }
   for (int i = 0; i < 255; ++i) {
     const auto c = trailer_color(i);
@@ -78,11 +82,24 @@ TEST_F(EditorLoader, KeepingThePaletteStillMakes255White) {
 TEST_F(EditorLoader, SubWindowSetsExactlyItsSquare) {
   std::vector<std::uint8_t> square;
   for (int i = 0; i < 100; ++i) square.push_back(std::uint8_t(i));
-  load(make_pcx(10, 20, 19, 29, rle(square), palette_));
+  load(make_pcx(10, 20, 19, 29, runs_of_one(square), palette_));
   for (int y = 20; y <= 29; ++y) {
     for (int x = 10; x <= 19; ++x) EXPECT_EQ(pixel(x, y), (y - 20) * 10 + (x - 10));
   }
   expect_untouched_outside(10, 20, 19, 29);
+}
+
+TEST_F(EditorLoader, RowsEncodedByHand) {
+  std::string data;
+  for (const pcx_rows::Row& row : pcx_rows::kRows) data.append(row.bytes.begin(), row.bytes.end());
+  load(make_pcx(10, 20, 10 + pcx_rows::kWidth - 1, 20 + pcx_rows::kHeight - 1, data, palette_));
+  for (int y = 0; y < pcx_rows::kHeight; ++y) {
+    const std::vector<std::uint8_t> want = pcx_rows::pixels(y);
+    for (int x = 0; x < pcx_rows::kWidth; ++x) {
+      ASSERT_EQ(pixel(10 + x, 20 + y), want[std::size_t(x)]) << "row " << y << " pixel " << x;
+    }
+  }
+  expect_untouched_outside(10, 20, 10 + pcx_rows::kWidth - 1, 20 + pcx_rows::kHeight - 1);
 }
 
 TEST_F(EditorLoader, RunBytes) {
@@ -145,7 +162,7 @@ TEST_F(EditorLoader, MarkerByteIsIgnored) {
   std::array<std::uint8_t, 65536> first{};
   for (const int marker : {0x0C, 0x00, 0xFF}) {
     SetUp();
-    load(make_pcx(0, 0, 7, 7, rle(square), palette_, std::uint8_t(marker)), 0);
+    load(make_pcx(0, 0, 7, 7, runs_of_one(square), palette_, std::uint8_t(marker)), 0);
     if (marker == 0x0C) first = m.vram;
     EXPECT_EQ(m.vram, first) << int(marker);
     EXPECT_EQ(rgb(entry(100)), (Rgb{25, 38, 29})) << int(marker);
@@ -166,7 +183,7 @@ TEST_F(EditorLoader, WindowsOffTheScreenAreClipped) {
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) pixels.push_back(std::uint8_t((x * 5 + y * 11) % 191 + 1));
-    load(make_pcx(c.left, c.top, c.right, c.bottom, rle(pixels), palette_));
+    load(make_pcx(c.left, c.top, c.right, c.bottom, runs_of_one(pixels), palette_));
     const int x1 = std::max(c.left, 0), x2 = std::min(c.right, 319);
     const int y1 = std::max(c.top, 0), y2 = std::min(c.bottom, 199);
     for (int y = y1; y <= y2; ++y) {
@@ -227,4 +244,3 @@ TEST_F(EditorLoader, RunWithoutItsColourByteEndsDecoding) {
 }
 
 }  // namespace
-#endif

@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 #include <string>
 #include <vector>
 
@@ -232,14 +231,11 @@ class EditorRedraw : public EditorRender {
  protected:
   void SetUp() override {
     EditorRender::SetUp();
-    std::string data;
-    for (int y = 0; y < 200; ++y) {
-      std::vector<std::uint8_t> row;
-      for (int x = 0; x < 320; ++x) row.push_back(panel(x, y));
-      data += editor_test::rle(row);
-    }
-    dir_.write("scr01.dat",
-               editor_test::make_pcx(0, 0, 319, 199, data, std::string(768, char(200))));
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) pixels.push_back(panel(x, y));
+    dir_.write("scr01.dat", editor_test::make_pcx(0, 0, 319, 199, editor_test::runs_of_one(pixels),
+                                                  std::string(768, char(200))));
     for (int i = 0; i < 256; ++i) set_entry(i, {std::uint8_t(i % 64), 1, 2});
   }
   static std::uint8_t panel(int x, int y) { return std::uint8_t(1 + (x + 2 * y) % 250); }
@@ -289,4 +285,3 @@ TEST_F(EditorRedraw, UnchosenColoursShowBlackBoxesAndZero) {
 }
 
 }  // namespace
-#endif

@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_EDITOR
 // The editor run whole, in-process, on a panel of the test's own, driven by headless scripts.
 #include <string>
 #include <vector>
@@ -28,43 +27,15 @@ Rgb panel_color(int i) {
 }
 
 std::string panel_file() {
-  std::string data;
-  for (int y = 0; y < 200; ++y) {
-    std::vector<std::uint8_t> row;
-    for (int x = 0; x < 320; ++x) row.push_back(panel(x, y));
-    data += editor_test::rle(row);
-  }
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) pixels.push_back(panel(x, y));
   const std::string palette = editor_test::trailer([](int i) {
     const Rgb c = panel_color(i);
     return std::array<int, 3>{c[0] * 4 + i % 4, c[1] * 4 + 3, c[2] * 4};
   });
-  return editor_test::make_pcx(0, 0, 319, 199, data, palette);
+  return editor_test::make_pcx(0, 0, 319, 199, editor_test::runs_of_one(pixels), palette);
 }
-
-// Script text for held buttons: `n` commands of `pace_ms` each, then released.
-class Script {
- public:
-  Script& hold_raw(int raw_x, int y, int buttons, int n, int pace_ms) {
-    text_ += "mouse " + std::to_string(raw_x) + " " + std::to_string(y) + " " +
-             std::to_string(buttons) + "\n";
-    text_ += "wait " + std::to_string((n - 1) * pace_ms + pace_ms / 2) + "\n";
-    text_ += "mouse " + std::to_string(raw_x) + " " + std::to_string(y) + " 0\n";
-    text_ += "wait " + std::to_string(pace_ms) + "\n";
-    return *this;
-  }
-  Script& hold(int x, int y, int buttons, int n = 1, int pace_ms = 200) {
-    return hold_raw(2 * x, y, buttons, n, pace_ms);
-  }
-  Script& pick(int entry_no, int buttons) { return hold(31 + entry_no, 150, buttons, 1, 50); }
-  Script& line(const std::string& s) {
-    text_ += s + "\n";
-    return *this;
-  }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_ = "wait 10\n";
-};
 
 // The buttons used here, each by its code, at its middle.
 using tintbench::button_middle;
@@ -82,11 +53,20 @@ constexpr PanelPoint kPlus1B = button_middle(19), kPlus5B = button_middle(20),
 constexpr PanelPoint kBlend = button_middle(23), kRotate = button_middle(24),
                      kClear = button_middle(28), kQuit = button_middle(30);
 
+using editor_test::editor_script;
+using editor_test::hold;
+using kit_test::ScriptBuilder;
+
+// Strip entry `entry_no` as colour A (left button) or B (right).
+ScriptBuilder& pick(ScriptBuilder& s, int entry_no, int buttons) {
+  return hold(s, 31 + entry_no, 150, buttons, 1, 50);
+}
+
 class EditorSession : public ::testing::Test {
  protected:
   void SetUp() override { dir_.write("scr01.dat", panel_file()); }
-  int run(const Script& script) {
-    kit_test::Headless h(script.text());
+  int run(const ScriptBuilder& s) {
+    kit_test::Headless h(s.text());
     return h.run(&tintbench::main);
   }
   Dump dump(const std::string& name) const {
@@ -99,7 +79,7 @@ class EditorSession : public ::testing::Test {
 };
 
 TEST_F(EditorSession, StartUpShowsPanelStripAndPanelColours) {
-  ASSERT_EQ(run(Script().line("dump start")), 0);
+  ASSERT_EQ(run(editor_script().dump("start")), 0);
   const Dump d = dump("start");
   EXPECT_EQ(d.mode(), 0x13);
   for (int i = 0; i < 255; ++i) EXPECT_EQ(rgb(d.entry(i)), panel_color(i)) << i;
@@ -114,26 +94,28 @@ TEST_F(EditorSession, StartUpShowsPanelStripAndPanelColours) {
 }
 
 TEST_F(EditorSession, ClickThroughThePanel) {
-  Script s;
-  s.pick(10, 1).pick(14, 2);
-  s.hold(kBlackA.x, kBlackA.y, 1);
+  ScriptBuilder s = editor_script();
+  pick(s, 10, 1);
+  pick(s, 14, 2);
+  hold(s, kBlackA.x, kBlackA.y, 1);
   // White for B with the middle button, pressed off every button and dragged on.
-  s.line("mouse 320 10 4").line("wait 30");
-  s.hold(kWhiteB.x, kWhiteB.y, 4);
-  s.hold(kGreenB.x, kGreenB.y, 1)
-      .hold(kMinus5B.x, kMinus5B.y, 1, 6)
-      .hold(kMinus1B.x, kMinus1B.y, 1);
-  s.hold(kBlueB.x, kBlueB.y, 1)
-      .hold(kMinus5B.x, kMinus5B.y, 1, 10)
-      .hold(kMinus1B.x, kMinus1B.y, 1, 3);
-  s.line("dump edited");
-  s.hold(kBlend.x, kBlend.y, 1).line("dump blended");
-  s.hold(kInvertA.x, kInvertA.y, 1).hold(kCopyAB.x, kCopyAB.y, 1).line("dump copied");
-  s.hold(kRotate.x, kRotate.y, 1, 3, 25).line("dump rotated");
-  s.hold(kClear.x, kClear.y, 1).line("dump cleared");
+  s.mouse(320, 10, 4).wait(30);
+  hold(s, kWhiteB.x, kWhiteB.y, 4);
+  hold(s, kGreenB.x, kGreenB.y, 1);
+  hold(s, kMinus5B.x, kMinus5B.y, 1, 6);
+  hold(s, kMinus1B.x, kMinus1B.y, 1);
+  hold(s, kBlueB.x, kBlueB.y, 1);
+  hold(s, kMinus5B.x, kMinus5B.y, 1, 10);
+  hold(s, kMinus1B.x, kMinus1B.y, 1, 3);
+  s.dump("edited");
+  hold(s, kBlend.x, kBlend.y, 1).dump("blended");
+  hold(s, kInvertA.x, kInvertA.y, 1);
+  hold(s, kCopyAB.x, kCopyAB.y, 1).dump("copied");
+  hold(s, kRotate.x, kRotate.y, 1, 3, 25).dump("rotated");
+  hold(s, kClear.x, kClear.y, 1).dump("cleared");
   // The farewell picture stays until a button is down.
-  s.hold(kQuit.x, kQuit.y, 1).line("dump farewell").line("mouse 10 10 1");
-  s.line("wait 1000").line("dump after-quit");
+  hold(s, kQuit.x, kQuit.y, 1).dump("farewell").mouse(10, 10, 1);
+  s.wait(1000).dump("after-quit");
   ASSERT_EQ(run(s), 0);
   EXPECT_EQ(vga::machine().mode, vga::kModeText);
   EXPECT_TRUE(dir_.read("after-quit").empty()) << "quit ended the program";
@@ -197,22 +179,33 @@ TEST_F(EditorSession, ClickThroughThePanel) {
 }
 
 TEST_F(EditorSession, WorkedBlendsTwoAndThreeThroughThePanel) {
-  Script s;
-  s.hold(kClear.x, kClear.y, 1);
-  s.pick(100, 1).pick(103, 2);
-  s.hold(kRedA.x, kRedA.y, 1).hold(kPlus1A.x, kPlus1A.y, 1, 1);
-  s.hold(kGreenA.x, kGreenA.y, 1).hold(kPlus1A.x, kPlus1A.y, 1, 2);
-  s.hold(kBlueA.x, kBlueA.y, 1).hold(kPlus1A.x, kPlus1A.y, 1, 3);
-  s.hold(kRedB.x, kRedB.y, 1).hold(kPlus5B.x, kPlus5B.y, 1, 1).hold(kPlus1B.x, kPlus1B.y, 1, 1);
-  s.hold(kGreenB.x, kGreenB.y, 1).hold(kPlus1B.x, kPlus1B.y, 1, 1);
-  s.hold(kBlueB.x, kBlueB.y, 1).hold(kPlus5B.x, kPlus5B.y, 1, 13);
-  s.hold(kBlend.x, kBlend.y, 1).line("dump second");
-  s.pick(20, 1).pick(17, 2);
-  s.hold(kWhiteA.x, kWhiteA.y, 1);
-  s.hold(kGreenA.x, kGreenA.y, 1).hold(kMinus5A.x, kMinus5A.y, 1, 13);
-  s.hold(kBlueA.x, kBlueA.y, 1).hold(kMinus5A.x, kMinus5A.y, 1, 13);
-  s.hold(kPlus5B.x, kPlus5B.y, 1, 13);  // B's channel is still blue
-  s.hold(kBlend.x, kBlend.y, 1).line("dump third");
+  ScriptBuilder s = editor_script();
+  hold(s, kClear.x, kClear.y, 1);
+  pick(s, 100, 1);
+  pick(s, 103, 2);
+  hold(s, kRedA.x, kRedA.y, 1);
+  hold(s, kPlus1A.x, kPlus1A.y, 1, 1);
+  hold(s, kGreenA.x, kGreenA.y, 1);
+  hold(s, kPlus1A.x, kPlus1A.y, 1, 2);
+  hold(s, kBlueA.x, kBlueA.y, 1);
+  hold(s, kPlus1A.x, kPlus1A.y, 1, 3);
+  hold(s, kRedB.x, kRedB.y, 1);
+  hold(s, kPlus5B.x, kPlus5B.y, 1, 1);
+  hold(s, kPlus1B.x, kPlus1B.y, 1, 1);
+  hold(s, kGreenB.x, kGreenB.y, 1);
+  hold(s, kPlus1B.x, kPlus1B.y, 1, 1);
+  hold(s, kBlueB.x, kBlueB.y, 1);
+  hold(s, kPlus5B.x, kPlus5B.y, 1, 13);
+  hold(s, kBlend.x, kBlend.y, 1).dump("second");
+  pick(s, 20, 1);
+  pick(s, 17, 2);
+  hold(s, kWhiteA.x, kWhiteA.y, 1);
+  hold(s, kGreenA.x, kGreenA.y, 1);
+  hold(s, kMinus5A.x, kMinus5A.y, 1, 13);
+  hold(s, kBlueA.x, kBlueA.y, 1);
+  hold(s, kMinus5A.x, kMinus5A.y, 1, 13);
+  hold(s, kPlus5B.x, kPlus5B.y, 1, 13);  // B's channel is still blue
+  hold(s, kBlend.x, kBlend.y, 1).dump("third");
   ASSERT_EQ(run(s), 0);
 
   const Dump second = dump("second");
@@ -241,7 +234,13 @@ TEST_F(EditorSession, StripColumnsFromRawMouseX) {
   constexpr Case kCases[] = {{63, 1, 0, 0},    {64, 1, 1, 0},  {65, 1, 1, 0},  {570, 1, 254, 0},
                              {571, 2, 0, 254}, {572, 1, 0, 0}, {572, 2, 0, 0}, {300, 3, 0, 0}};
   for (const Case& c : kCases) {
-    ASSERT_EQ(run(Script().hold_raw(c.raw_x, 160, c.buttons, 1, 50).line("dump d")), 0);
+    ASSERT_EQ(run(editor_script()
+                      .mouse(c.raw_x, 160, c.buttons)
+                      .wait(25)
+                      .mouse(c.raw_x, 160, 0)
+                      .wait(50)
+                      .dump("d")),
+              0);
     EXPECT_EQ(tintbench::index_A, c.want_a) << "raw x " << c.raw_x;
     EXPECT_EQ(tintbench::index_B, c.want_b) << "raw x " << c.raw_x;
     const Dump d = dump("d");
@@ -271,4 +270,3 @@ TEST_F(EditorSession, MissingPanelIsReportedBeforeTheModeSwitch) {
 }
 
 }  // namespace
-#endif

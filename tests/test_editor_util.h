@@ -1,6 +1,6 @@
 #pragma once
 // What the editor's tests share: a fresh machine in the graphics mode, pictures of the digit
-// font and the markers, PCX fixtures and dump readers.
+// font and the markers, PCX fixtures, scripts and dump readers.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/tintbench.h"
+#include "tests/script_builder.h"
 #include "vga/machine.h"
 #include "vga/vga.h"
 
@@ -136,22 +137,29 @@ inline std::string trailer(const std::function<std::array<int, 3>(int)>& f) {
   return bytes;
 }
 
-// Run-length encoding of a row of pixels, as a PCX writer does: runs of up to 63, a single
-// pixel below C0h as itself.
-inline std::string rle(const std::vector<std::uint8_t>& pixels) {
+// Pixel data for pictures whose encoding no test is about: each pixel a run of one, C1h and
+// its colour, right by the format's rule alone.
+inline std::string runs_of_one(const std::vector<std::uint8_t>& pixels) {
   std::string out;
-  for (std::size_t i = 0; i < pixels.size();) {
-    std::size_t run = 1;
-    while (i + run < pixels.size() && pixels[i + run] == pixels[i] && run < 63) ++run;
-    if (run == 1 && pixels[i] < 0xC0) {
-      out += char(pixels[i]);
-    } else {
-      out += char(0xC0 | run);
-      out += char(pixels[i]);
-    }
-    i += run;
+  for (const std::uint8_t v : pixels) {
+    out += char(0xC1);
+    out += char(v);
   }
   return out;
+}
+
+// A script for the editor, with 10 ms for it to start before the first command.
+inline kit_test::ScriptBuilder editor_script() {
+  kit_test::ScriptBuilder s;
+  s.wait(10);
+  return s;
+}
+
+// Holds `buttons` on screen pixel x, y for `n` commands of `pace_ms` each (a held button
+// repeats its command), lets go, and gives the last command its time.
+inline kit_test::ScriptBuilder& hold(kit_test::ScriptBuilder& s, int x, int y, int buttons = 1,
+                                     int n = 1, int pace_ms = 200) {
+  return s.click(x, y, buttons, (n - 1) * pace_ms + pace_ms / 2).wait(pace_ms);
 }
 
 // A dump written by the headless host.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/kit_test.h"
+#include "tests/script_builder.h"
 #include "vga/host/script.h"
 #include "vga/services.h"
 #include "vga/vga.h"
@@ -37,6 +38,24 @@ TEST(Script, CommandsAndTheirMoments) {
   EXPECT_EQ(c[3].kind, Kind::Dump);
   EXPECT_EQ(c[4].kind, Kind::End);  // the end of the script
   EXPECT_EQ(c[4].due_ns, 101'750'000);
+}
+
+TEST(Script, TheTestsBuilderWritesScreenColumnsTwiceAndKeysAsEscapes) {
+  const std::string text = kit_test::ScriptBuilder()
+                               .click(10, 20, 2, 150)
+                               .keys("a b\\\n\x1b\b\x01")
+                               .wait(5)
+                               .dump("d")
+                               .text();
+  EXPECT_EQ(text,
+            "mouse 20 20 2\nwait 150\nmouse 20 20 0\nkeys a\\sb\\\\\\n\\e\\b\\x01\nwait 5\n"
+            "dump d\n");
+  std::string error;
+  const auto parsed = vga::parse_script(text, error);
+  ASSERT_TRUE(parsed) << error;
+  ASSERT_EQ(parsed->commands.size(), 5u);
+  EXPECT_EQ(parsed->commands[2].kind, Kind::Keys);
+  EXPECT_EQ(parsed->commands[2].bytes, std::string("a b\\\r\x1b\b\x01"));  // Enter is CR
 }
 
 TEST(Script, RefusedLines) {

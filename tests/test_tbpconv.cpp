@@ -1,4 +1,3 @@
-#ifdef KIT_HAS_TBPCONV
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -443,4 +442,3 @@ TEST(TbpconvUsage, HelpListsTheFormatsAndOptions) {
 }
 
 }  // namespace
-#endif

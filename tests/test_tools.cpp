@@ -1,5 +1,5 @@
 // The data that ships with the kit, read back from the files the build wrote: the screen images
-// beside the programs, the sample palettes, and the console font.
+// beside the programs, the sample palettes, and the console font; and the images' writer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "editor/panel.h"
+#include "tests/pcx_rows.h"
+#include "tools/canvas.h"
+#include "tools/pcx.h"
 #include "vga/font8x8.h"
 
 namespace {
@@ -121,6 +124,27 @@ TEST(ScreenImages, AreRunLengthPcxFilesOfTheWholeScreen) {
     ASSERT_EQ(p.palette.size(), 768u);
     EXPECT_EQ(p.palette[0] | p.palette[1] | p.palette[2], 0) << "entry 0 is black";
   }
+}
+
+TEST(ScreenImages, WriterEncodesRowsAsWorkedOutByHand) {
+  for (int y = 0; y < pcx_rows::kHeight; ++y) {
+    std::vector<std::uint8_t> out;
+    tools::encode_pcx_line(pcx_rows::pixels(y), out);
+    EXPECT_EQ(out, pcx_rows::kRows[y].bytes) << "row " << y;
+  }
+  // In a whole file the rows follow each other, no run carried over a row's end, and the
+  // palette's marker follows them.
+  tools::Canvas picture(pcx_rows::kWidth, pcx_rows::kHeight);
+  Bytes data;
+  for (int y = 0; y < pcx_rows::kHeight; ++y) {
+    const Bytes row = pcx_rows::pixels(y);
+    for (int x = 0; x < pcx_rows::kWidth; ++x) picture.plot(x, y, row[std::size_t(x)]);
+    data.insert(data.end(), pcx_rows::kRows[y].bytes.begin(), pcx_rows::kRows[y].bytes.end());
+  }
+  const Bytes file = tools::encode_pcx(picture, tools::Palette{});
+  ASSERT_EQ(file.size(), 128 + data.size() + 769);
+  EXPECT_EQ(Bytes(file.begin() + 128, file.begin() + std::ptrdiff_t(128 + data.size())), data);
+  EXPECT_EQ(file[128 + data.size()], 0x0C);
 }
 
 TEST(Panel, LeavesEveryAreaTheEditorDrawsBlank) {

@@ -8,7 +8,7 @@
 #
 #   window_editor.sh DIR_OF_BINARIES
 #
-# DIR_OF_BINARIES holds tintbench with its screen images, and xwdprobe. The editor runs in an
+# DIR_OF_BINARIES holds tintbench with its screen images, and window_probe. The editor runs in an
 # empty folder of its own and finds its pictures beside its binary.
 set -u
 
@@ -52,9 +52,8 @@ expect_screenshot() {
     return 1
   fi
   for _ in $(seq 25); do
-    shoot "$work/like.xwd" &&
-      "$probe" pngcheck "$file" 1600x1200 --like "$work/like.xwd" --pointer "${focused_pointer[@]}" \
-        "$@" >"$work/pngcheck.log" && {
+    "$probe" pngcheck "$file" 1600x1200 --like "$window" --pointer "${focused_pointer[@]}" "$@" \
+      >"$work/pngcheck.log" && {
       ok "$what: $(cat "$work/pngcheck.log")"
       return 0
     }
@@ -73,15 +72,20 @@ type_name() {
 
 # The panel at the start and the farewell screen after QUIT, as a headless run shows them.
 mkdir "$work/reference"
-printf 'wait 100\nshot panel.png\nmouse %d %d 1\nwait 100\nmouse %d %d 0\nwait 400\nshot farewell.png\n' \
-  $((2 * quit[0])) "${quit[1]}" $((2 * quit[0])) "${quit[1]}" >"$work/reference/script.txt"
+{
+  echo "wait 100"
+  echo "shot panel.png"
+  script_click "${quit[@]}"
+  echo "wait 400"
+  echo "shot farewell.png"
+} >"$work/reference/script.txt"
 (cd "$work/reference" && "$bin/tintbench" --headless script.txt) || {
   fail "the headless run for the reference pictures failed"
   finish
 }
 
 start tintbench || finish
-[[ $("$probe" size <(xwd -silent -id "$window")) == "1280 960" ]] || {
+[[ $(window_size) == 1280x960 ]] || {
   fail "tintbench's window is not 1280x960"
   finish
 }
@@ -90,10 +94,9 @@ start tintbench || finish
 point_at 300 10
 expect_shows "the window shows the panel" "$work/reference/panel.png" 300 10
 entry0=$(colour_at "${box_a[@]}")  # colour A starts as entry 0
-shoot "$work/panel.xwd"
-chosen=$("$probe" pixel "$work/panel.xwd" "$column" "$strip_row")
-left=$("$probe" pixel "$work/panel.xwd" $((column - 1)) "$strip_row")
-right=$("$probe" pixel "$work/panel.xwd" $((column + 1)) "$strip_row")
+chosen=$(colour_at "$column" "$strip_row")
+left=$(colour_at $((column - 1)) "$strip_row")
+right=$(colour_at $((column + 1)) "$strip_row")
 if [[ $chosen == "$entry0" || $chosen == "$left" || $chosen == "$right" ]]; then
   fail "strip column $column is not told apart from its neighbours and entry 0: ($left) ($chosen) ($right)"
 fi
@@ -118,8 +121,7 @@ if [[ -f $saved ]]; then
   # Entry 255 at offsets 255, 511 and 767: all reds, then all greens, then all blues.
   white=$(for at in 255 511 767; do od -An -tu1 -j$at -N1 "$saved"; done | xargs)
   [[ $white == "63 63 63" ]] || fail "entry 255 in winsave.tbp is ($white), not 63,63,63"
-  shoot "$work/saved.xwd"
-  if "$probe" run "$work/saved.xwd" "$strip_row" 32 285 "$saved" 1 >"$work/run.log"; then
+  if "$probe" run "$window" "$strip_row" 32 285 "$saved" 1 >"$work/run.log"; then
     ok "the strip shows the saved entries 1..254"
   else
     fail "the strip and winsave.tbp differ:"

@@ -1,11 +1,12 @@
 # The parts the real-window tests share: a virtual X server, one program at a time in a window
-# on it, shots of the window and waits that retry instead of sleeping a fixed time.
+# on it, checks of what the window shows and waits that retry instead of sleeping a fixed time.
 #
 # Source it with `bin` set to the directory of the binaries. It makes `work` (removed on exit),
 # `run_dir` (where programs start; empty at first), and sets DISPLAY.
 
 bin=$(cd "$bin" && pwd) || exit 1
-probe=$bin/xwdprobe
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
+probe=$bin/window_probe
 work=$(mktemp -d)
 run_dir=$work/run
 mkdir -p "$run_dir"
@@ -32,12 +33,12 @@ ok() { echo "ok: $*"; }
 # need PROGRAM...: the test's binaries and tools are there, or it cannot run at all.
 need() {
   local tool
-  for tool in Xvfb xwd xdotool; do
+  for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null && continue
-    echo "$(basename "$0"): $tool is missing (Debian packages xvfb, x11-apps, xdotool)"
+    echo "$(basename "$0"): $tool is missing (Debian packages xvfb, xdotool)"
     exit 1
   done
-  for tool in xwdprobe "$@"; do
+  for tool in window_probe "$@"; do
     [[ -x $bin/$tool ]] || { echo "$(basename "$0"): no $bin/$tool"; exit 1; }
   done
 }
@@ -96,17 +97,13 @@ stop() {
 
 running() { kill -0 "$program_pid" 2>/dev/null; }
 
-# shoot FILE: the window's content now.
-shoot() { xwd -silent -id "$window" >"$1"; }
-
-# expect_picture WHAT CHECK-OPTIONS...: shoots until the probe is content, for up to 10 s
-# (the band needs a couple of seconds to fill the screen), and keeps the last shot.
+# expect_picture WHAT CHECK-OPTIONS...: checks the window until the probe is content, for up
+# to 10 s (the band needs a couple of seconds to fill the screen), and keeps a shot if not.
 expect_picture() {
-  local what=$1
+  local what=$1 _
   shift
-  local shot=$work/shot.xwd _
   for _ in $(seq 20); do
-    shoot "$shot" && "$probe" check "$shot" "$@" >"$work/check.log" && {
+    "$probe" check "$window" "$@" >"$work/check.log" && {
       ok "$what: $(tail -n2 "$work/check.log" | head -n1)"
       return 0
     }
@@ -114,26 +111,28 @@ expect_picture() {
   done
   fail "$what"
   cat "$work/check.log"
-  keep_shot "$shot"
+  keep_shot
   return 1
 }
 
-# keep_shot SHOT: a failed shot as a PNG where it outlives the test.
+# keep_shot: after a failed check, the window's content as a PNG where it outlives the test.
 keep_shot() {
   local kept
   kept=${TMPDIR:-/tmp}/$(basename "$0" .sh)_last.png
-  "$probe" png "$1" "$kept" 2>/dev/null && echo "  last shot: $kept"
+  "$probe" save "$window" "$kept" 2>/dev/null && echo "  last shot: $kept"
 }
 
-# resize W H: a new window size, all of it on the screen (xwd leaves out what is not); waits
-# until the window has that size.
+# window_size: "WxH" of the window now.
+window_size() { xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ {print $2}'; }
+
+# resize W H: a new window size, all of it on the screen (the server keeps no pixels of what is
+# not); waits until the window has that size.
 resize() {
   xdotool windowmove "$window" 0 0
   xdotool windowsize "$window" "$1" "$2"
   local _
   for _ in $(seq 50); do
-    [[ $(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ {print $2}') == "$1x$2" ]] &&
-      return 0
+    [[ $(window_size) == "$1x$2" ]] && return 0
     sleep 0.1
   done
   fail "the window did not become $1x$2"
@@ -189,8 +188,7 @@ wait_for_file() {
 expect_shows() {
   local _
   for _ in $(seq 25); do
-    shoot "$work/shows.xwd" &&
-      "$probe" shows "$work/shows.xwd" "$2" --pointer "$3" "$4" >"$work/shows.log" && {
+    "$probe" shows "$window" "$2" --pointer "$3" "$4" >"$work/shows.log" && {
       ok "$1"
       return 0
     }
@@ -198,7 +196,7 @@ expect_shows() {
   done
   fail "$1:"
   cat "$work/shows.log"
-  keep_shot "$work/shows.xwd"
+  keep_shot
   return 1
 }
 
@@ -239,9 +237,7 @@ click() {
 }
 
 # colour_at X Y: "R G B" that screen pixel X, Y shows now.
-colour_at() {
-  shoot "$work/pixel.xwd" && "$probe" pixel "$work/pixel.xwd" "$1" "$2"
-}
+colour_at() { "$probe" pixel "$window" "$1" "$2"; }
 
 # expect_pixel WHAT X Y "R G B": screen pixel X, Y shows that colour within 5 s.
 expect_pixel() {

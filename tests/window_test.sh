@@ -6,7 +6,7 @@
 #
 #   window_test.sh DIR_OF_BINARIES [PALETTE_FILE]
 #
-# DIR_OF_BINARIES holds wavedrop, driftwalk and xwdprobe, and tintbench with its screen images
+# DIR_OF_BINARIES holds wavedrop, driftwalk and window_probe, and tintbench with its screen images
 # if it was built. Without a palette file the test makes one whose 256 colours all differ.
 set -u
 
@@ -98,8 +98,7 @@ run_dir=$work/run
 # tip at 99,99, whatever the panel shows there.
 if [[ -x $bin/tintbench && -f $bin/scr01.dat ]]; then
   if start tintbench; then
-    [[ $("$probe" size <(xwd -silent -id "$window")) == "1280 960" ]] ||
-      fail "tintbench's window is not 1280x960"
+    [[ $(window_size) == 1280x960 ]] || fail "tintbench's window is not 1280x960"
     point_at 99 98
     expect_pixel "the pointer's fill under the mouse" 100 100 "255 255 255"
     point_at 99 99

@@ -1,44 +1,47 @@
-// Reads screenshots that xwd took of a program's window and checks them against what the
-// program must show; also converts them to PNG, makes a test palette and closes a window the
-// way a window manager does. Used by the real-window tests, tests/window_*.sh.
+// Looks at a program's window on the X server and checks what it shows against what the program
+// must show; also keeps a shot of it as PNG, makes a test palette and closes a window the way a
+// window manager does. Used by the real-window tests, tests/window_*.sh. WINDOW is an X window
+// id; the pixels are read from the server as the window shows them now.
 //
-//   xwdprobe size SHOT.xwd                         prints "WIDTH HEIGHT"
-//   xwdprobe png SHOT.xwd OUT.png [X Y W H ZOOM]   the part given, enlarged ZOOM times
-//   xwdprobe palette OUT.tbp                       256 distinct colours, entry 0 not black
-//   xwdprobe check SHOT.xwd PALETTE [options]      exit status 0 when the picture is right
+//   window_probe palette OUT.tbp                     256 distinct colours, entry 0 not black
+//   window_probe entry PALETTE N                     prints "R G B" of entry N as a window
+//                                                    shows it
+//   window_probe check WINDOW PALETTE [options]      exit status 0 when the picture is right
 //       --aspect on|off     the picture is 4:3 (default) or 320:200
 //       --size WxH          the window must be this size
 //       --wavedrop          the screen must hold wavedrop's band (checked in full when the
 //                           palette's entries are told apart by colour)
 //       --trail             some pixels must show an entry other than 0
-//   xwdprobe pixel SHOT.xwd X Y [--aspect on|off]  prints "R G B" of screen pixel X, Y
-//   xwdprobe entry PALETTE N                       prints "R G B" of entry N as a window shows it
-//   xwdprobe run SHOT.xwd Y X0 X1 PALETTE FIRST [--aspect on|off]
-//                                                  exit status 0 when screen pixels X0..X1 of
-//                                                  row Y show entries FIRST, FIRST + 1, ...
-//   xwdprobe pngcheck FILE.png WxH [options]       exit status 0 when FILE is an 8-bit indexed
-//                                                  PNG of that size, each screen pixel a sharp
-//                                                  block of (W / 320) x (H / 200)
+//   window_probe pixel WINDOW X Y [--aspect on|off]  prints "R G B" of screen pixel X, Y
+//   window_probe run WINDOW Y X0 X1 PALETTE FIRST [--aspect on|off]
+//                                                    exit status 0 when screen pixels X0..X1
+//                                                    of row Y show entries FIRST, FIRST + 1, ...
+//   window_probe pngcheck FILE.png WxH [options]     exit status 0 when FILE is an indexed PNG
+//                                                    of 256 colours and that size, each screen
+//                                                    pixel a sharp block of (W / 320) x (H / 200)
 //       --palette PALETTE   its colours are the palette's, all 256 in order
-//       --like SHOT.xwd     it shows what the window shows (shot with 4:3 unless --aspect off)
+//       --like WINDOW       it shows what the window shows (4:3 unless --aspect off)
 //       --pointer X Y       except for the 11 x 16 pixels of a pointer with its tip at X, Y
-//   xwdprobe shows SHOT.xwd PICTURE.png [--aspect on|off] [--pointer X Y]
-//                                                  exit status 0 when the window shows the
-//                                                  picture (320 x 200 or a multiple), but for
-//                                                  the pointer
-//   xwdprobe close WINDOW_ID                      sends WM_DELETE_WINDOW (needs DISPLAY)
+//   window_probe shows WINDOW PICTURE.png [--aspect on|off] [--pointer X Y]
+//                                                    exit status 0 when the window shows the
+//                                                    picture (320 x 200 or a multiple), but for
+//                                                    the pointer
+//   window_probe save WINDOW OUT.png                 the window's content, to look at
+//   window_probe close WINDOW                        sends WM_DELETE_WINDOW
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <png.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,93 +71,98 @@ struct Image {
 };
 
 [[noreturn]] void die(const std::string& message) {
-  std::fprintf(stderr, "xwdprobe: %s\n", message.c_str());
+  std::fprintf(stderr, "window_probe: %s\n", message.c_str());
   std::exit(2);
 }
 
-std::vector<std::uint8_t> read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) die("cannot read " + name);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+int on_x_error(Display* display, XErrorEvent* e) {
+  std::array<char, 256> text{};
+  XGetErrorText(display, e->error_code, text.data(), static_cast<int>(text.size()));
+  die(std::string("X error: ") + text.data());
 }
 
-std::uint32_t big_endian32(const std::vector<std::uint8_t>& d, std::size_t at) {
-  return std::uint32_t{d[at]} << 24 | std::uint32_t{d[at + 1]} << 16 |
-         std::uint32_t{d[at + 2]} << 8 | d[at + 3];
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+struct ImageDestroyer {
+  void operator()(XImage* x) const { XDestroyImage(x); }
+};
+
+DisplayPtr open_display() {
+  DisplayPtr display(XOpenDisplay(nullptr));
+  if (!display) die("cannot open the display");
+  XSetErrorHandler(on_x_error);
+  return display;
 }
 
-int shift_of(std::uint32_t mask) {
-  int s = 0;
-  while (mask != 0 && (mask & 1u) == 0) {
-    mask >>= 1;
-    ++s;
+Window window_id(const char* text) {
+  char* end = nullptr;
+  const unsigned long id = std::strtoul(text, &end, 0);
+  if (end == text || *end != '\0' || id == 0) die(std::string("no window id: ") + text);
+  return static_cast<Window>(id);
+}
+
+// The window's content as the server holds it; Xvfb's screen is 24-bit true colour.
+Image capture(const char* id_text) {
+  const DisplayPtr display = open_display();
+  const Window window = window_id(id_text);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display.get(), window, &attributes)) die("no such window");
+  const std::unique_ptr<XImage, ImageDestroyer> shot(
+      XGetImage(display.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
+  if (!shot) die("cannot read the window's pixels");
+  const std::array<unsigned long, 3> masks = {shot->red_mask, shot->green_mask, shot->blue_mask};
+  for (const unsigned long mask : masks) {
+    if (mask >> std::countr_zero(mask) != 0xFF) die("needs a screen of 8 bits a channel");
   }
-  return s;
-}
-
-// A ZPixmap of 24 or 32 bits per pixel with true-colour masks, as Xvfb's 24-bit screen gives.
-Image read_xwd(const std::string& name) {
-  const std::vector<std::uint8_t> d = read_file(name);
-  if (d.size() < 100) die(name + ": too short for an XWD file");
-  const auto field = [&](int i) { return big_endian32(d, static_cast<std::size_t>(i) * 4); };
-  const std::uint32_t header_size = field(0);
-  if (field(1) != 7) die(name + ": not an XWD version 7 file");
-  if (field(2) != 2) die(name + ": not a ZPixmap");
   Image img;
-  img.width = static_cast<int>(field(4));
-  img.height = static_cast<int>(field(5));
-  const std::uint32_t byte_order = field(7);
-  const std::uint32_t bits_per_pixel = field(11);
-  const std::uint32_t bytes_per_line = field(12);
-  const std::uint32_t masks[3] = {field(14), field(15), field(16)};
-  const std::uint32_t colours = field(19);
-  if (bits_per_pixel != 32 && bits_per_pixel != 24) die(name + ": needs 24 or 32 bits a pixel");
-  const std::size_t data = header_size + static_cast<std::size_t>(colours) * 12;
-  if (d.size() < data + static_cast<std::size_t>(bytes_per_line) * img.height) {
-    die(name + ": image data cut short");
-  }
-  const std::size_t bytes = bits_per_pixel / 8;
-  img.pixels.resize(static_cast<std::size_t>(img.width) * img.height);
+  img.width = attributes.width;
+  img.height = attributes.height;
+  img.pixels.reserve(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height));
   for (int y = 0; y < img.height; ++y) {
     for (int x = 0; x < img.width; ++x) {
-      const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + x * bytes;
-      std::uint32_t v = 0;
-      for (std::size_t k = 0; k < bytes; ++k) {
-        const std::uint32_t byte = d[at + k];
-        v |= byte_order == 0 ? byte << (8 * k) : byte << (8 * (bytes - 1 - k));
-      }
-      std::uint8_t c[3];
-      for (int i = 0; i < 3; ++i) {
-        const std::uint32_t channel = (v & masks[i]) >> shift_of(masks[i]);
-        const std::uint32_t top = masks[i] >> shift_of(masks[i]);
-        c[i] = static_cast<std::uint8_t>(top == 255 ? channel : channel * 255 / std::max(top, 1u));
-      }
-      img.pixels[static_cast<std::size_t>(y * img.width + x)] = {c[0], c[1], c[2]};
+      const unsigned long v = XGetPixel(shot.get(), x, y);
+      const auto channel = [v](unsigned long mask) {
+        return static_cast<std::uint8_t>((v & mask) >> std::countr_zero(mask));
+      };
+      img.pixels.push_back({channel(masks[0]), channel(masks[1]), channel(masks[2])});
     }
   }
   return img;
 }
 
-void write_png(const Image& img, const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) die("cannot write " + name);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (!png || !info || setjmp(png_jmpbuf(png))) die("libpng failed on " + name);
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height),
-               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < img.height; ++y) {
-    png_write_row(png, reinterpret_cast<png_const_bytep>(&img.at(0, y)));
+// Frees libpng's state however reading ends.
+struct PngImage {
+  png_image image{};
+  explicit PngImage(const std::string& name) {
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, name.c_str())) {
+      die(name + ": " + image.message);
+    }
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+  ~PngImage() { png_image_free(&image); }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+};
+
+// Any PNG as 8-bit RGB.
+Image read_png_rgb(const std::string& name) {
+  PngImage png(name);
+  png.image.format = PNG_FORMAT_RGB;
+  Image img;
+  img.width = static_cast<int>(png.image.width);
+  img.height = static_cast<int>(png.image.height);
+  img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height));
+  if (!png_image_finish_read(&png.image, nullptr, img.pixels.data(), 0, nullptr)) {
+    die(name + ": " + png.image.message);
+  }
+  return img;
 }
 
-// An 8-bit indexed PNG: its palette indices and colours as stored.
+// An indexed PNG: its palette indices and colours as stored.
 struct IndexedPng {
   int width = 0;
   int height = 0;
@@ -164,85 +172,37 @@ struct IndexedPng {
 };
 
 IndexedPng read_indexed_png(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) die("cannot read " + name);
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (!png || !info || setjmp(png_jmpbuf(png))) die(name + ": not a readable PNG");
-  png_init_io(png, f);
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
-      png_get_bit_depth(png, info) != 8) {
-    die(name + ": not an indexed PNG of 8 bits a pixel");
-  }
+  PngImage png(name);
+  if ((png.image.format & PNG_FORMAT_FLAG_COLORMAP) == 0) die(name + ": not an indexed PNG");
+  png.image.format = PNG_FORMAT_RGB_COLORMAP;
   IndexedPng img;
-  img.width = static_cast<int>(png_get_image_width(png, info));
-  img.height = static_cast<int>(png_get_image_height(png, info));
-  png_colorp plte = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &plte, &count);
-  for (int i = 0; i < count; ++i) img.colours.push_back({plte[i].red, plte[i].green, plte[i].blue});
-  img.indices.resize(static_cast<std::size_t>(img.width) * img.height);
-  for (int y = 0; y < img.height; ++y) {
-    png_read_row(png, &img.indices[static_cast<std::size_t>(y) * img.width], nullptr);
+  img.width = static_cast<int>(png.image.width);
+  img.height = static_cast<int>(png.image.height);
+  img.indices.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height));
+  img.colours.resize(png.image.colormap_entries);
+  if (!png_image_finish_read(&png.image, nullptr, img.indices.data(), 0, img.colours.data())) {
+    die(name + ": " + png.image.message);
   }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
   return img;
 }
 
-// Any PNG as 8-bit RGB.
-Image read_png_rgb(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) die("cannot read " + name);
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (!png || !info || setjmp(png_jmpbuf(png))) die(name + ": not a readable PNG");
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_read_update_info(png, info);
-  Image img;
-  img.width = static_cast<int>(png_get_image_width(png, info));
-  img.height = static_cast<int>(png_get_image_height(png, info));
-  img.pixels.resize(static_cast<std::size_t>(img.width) * img.height);
-  for (int y = 0; y < img.height; ++y) {
-    png_read_row(png,
-                 reinterpret_cast<png_bytep>(&img.pixels[static_cast<std::size_t>(y) * img.width]),
-                 nullptr);
+void write_png(const Image& img, const std::string& name) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(img.width);
+  image.height = static_cast<png_uint_32>(img.height);
+  image.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&image, name.c_str(), 0, img.pixels.data(), 0, nullptr)) {
+    die(name + ": " + image.message);
   }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return img;
-}
-
-// A part of the shot, each pixel made a square of `factor`, for looking at edges.
-Image zoom(const Image& img, int left, int top, int w, int h, int factor) {
-  if (left < 0 || top < 0 || w < 1 || h < 1 || factor < 1 || left + w > img.width ||
-      top + h > img.height) {
-    die("the part to zoom lies outside the shot");
-  }
-  Image out;
-  out.width = w * factor;
-  out.height = h * factor;
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) {
-      out.pixels[static_cast<std::size_t>(y * out.width + x)] =
-          img.at(left + x / factor, top + y / factor);
-    }
-  }
-  return out;
 }
 
 // The palette file as the window must show it: six-bit levels on the 8-bit wire.
 std::array<Rgb, 256> read_palette(const std::string& name) {
-  const std::vector<std::uint8_t> d = read_file(name);
+  std::ifstream in(name, std::ios::binary);
+  if (!in) die("cannot read " + name);
+  const std::vector<std::uint8_t> d{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
   if (d.size() != 768) die(name + ": a palette file has 768 bytes");
   const auto wire = [](std::uint8_t v) {
     const int six = v & 63;
@@ -308,6 +268,10 @@ struct Options {
   std::optional<std::pair<int, int>> pointer;
 };
 
+Rect picture_of(const Image& shot, const Options& o) {
+  return picture_in(shot.width, shot.height, o.aspect ? 240 : kScreenHeight);
+}
+
 class Checker {
  public:
   Checker(const Image& img, const std::array<Rgb, 256>& palette, const Options& options)
@@ -317,7 +281,7 @@ class Checker {
 
   int run() {
     check_size();
-    picture_ = picture_in(img_.width, img_.height, options_.aspect ? 240 : kScreenHeight);
+    picture_ = picture_of(img_, options_);
     std::printf("window %dx%d, picture %dx%d at %d,%d\n", img_.width, img_.height, picture_.w,
                 picture_.h, picture_.x, picture_.y);
     check_letterbox();
@@ -521,7 +485,7 @@ int check_run(const Image& img, const Options& o, int y, int x0, int x1,
       first + (x1 - x0) > 255) {
     die("no such run of screen pixels or entries");
   }
-  const Rect r = picture_in(img.width, img.height, o.aspect ? 240 : kScreenHeight);
+  const Rect r = picture_of(img, o);
   int wrong = 0;
   for (int x = x0; x <= x1; ++x) {
     const Rgb& seen = screen_pixel(img, r, x, y);
@@ -545,7 +509,7 @@ int compare_screens(const Image& picture, const std::string& name, const Image& 
   }
   const int bw = picture.width / kScreenWidth;
   const int bh = picture.height / kScreenHeight;
-  const Rect r = picture_in(shot.width, shot.height, o.aspect ? 240 : kScreenHeight);
+  const Rect r = picture_of(shot, o);
   int failures = 0;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
@@ -585,20 +549,19 @@ int check_png(const std::string& name, int width, int height, const Options& o) 
       }
     }
   }
-  if (o.palette) {
+  // A palette of all 256 entries: the PNG holds the colour table, not just the colours used.
+  if (png.colours.size() != 256) {
+    fail("the palette has " + std::to_string(png.colours.size()) + " colours");
+  } else if (o.palette) {
     const std::array<Rgb, 256> palette = read_palette(*o.palette);
-    if (png.colours.size() != palette.size()) {
-      fail("the palette has " + std::to_string(png.colours.size()) + " colours");
-    } else {
-      for (std::size_t i = 0; i < palette.size(); ++i) {
-        if (png.colours[i] != palette[i]) {
-          fail("colour " + std::to_string(i) + " is " + text(png.colours[i]) + ", expected " +
-               text(palette[i]));
-        }
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      if (png.colours[i] != palette[i]) {
+        fail("colour " + std::to_string(i) + " is " + text(png.colours[i]) + ", expected " +
+             text(palette[i]));
       }
     }
   }
-  if (o.like) failures += compare_screens(read_png_rgb(name), name, read_xwd(*o.like), o);
+  if (o.like) failures += compare_screens(read_png_rgb(name), name, capture(o.like->c_str()), o);
   if (failures > 5) std::printf("  (%d failures in all)\n", failures);
   if (failures == 0)
     std::printf("%s: %dx%d, indexed, blocks of %dx%d\n", name.c_str(), width, height, bw, bh);
@@ -606,18 +569,17 @@ int check_png(const std::string& name, int width, int height, const Options& o) 
 }
 
 int close_window(const char* id_text) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) die("cannot open the display");
-  const auto window = static_cast<Window>(std::strtoul(id_text, nullptr, 0));
+  const DisplayPtr display = open_display();
+  const Window window = window_id(id_text);
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  e.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
   e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
   e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &e);
-  XCloseDisplay(display);
+  XSendEvent(display.get(), window, False, NoEventMask, &e);
+  XSync(display.get(), False);
   return 0;
 }
 
@@ -625,38 +587,8 @@ int close_window(const char* id_text) {
 
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
-  if (command == "size" && argc == 3) {
-    const Image img = read_xwd(argv[2]);
-    std::printf("%d %d\n", img.width, img.height);
-    return 0;
-  }
-  if (command == "png" && (argc == 4 || argc == 9)) {
-    const Image img = read_xwd(argv[2]);
-    write_png(argc == 9 ? zoom(img, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                               std::atoi(argv[7]), std::atoi(argv[8]))
-                        : img,
-              argv[3]);
-    return 0;
-  }
   if (command == "palette" && argc == 3) {
     make_palette(argv[2]);
-    return 0;
-  }
-  if (command == "check" && argc >= 4) {
-    const Image img = read_xwd(argv[2]);
-    const std::array<Rgb, 256> palette = read_palette(argv[3]);
-    const Options options = parse_options(argc, argv, 4);
-    return Checker(img, palette, options).run();
-  }
-  if (command == "pixel" && argc >= 5) {
-    const Image img = read_xwd(argv[2]);
-    const Options options = parse_options(argc, argv, 5);
-    const Rect r = picture_in(img.width, img.height, options.aspect ? 240 : kScreenHeight);
-    const int x = std::atoi(argv[3]);
-    const int y = std::atoi(argv[4]);
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) die("no such screen pixel");
-    const Rgb& c = screen_pixel(img, r, x, y);
-    std::printf("%d %d %d\n", c.r, c.g, c.b);
     return 0;
   }
   if (command == "entry" && argc == 4) {
@@ -666,10 +598,24 @@ int main(int argc, char** argv) {
     std::printf("%d %d %d\n", c.r, c.g, c.b);
     return 0;
   }
+  if (command == "check" && argc >= 4) {
+    const std::array<Rgb, 256> palette = read_palette(argv[3]);
+    const Options options = parse_options(argc, argv, 4);
+    return Checker(capture(argv[2]), palette, options).run();
+  }
+  if (command == "pixel" && argc >= 5) {
+    const int x = std::atoi(argv[3]);
+    const int y = std::atoi(argv[4]);
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) die("no such screen pixel");
+    const Image img = capture(argv[2]);
+    const Rgb& c = screen_pixel(img, picture_of(img, parse_options(argc, argv, 5)), x, y);
+    std::printf("%d %d %d\n", c.r, c.g, c.b);
+    return 0;
+  }
   if (command == "run" && argc >= 8) {
-    const Image img = read_xwd(argv[2]);
-    return check_run(img, parse_options(argc, argv, 8), std::atoi(argv[3]), std::atoi(argv[4]),
-                     std::atoi(argv[5]), read_palette(argv[6]), std::atoi(argv[7]));
+    return check_run(capture(argv[2]), parse_options(argc, argv, 8), std::atoi(argv[3]),
+                     std::atoi(argv[4]), std::atoi(argv[5]), read_palette(argv[6]),
+                     std::atoi(argv[7]));
   }
   if (command == "pngcheck" && argc >= 4) {
     int w = 0, h = 0;
@@ -678,20 +624,25 @@ int main(int argc, char** argv) {
   }
   if (command == "shows" && argc >= 4) {
     const std::string reference = argv[3];
-    const int failures = compare_screens(read_png_rgb(reference), reference, read_xwd(argv[2]),
+    const int failures = compare_screens(read_png_rgb(reference), reference, capture(argv[2]),
                                          parse_options(argc, argv, 4));
     if (failures == 0) std::printf("the window shows %s\n", argv[3]);
     return failures == 0 ? 0 : 1;
   }
+  if (command == "save" && argc == 4) {
+    write_png(capture(argv[2]), argv[3]);
+    return 0;
+  }
   if (command == "close" && argc == 3) return close_window(argv[2]);
   std::fprintf(
       stderr,
-      "usage: xwdprobe size SHOT | png SHOT OUT.png [X Y W H ZOOM] | palette OUT.tbp |\n"
-      "       check SHOT PALETTE [--aspect on|off] [--size WxH] [--wavedrop] [--trail] |\n"
-      "       pixel SHOT X Y [--aspect on|off] | entry PALETTE N |\n"
-      "       run SHOT Y X0 X1 PALETTE FIRST [--aspect on|off] |\n"
-      "       pngcheck FILE.png WxH [--palette P] [--like SHOT [--aspect on|off]]\n"
+      "usage: window_probe palette OUT.tbp | entry PALETTE N |\n"
+      "       check WINDOW PALETTE [--aspect on|off] [--size WxH] [--wavedrop] [--trail] |\n"
+      "       pixel WINDOW X Y [--aspect on|off] |\n"
+      "       run WINDOW Y X0 X1 PALETTE FIRST [--aspect on|off] |\n"
+      "       pngcheck FILE.png WxH [--palette P] [--like WINDOW [--aspect on|off]]\n"
       "                             [--pointer X Y] |\n"
-      "       shows SHOT PICTURE.png [--aspect on|off] [--pointer X Y] | close WINDOW_ID\n");
+      "       shows WINDOW PICTURE.png [--aspect on|off] [--pointer X Y] |\n"
+      "       save WINDOW OUT.png | close WINDOW\n");
   return 2;
 }
