@@ -5,9 +5,7 @@
 
 #include <SDL.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "vga/host/entry.h"
 #include "vga/host/frame.h"
-#include "vga/host/host_kind.h"
 #include "vga/host/interactive.h"
 #include "vga/host/pc_keys.h"
 #include "vga/host/sdl_present.h"
@@ -443,58 +439,4 @@ std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string
   return host;
 }
 
-}  // namespace vga
-
-// ---- The window host as a kind of host: the default, when no other is asked for.
-
-namespace vga {
-namespace {
-
-class WindowKind final : public HostKind {
- public:
-  WindowKind() : HostKind(100) {}
-
-  void add_options(CLI::App& app) override {
-    app.add_option("--scale", options_.scale,
-                   "open the window at N times 320 x 240 (N times 320 x 200 with\n"
-                   "--aspect off)")
-        ->option_text("N")
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-              int n = 0;
-              const auto* end = value.data() + value.size();
-              const auto result = std::from_chars(value.data(), end, n);
-              return result.ec == std::errc() && result.ptr == end && n >= 1 && n <= 16
-                         ? std::string()
-                         : std::string("takes a whole number 1..16");
-            },
-            ""));
-    app.add_flag("--fullscreen", options_.fullscreen, "start full screen (Alt+Enter toggles it)");
-    app.add_option("--aspect", aspect_, "4:3 like a VGA monitor (on, the default) or square pixels")
-        ->option_text("on|off")
-        ->check(CLI::IsMember({"on", "off"}));
-  }
-  bool wanted() const override { return true; }
-
-  std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
-    options_.title = info.name;
-    options_.aspect = aspect_ == "on";
-    std::string error;
-    auto host = make_window_host(options_, error);
-    if (!host) {
-      std::fprintf(stderr, "%s: no display available (%s); try --headless SCRIPT\n", info.name,
-                   error.c_str());
-      status = 1;
-    }
-    return host;
-  }
-
- private:
-  WindowOptions options_;
-  std::string aspect_ = "on";
-};
-
-WindowKind kind;
-
-}  // namespace
 }  // namespace vga
