@@ -1,6 +1,10 @@
 #include "tests/kit_test.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -92,6 +96,31 @@ std::string console_row(std::string_view frame, int row) {
 
 std::string console_row(const vga::Machine& m, int row) {
   return console_row(std::string_view(reinterpret_cast<const char*>(m.vram.data()), 64000), row);
+}
+
+std::string in_child(const std::function<std::string()>& body) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    ::alarm(10);  // a body that hangs ends, and says so, instead of stopping the tests
+    const std::string said = body();
+    [[maybe_unused]] const ssize_t sent = ::write(channel[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, std::size_t(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return "no child";
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return said;
 }
 
 }  // namespace kit_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,5 +66,9 @@ std::string planar_palette(F entry) {
 std::string console_row(const vga::Machine& m, int row);
 // The same from a dump's first 64,000 bytes.
 std::string console_row(std::string_view frame, int row);
+
+// Runs `body` in a child process, for at most 10 seconds, and returns what it returned; or,
+// when the child did not get that far, how it ended ("killed by signal 25").
+std::string in_child(const std::function<std::string()>& body);
 
 }  // namespace kit_test

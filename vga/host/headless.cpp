@@ -1,10 +1,9 @@
 #include "vga/host/headless.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "vga/file_writer.h"
 #include "vga/machine.h"
 #include "vga/png_out.h"
 
@@ -91,14 +90,7 @@ bool write_dump(const Machine& m, const std::string& path, std::string& error) {
     bytes[kScreenBytes + 3 * i + 2] = m.dac[i].blue;
   }
   bytes.back() = std::uint8_t(m.mode);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-      std::fflush(file.get()) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return write_file(path, bytes, error);
 }
 
 }  // namespace vga
