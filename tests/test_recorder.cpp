@@ -1,6 +1,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -49,18 +50,6 @@ Movie play(const std::string& path) {
   return movie;
 }
 
-std::array<std::uint8_t, 64000 * 3> shown(const std::string& dump) {
-  std::array<std::uint8_t, 64000 * 3> rgb{};
-  for (std::size_t i = 0; i < 64000; ++i) {
-    const auto e = std::size_t(std::uint8_t(dump[i]));
-    for (std::size_t c = 0; c < 3; ++c) {
-      const int v = std::uint8_t(dump[64000 + 3 * e + c]);
-      rgb[3 * i + c] = std::uint8_t((v * 255 + 31) / 63);
-    }
-  }
-  return rgb;
-}
-
 TEST(Recording, HeadlessWavedropIsRepeatableAndShowsWhatTheDumpsHold) {
   kit_test::ScratchDir dir;
   dir.write("p.tbp", kit_test::planar_palette([](int i) {
@@ -74,8 +63,9 @@ TEST(Recording, HeadlessWavedropIsRepeatableAndShowsWhatTheDumpsHold) {
   EXPECT_EQ(dir.read("one.gif"), dir.read("two.gif"));
   const Movie movie = play("one.gif");
   ASSERT_EQ(movie.ticks.size(), 32u);  // 16 frame moments, 0 to 300 ms, of 2 ticks (10 ms) each
-  EXPECT_TRUE(movie.ticks[4] == shown(dir.read("a.bin")));   // the frame of 40 ms
-  EXPECT_TRUE(movie.ticks[24] == shown(dir.read("b.bin")));  // 240 ms
+  // The frames of 40 and 240 ms.
+  EXPECT_TRUE(std::ranges::equal(movie.ticks[4], kit_test::shown_rgb(dir.read("a.bin"))));
+  EXPECT_TRUE(std::ranges::equal(movie.ticks[24], kit_test::shown_rgb(dir.read("b.bin"))));
   EXPECT_EQ(movie.frames, 16);  // the palette cycles: every frame differs
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "vga/file_writer.h"
+#include "vga/host/screenshot.h"
 #include "vga/machine.h"
-#include "vga/png_out.h"
 
 namespace vga {
 
@@ -65,11 +65,9 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
         m.keys.push(ascii, scan);
       }
       return;
-    case ScriptCommand::Kind::Shot: {
-      const auto rgb = screen_rgb(m);
-      if (write_png_rgb(cmd.path, rgb, kScreenWidth, kScreenHeight, error)) return;
+    case ScriptCommand::Kind::Shot:
+      if (write_shot(m, cmd.path, error)) return;
       break;
-    }
     case ScriptCommand::Kind::Dump:
       if (write_dump(m, cmd.path, error)) return;
       break;

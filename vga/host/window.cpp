@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "vga/host/frame.h"
+#include "vga/host/screenshot.h"
 #include "vga/machine.h"
 
 namespace vga {

@@ -14,7 +14,7 @@ struct WindowOptions {
   bool aspect = true;  // 4:3, pixels 1.2 times as tall as wide
 };
 
-// In the window F12 saves a screenshot (see frame.h) and Alt+Enter toggles full screen; the
+// In the window F12 saves a screenshot (see screenshot.h) and Alt+Enter toggles full screen; the
 // program sees neither key. With TINTBENCH_FRAME_LOG=FILE in the environment, every frame shown
 // appends a line to FILE: the frame's number, the program time in ns when it began, the serial
 // of the colour table it shows, and the newest serial written before it began.
