@@ -1,13 +1,20 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/kit_test.h"
+#include "vga/host/recorder.h"
+#include "vga/machine.h"
 
 namespace {
 
@@ -16,6 +23,14 @@ struct Movie {
   std::vector<std::array<std::uint8_t, 64000 * 3>> ticks;  // RGB
   int frames = 0;
 };
+
+std::set<std::string> files_in(const kit_test::ScratchDir& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
 
 Movie play(const std::string& path) {
   Movie movie;
@@ -84,17 +99,70 @@ TEST(Recording, AStillScreenIsOneLongFrame) {
 namespace {
 
 TEST(Recording, AnInterruptedRunStillClosesItsFile) {
+  struct Case {
+    const char* signal;
+    int status;  // 128 + the signal, from the program's own end
+  };
+  for (const Case c : {Case{"INT", 130}, Case{"TERM", 143}}) {
+    kit_test::ScratchDir dir;
+    dir.write("s.txt", "wait 100000000\n");
+    dir.write("cut.gif", "an older recording");
+    const std::string command = "timeout --preserve-status -s " + std::string(c.signal) + " 0.3 " +
+                                std::string(KIT_BINARY_DIR) +
+                                "/bin/wavedrop --headless s.txt --record cut.gif " +
+                                KIT_SOURCE_DIR + "/palettes/rainbow.tbp";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.signal;
+    const std::string gif = dir.read("cut.gif");
+    ASSERT_GT(gif.size(), 1000u) << c.signal;
+    EXPECT_EQ(gif.back(), ';') << c.signal;  // the GIF trailer: the file was closed
+    EXPECT_GT(play("cut.gif").frames, 1) << c.signal;
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"cut.gif", "s.txt"})) << c.signal;
+  }
+}
+
+TEST(Recording, ARecordingThatCannotBeFinishedLeavesTheOldFile) {
   kit_test::ScratchDir dir;
-  dir.write("s.txt", "wait 100000000\n");
-  const std::string command =
-      "timeout --preserve-status -s INT 0.3 " + std::string(KIT_BINARY_DIR) +
-      "/bin/wavedrop --headless s.txt --record cut.gif " + KIT_SOURCE_DIR + "/palettes/rainbow.tbp";
-  const int raw = std::system(command.c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 130);  // 128 + SIGINT, from the program's own end
-  const std::string gif = dir.read("cut.gif");
-  ASSERT_GT(gif.size(), 1000u);
-  EXPECT_EQ(gif.back(), ';');  // the GIF trailer: the file was closed
-  EXPECT_GT(play("cut.gif").frames, 1);
+  dir.write("old.gif", "an older recording");
+  dir.write("bad.txt", "wait 10\njump 3\n");
+  // The script is refused before the recording begins.
+  const std::string command = std::string(KIT_BINARY_DIR) +
+                              "/bin/wavedrop --headless bad.txt --record old.gif " +
+                              KIT_SOURCE_DIR + "/palettes/rainbow.tbp 2>/dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+  EXPECT_EQ(dir.read("old.gif"), "an older recording");
+
+  // The file size limit stops the recording part-way.
+  const std::string told = kit_test::in_child([] {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 2000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const auto recorder = vga::Recorder::open("old.gif", error);
+    if (!recorder) return "not opened: " + error;
+    const auto m = std::make_unique<vga::Machine>();
+    m->mode = vga::kModeGraphics;
+    std::mt19937 random(5);
+    for (int frame = 0; frame < 4; ++frame) {
+      for (auto& p : m->vram) p = std::uint8_t(random());
+      recorder->advance(*m, frame * vga::Recorder::kFrame_ns);
+    }
+    return recorder->close(error) ? std::string("closed") : error;
+  });
+  EXPECT_EQ(told, "File too large");
+  EXPECT_EQ(dir.read("old.gif"), "an older recording");
+
+  // A recording never closed, as when the run ends by an exception, makes no file.
+  {
+    std::string error;
+    const auto recorder = vga::Recorder::open("never.gif", error);
+    ASSERT_TRUE(recorder) << error;
+    const auto m = std::make_unique<vga::Machine>();
+    m->mode = vga::kModeGraphics;
+    recorder->advance(*m, 3 * vga::Recorder::kFrame_ns);
+  }
+  EXPECT_EQ(files_in(dir), (std::set<std::string>{"bad.txt", "old.gif"}));
 }
 
 }  // namespace
