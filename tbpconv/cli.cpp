@@ -8,6 +8,7 @@
 
 #include "tbpconv/file_io.h"
 #include "tbpconv/formats.h"
+#include "vga/file_writer.h"
 #include "vga/options_text.h"
 
 namespace tbpconv {
@@ -143,7 +144,7 @@ void convert(const std::string& in, Format from, const std::string& out, Format 
   } catch (const std::runtime_error& e) {
     throw ConvertError(out + ": " + e.what());
   }
-  if (!write_file_replacing(out, written, error)) {
+  if (!vga::write_file(out, written, error)) {
     throw ConvertError(out + ": cannot write: " + error);
   }
 }

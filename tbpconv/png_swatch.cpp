@@ -2,13 +2,16 @@
 // so that swatches drawn at any scale, with borders or labels, still read.
 #include <png.h>
 
+#include <array>
 #include <cstdint>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tbpconv/formats.h"
 #include "vga/levels.h"
+#include "vga/png_out.h"
 
 namespace tbpconv {
 
@@ -68,35 +71,14 @@ Colours read_png(std::string_view bytes, const Source& source) {
 }
 
 std::string write_png(const Palette& palette) {
-  constexpr int side = kCells * kCellPixels;
-  std::vector<std::uint8_t> indexes(side * side);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      indexes[std::size_t(y * side + x)] = std::uint8_t(y / kCellPixels * kCells + x / kCellPixels);
-    }
+  std::array<std::uint8_t, kCells * kCells> entries{};
+  std::iota(entries.begin(), entries.end(), std::uint8_t{0});
+  std::string png, error;
+  if (!vga::encode_png_indexed(entries, kCells, kCells, vga::shown_palette(palette), kCellPixels,
+                               kCellPixels, png, error)) {
+    throw std::runtime_error("cannot make the PNG: " + error);
   }
-  std::vector<std::uint8_t> colour_map;
-  for (const RGB_color& c : palette) {
-    colour_map.insert(colour_map.end(), {vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
-                                         vga::dac_to_8bit(c.blue)});
-  }
-  png_image image = fresh_image();
-  const ImageGuard guard{image};
-  image.width = side;
-  image.height = side;
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 256;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, indexes.data(), side, colour_map.data())) {
-    throw std::runtime_error(std::string("cannot make the PNG: ") + image.message);
-  }
-  std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, indexes.data(), side,
-                                 colour_map.data())) {
-    throw std::runtime_error(std::string("cannot make the PNG: ") + image.message);
-  }
-  bytes.resize(size);
-  return bytes;
+  return png;
 }
 
 }  // namespace tbpconv

@@ -1,6 +1,11 @@
 #include "tests/kit_test.h"
 
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -92,6 +97,101 @@ std::string console_row(std::string_view frame, int row) {
 
 std::string console_row(const vga::Machine& m, int row) {
   return console_row(std::string_view(reinterpret_cast<const char*>(m.vram.data()), 64000), row);
+}
+
+std::string in_child(const std::function<std::string()>& body) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    ::alarm(10);  // a body that hangs ends, and says so, instead of stopping the tests
+    const std::string said = body();
+    [[maybe_unused]] const ssize_t sent = ::write(channel[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, std::size_t(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return "no child";
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return said;
+}
+
+namespace {
+
+// The file's own form, colour table and indexes, through libpng's row reader.
+bool read_indexed(const std::string& path, Png& result) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  result.width = png_get_image_width(png, info);
+  result.height = png_get_image_height(png, info);
+  result.colour_type = png_get_color_type(png, info);
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count)) {
+    for (int i = 0; i < count; ++i) {
+      result.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    }
+  }
+  if (result.colour_type == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
+    result.indexes.resize(std::size_t(result.width) * result.height);
+    for (png_uint_32 y = 0; y < result.height; ++y) {
+      png_read_row(png, result.indexes.data() + y * result.width, nullptr);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+Png read_png(const std::string& path) {
+  Png result;
+  if (!read_indexed(path, result)) return Png{};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return Png{};
+  image.format = PNG_FORMAT_RGB;
+  result.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return Png{};
+  }
+  return result;
+}
+
+std::vector<std::uint8_t> shown_rgb(std::string_view dump) {
+  if (dump.size() != 64769) {
+    ADD_FAILURE() << "a dump of " << dump.size() << " bytes";
+    return {};
+  }
+  std::vector<std::uint8_t> rgb(64000 * 3);
+  if (std::uint8_t(dump[64768]) != 0x13) return rgb;
+  for (std::size_t i = 0; i < 64000; ++i) {
+    const auto entry = std::size_t(std::uint8_t(dump[i]));
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int v = std::uint8_t(dump[64000 + 3 * entry + c]);
+      rgb[3 * i + c] = std::uint8_t((v * 255 + 31) / 63);
+    }
+  }
+  return rgb;
 }
 
 }  // namespace kit_test

@@ -2,7 +2,10 @@
 // Running programs and layer functions in-process on a machine driven by the headless host.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,5 +68,25 @@ std::string planar_palette(F entry) {
 std::string console_row(const vga::Machine& m, int row);
 // The same from a dump's first 64,000 bytes.
 std::string console_row(std::string_view frame, int row);
+
+// Runs `body` in a child process, for at most 10 seconds, and returns what it returned; or,
+// when the child did not get that far, how it ended ("killed by signal 25").
+std::string in_child(const std::function<std::string()>& body);
+
+// A PNG file as libpng reads it: its form, its colour table and indexes when it has them, and
+// the colour of every pixel as 8-bit RGB. All empty when it is no PNG.
+struct Png {
+  unsigned width = 0;
+  unsigned height = 0;
+  int colour_type = -1;
+  std::vector<std::array<std::uint8_t, 3>> palette;
+  std::vector<std::uint8_t> indexes;
+  std::vector<std::uint8_t> rgb;
+};
+Png read_png(const std::string& path);
+
+// What a dump's screen shows, as 8-bit RGB: each pixel's entry with every six-bit channel v
+// widened to (v * 255 + 31) / 63; all black in text mode, which shows none of the frame.
+std::vector<std::uint8_t> shown_rgb(std::string_view dump);
 
 }  // namespace kit_test

@@ -1,12 +1,20 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/kit_test.h"
+#include "vga/host/recorder.h"
+#include "vga/machine.h"
 
 namespace {
 
@@ -15,6 +23,14 @@ struct Movie {
   std::vector<std::array<std::uint8_t, 64000 * 3>> ticks;  // RGB
   int frames = 0;
 };
+
+std::set<std::string> files_in(const kit_test::ScratchDir& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
 
 Movie play(const std::string& path) {
   Movie movie;
@@ -49,18 +65,6 @@ Movie play(const std::string& path) {
   return movie;
 }
 
-std::array<std::uint8_t, 64000 * 3> shown(const std::string& dump) {
-  std::array<std::uint8_t, 64000 * 3> rgb{};
-  for (std::size_t i = 0; i < 64000; ++i) {
-    const auto e = std::size_t(std::uint8_t(dump[i]));
-    for (std::size_t c = 0; c < 3; ++c) {
-      const int v = std::uint8_t(dump[64000 + 3 * e + c]);
-      rgb[3 * i + c] = std::uint8_t((v * 255 + 31) / 63);
-    }
-  }
-  return rgb;
-}
-
 TEST(Recording, HeadlessWavedropIsRepeatableAndShowsWhatTheDumpsHold) {
   kit_test::ScratchDir dir;
   dir.write("p.tbp", kit_test::planar_palette([](int i) {
@@ -74,8 +78,9 @@ TEST(Recording, HeadlessWavedropIsRepeatableAndShowsWhatTheDumpsHold) {
   EXPECT_EQ(dir.read("one.gif"), dir.read("two.gif"));
   const Movie movie = play("one.gif");
   ASSERT_EQ(movie.ticks.size(), 32u);  // 16 frame moments, 0 to 300 ms, of 2 ticks (10 ms) each
-  EXPECT_TRUE(movie.ticks[4] == shown(dir.read("a.bin")));   // the frame of 40 ms
-  EXPECT_TRUE(movie.ticks[24] == shown(dir.read("b.bin")));  // 240 ms
+  // The frames of 40 and 240 ms.
+  EXPECT_TRUE(std::ranges::equal(movie.ticks[4], kit_test::shown_rgb(dir.read("a.bin"))));
+  EXPECT_TRUE(std::ranges::equal(movie.ticks[24], kit_test::shown_rgb(dir.read("b.bin"))));
   EXPECT_EQ(movie.frames, 16);  // the palette cycles: every frame differs
 }
 
@@ -94,21 +99,71 @@ TEST(Recording, AStillScreenIsOneLongFrame) {
 namespace {
 
 TEST(Recording, AnInterruptedRunStillClosesItsFile) {
-  kit_test::ScratchDir dir;
-  dir.write("s.txt", "wait 100000000\n");
-  for (const auto& [name, number] : {std::pair{"INT", 2}, {"TERM", 15}, {"HUP", 1}}) {
-    const std::string command = std::string("timeout --preserve-status -s ") + name + " 0.3 " +
-                                KIT_BINARY_DIR +
+  struct Case {
+    const char* signal;
+    int status;  // 128 + the signal, from the program's own end
+  };
+  for (const Case c : {Case{"INT", 130}, Case{"TERM", 143}, Case{"HUP", 129}}) {
+    kit_test::ScratchDir dir;
+    dir.write("s.txt", "wait 100000000\n");
+    dir.write("cut.gif", "an older recording");
+    const std::string command = "timeout --preserve-status -s " + std::string(c.signal) + " 0.3 " +
+                                std::string(KIT_BINARY_DIR) +
                                 "/bin/wavedrop --headless s.txt --record cut.gif " +
                                 KIT_SOURCE_DIR + "/palettes/rainbow.tbp";
     const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << name;  // ended through the program's own end
-    EXPECT_EQ(WEXITSTATUS(raw), 128 + number) << name;
+    ASSERT_TRUE(WIFEXITED(raw)) << c.signal;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.signal;
     const std::string gif = dir.read("cut.gif");
-    ASSERT_GT(gif.size(), 1000u) << name;
-    EXPECT_EQ(gif.back(), ';') << name;  // the GIF trailer: the file was closed
-    EXPECT_GT(play("cut.gif").frames, 1) << name;
+    ASSERT_GT(gif.size(), 1000u) << c.signal;
+    EXPECT_EQ(gif.back(), ';') << c.signal;  // the GIF trailer: the file was closed
+    EXPECT_GT(play("cut.gif").frames, 1) << c.signal;
+    EXPECT_EQ(files_in(dir), (std::set<std::string>{"cut.gif", "s.txt"})) << c.signal;
   }
+}
+
+TEST(Recording, ARecordingThatCannotBeFinishedLeavesTheOldFile) {
+  kit_test::ScratchDir dir;
+  dir.write("old.gif", "an older recording");
+  dir.write("bad.txt", "wait 10\njump 3\n");
+  // The script is refused before the recording begins.
+  const std::string command = std::string(KIT_BINARY_DIR) +
+                              "/bin/wavedrop --headless bad.txt --record old.gif " +
+                              KIT_SOURCE_DIR + "/palettes/rainbow.tbp 2>/dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+  EXPECT_EQ(dir.read("old.gif"), "an older recording");
+
+  // The file size limit stops the recording part-way.
+  const std::string told = kit_test::in_child([] {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 2000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const auto recorder = vga::Recorder::open("old.gif", error);
+    if (!recorder) return "not opened: " + error;
+    const auto m = std::make_unique<vga::Machine>();
+    m->mode = vga::kModeGraphics;
+    std::mt19937 random(5);
+    for (int frame = 0; frame < 4; ++frame) {
+      for (auto& p : m->vram) p = std::uint8_t(random());
+      recorder->shown_until(*m, frame * vga::Recorder::kFrame_ns);
+    }
+    return recorder->close(error) ? std::string("closed") : error;
+  });
+  EXPECT_EQ(told, "File too large");
+  EXPECT_EQ(dir.read("old.gif"), "an older recording");
+
+  // A recording never closed, as when the run ends by an exception, makes no file.
+  {
+    std::string error;
+    const auto recorder = vga::Recorder::open("never.gif", error);
+    ASSERT_TRUE(recorder) << error;
+    const auto m = std::make_unique<vga::Machine>();
+    m->mode = vga::kModeGraphics;
+    recorder->shown_until(*m, 3 * vga::Recorder::kFrame_ns);
+  }
+  EXPECT_EQ(files_in(dir), (std::set<std::string>{"bad.txt", "old.gif"}));
 }
 
 }  // namespace

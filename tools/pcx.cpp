@@ -1,7 +1,9 @@
 #include "tools/pcx.h"
 
-#include <fstream>
 #include <stdexcept>
+#include <string>
+
+#include "vga/file_writer.h"
 
 namespace tools {
 namespace {
@@ -77,10 +79,10 @@ std::vector<std::uint8_t> encode_pcx(const Canvas& picture, const Palette& palet
 }
 
 void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  file.close();
-  if (!file) throw std::runtime_error("cannot write " + path.string());
+  std::string error;
+  if (!vga::write_file(path.string(), bytes, error)) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + error);
+  }
 }
 
 }  // namespace tools

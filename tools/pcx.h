@@ -26,6 +26,7 @@ void encode_pcx_line(std::span<const std::uint8_t> line, std::vector<std::uint8_
 // line, marker 0Ch and the palette widened to 8 bits.
 std::vector<std::uint8_t> encode_pcx(const Canvas& picture, const Palette& palette);
 
+// Through the kit's file writer; throws, naming the file and the reason, when it fails.
 void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace tools

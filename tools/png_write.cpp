@@ -1,44 +1,21 @@
 #include "tools/png_write.h"
 
-#include <png.h>
-
-#include <cstdint>
-#include <cstring>
 #include <stdexcept>
-#include <vector>
+#include <string>
 
-#include "vga/levels.h"
+#include "vga/png_out.h"
 
 namespace tools {
 
 void write_png_preview(const std::filesystem::path& path, const Canvas& picture,
                        const Palette& palette, int scale) {
-  const int width = picture.width() * scale;
-  const int height = picture.height() * scale;
-  std::vector<std::uint8_t> indexes(std::size_t(width * height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      indexes[std::size_t(y * width + x)] = picture.at(x / scale, y / scale);
-    }
+  std::string png;
+  std::string error;
+  if (!vga::encode_png_indexed(picture.pixels(), picture.width(), picture.height(),
+                               vga::shown_palette(palette), scale, scale, png, error)) {
+    throw std::runtime_error("cannot make " + path.string() + ": " + error);
   }
-  std::vector<std::uint8_t> colour_map;
-  for (const RGB_color& c : palette) {
-    colour_map.push_back(vga::dac_to_8bit(c.red));
-    colour_map.push_back(vga::dac_to_8bit(c.green));
-    colour_map.push_back(vga::dac_to_8bit(c.blue));
-  }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(width);
-  image.height = png_uint_32(height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 256;
-  const bool ok = png_image_write_to_file(&image, path.string().c_str(), 0, indexes.data(), width,
-                                          colour_map.data()) != 0;
-  const std::string message = image.message;
-  png_image_free(&image);
-  if (!ok) throw std::runtime_error("cannot write " + path.string() + ": " + message);
+  write_file(path, std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
 }
 
 }  // namespace tools

@@ -1,12 +1,9 @@
 #include "vga/palette.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <span>
 
+#include "vga/file_writer.h"
 #include "vga/services.h"
 #include "vga/vga.h"
 
@@ -48,53 +45,8 @@ void Capture_Palette() {
   }
 }
 
-namespace {
-
-bool write_all(int fd, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(fd, bytes, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      if (done == 0) errno = EIO;
-      return false;
-    }
-    bytes += done;
-    size -= std::size_t(done);
-  }
-  return true;
-}
-
-// The mode the saved file gets: the old file's, or what fopen would give a new one.
-mode_t file_mode(const char* filename) {
-  struct stat old {};
-  if (::stat(filename, &old) == 0) return old.st_mode & 07777;
-  return mode_t(vga::new_file_mode());
-}
-
-}  // namespace
-
 bool Write_Palette_File(const char* filename, std::string& reason) {
-  std::string temp = filename;
-  temp += ".partial-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  bool ok = write_all(fd, &NumArray[0][0], sizeof NumArray) && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok) {
-    ::chmod(temp.c_str(), file_mode(filename));
-    if (::rename(temp.c_str(), filename) == 0) return true;
-    error = errno;
-  }
-  reason = std::strerror(error);
-  ::unlink(temp.c_str());
-  return false;
+  return vga::write_file(filename, std::span(&NumArray[0][0], sizeof NumArray), reason);
 }
 
 void Set_Rotate_Pause(unsigned pause_ms) {

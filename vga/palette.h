@@ -18,9 +18,9 @@ void Load_From_File(const char* filename);
 bool Load_From_Stream(std::FILE* fptr);
 // Save steps, first half: all 256 entries into NumArray.
 void Capture_Palette();
-// Save steps, second half: NumArray into the file, through a temporary file beside it that is
-// flushed to disk and renamed over it, so that a failed save leaves the old file whole.
-// Returns false with the reason in `reason`.
+// Save steps, second half: NumArray into the file, which appears whole or not at all (see
+// file_writer.h), so that a failed save leaves the old file whole. Returns false with the
+// reason in `reason`.
 bool Write_Palette_File(const char* filename, std::string& reason);
 // Pause, then move entries 2..254 down one place and entry 1 to 254.
 void Rotate_It();

@@ -1,6 +1,5 @@
 #include "vga/services.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,12 +87,6 @@ std::string executable_dir() {
 }
 
 }  // namespace
-
-unsigned new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
 
 bool readable_or_told(const char* program, const char* path, const char* name) {
   std::FILE* probe = std::fopen(path, "rb");

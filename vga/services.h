@@ -59,9 +59,6 @@ int next_random();  // non-negative
 
 [[noreturn]] void program_exit(int status);
 
-// The permissions fopen gives a file it creates: 0666 less the umask.
-unsigned new_file_mode();
-
 // Whether `path` can be opened for reading; if not, says so on standard error as
 // "PROGRAM: cannot open 'NAME': REASON", so that a program can stop before the mode switch.
 bool readable_or_told(const char* program, const char* path, const char* name);

@@ -1,12 +1,11 @@
 #include "vga/host/headless.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "vga/file_writer.h"
+#include "vga/host/screenshot.h"
 #include "vga/machine.h"
-#include "vga/png_out.h"
 
 namespace vga {
 
@@ -60,11 +59,9 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
         m.keys.push(ascii, scan);
       }
       return;
-    case ScriptCommand::Kind::Shot: {
-      const auto rgb = screen_rgb(m);
-      if (write_png_rgb(cmd.path, rgb, kScreenWidth, kScreenHeight, error)) return;
+    case ScriptCommand::Kind::Shot:
+      if (write_shot(m, cmd.path, error)) return;
       break;
-    }
     case ScriptCommand::Kind::Dump:
       if (write_dump(m, cmd.path, error)) return;
       break;
@@ -85,14 +82,7 @@ bool write_dump(const Machine& m, const std::string& path, std::string& error) {
     bytes[kScreenBytes + 3 * i + 2] = m.dac[i].blue;
   }
   bytes.back() = std::uint8_t(m.mode);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-      std::fflush(file.get()) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return write_file(path, bytes, error);
 }
 
 }  // namespace vga

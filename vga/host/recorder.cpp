@@ -1,24 +1,35 @@
 #include "vga/host/recorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "vga/file_writer.h"
 #include "vga/png_out.h"
 
 namespace vga {
 
 struct Recorder::Gif {
+  std::optional<FileWriter> out;  // the GIF takes the file's place only when it is closed
   GifFileType* file = nullptr;
   int error = 0;
   bool failed = false;
 };
 
 namespace {
+
+int write_gif_bytes(GifFileType* file, const GifByteType* bytes, int size) {
+  FileWriter& out = *static_cast<FileWriter*>(file->UserData);
+  out.write(std::span(bytes, std::size_t(size)));
+  return out.failed() ? 0 : size;
+}
+
+std::string gif_error(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "GIF write failed";
+}
 
 bool same_frame(const std::array<std::uint8_t, kScreenBytes>& pixels,
                 const std::array<RGB_color, 256>& colours, const Machine& m) {
@@ -58,21 +69,16 @@ Recorder::Recorder(std::unique_ptr<Gif> gif)
 
 std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& error) {
   auto gif = std::make_unique<Gif>();
-  // Made as any file the programs write, not with giflib's owner-only mode.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  gif->file = EGifOpenFileHandle(fd, &gif->error);
+  gif->out = FileWriter::open(path, error);
+  if (!gif->out) return nullptr;
+  gif->file = EGifOpen(&*gif->out, write_gif_bytes, &gif->error);
   if (!gif->file) {
-    ::close(fd);
-    error = GifErrorString(gif->error);
+    error = gif_error(gif->error);
     return nullptr;
   }
   EGifSetGifVersion(gif->file, true);
   if (EGifPutScreenDesc(gif->file, kScreenWidth, kScreenHeight, 8, 0, nullptr) == GIF_ERROR) {
-    error = GifErrorString(gif->file->Error);
+    error = gif_error(gif->file->Error);
     EGifCloseFile(gif->file, &gif->error);
     return nullptr;
   }
@@ -87,8 +93,8 @@ std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& e
 }
 
 Recorder::~Recorder() {
-  std::string error;
-  close(error);
+  // Never closed: giflib lets go of the file, and the writer removes the unfinished GIF.
+  if (gif_->file) EGifCloseFile(gif_->file, &gif_->error);
 }
 
 void Recorder::shown_until(const Machine& m, std::int64_t time_ns) {
@@ -152,9 +158,17 @@ void Recorder::write_pending() {
 bool Recorder::close(std::string& error) {
   if (!gif_->file) return !gif_->failed;
   write_pending();
-  const bool ok = EGifCloseFile(gif_->file, &gif_->error) != GIF_ERROR && !gif_->failed;
+  bool ok = EGifCloseFile(gif_->file, &gif_->error) != GIF_ERROR && !gif_->failed;
   gif_->file = nullptr;
-  if (!ok) error = GifErrorString(gif_->error);
+  // A write that failed is told by the commit in the system's words; giflib only knows that
+  // it failed.
+  if (ok || gif_->out->failed()) {
+    ok = gif_->out->commit(error) && ok;
+  } else {
+    error = gif_error(gif_->error);
+  }
+  gif_->out.reset();  // an uncommitted GIF is removed
+  gif_->failed = !ok;
   return ok;
 }
 

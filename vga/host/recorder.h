@@ -1,5 +1,6 @@
 #pragma once
-// An animated GIF of what the screen shows, one frame per 20 ms, written as the run goes.
+// An animated GIF of what the screen shows, one frame per 20 ms, written as the run goes under
+// a temporary name that the GIF takes the place of when it is closed.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -15,13 +16,14 @@ class Recorder final : public ScreenWatcher {
 
   // Returns null and sets `error` when the file cannot be made.
   static std::unique_ptr<Recorder> open(const std::string& path, std::string& error);
-  ~Recorder();  // writes what is pending and closes the file
+  ~Recorder();  // a recording never closed is dropped: no file is made or replaced
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
   // The screen as it is now was shown at every frame moment up to `time_ns`.
   void shown_until(const Machine& m, std::int64_t time_ns) override;
-  // Writes what is pending and closes; returns false with `error` if anything failed.
+  // Writes what is pending, closes and puts the GIF in place; returns false with `error` if
+  // anything failed, leaving no file and an old one as it was.
   bool close(std::string& error);
 
  private:

@@ -17,6 +17,7 @@
 #include "vga/host/frame.h"
 #include "vga/host/interactive.h"
 #include "vga/host/pc_keys.h"
+#include "vga/host/screenshot.h"
 #include "vga/host/sdl_present.h"
 #include "vga/machine.h"
 

@@ -1,0 +1,272 @@
+// The one writer of the kit's files: what it does with each thing that may stand at a name.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "tests/kit_test.h"
+#include "vga/file_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every name in the folder and below it, links not followed.
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.insert(entry.path().lexically_relative(folder).string());
+  }
+  return names;
+}
+
+enum class As { self, nobody, size_limited };
+
+// Writes `bytes` to `name` in a child process, as the user `as` says, and returns "ok" or the
+// writer's reason.
+std::string attempt(const std::string& name, const std::string& bytes, As as) {
+  return kit_test::in_child([&] {
+    if (as == As::nobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      return std::string("cannot become nobody");
+    }
+    if (as == As::size_limited) {
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = 10;  // SIGXFSZ keeps its default action, which ends the process
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::string error;
+    return vga::write_file(name, bytes, error) ? std::string("ok") : error;
+  });
+}
+
+// A file in the current folder, with its mode.
+void make(const char* name, const char* bytes, fs::perms mode) {
+  std::ofstream(name, std::ios::binary) << bytes;
+  fs::permissions(name, mode);
+}
+
+TEST(FileWriter, EachKindOfNameGetsItsRule) {
+  const std::string written = "the new file's bytes\n";
+  const std::string long_name(250, 'n');
+  struct Case {
+    const char* what;
+    void (*setup)();
+    std::string name;
+    As as;
+    std::string outcome;  // "ok" or the reason
+    std::string holder;   // the file that holds the bytes afterwards ("" for none)
+    std::string content;  // what it holds; "new" for the bytes written
+    int mode;             // its permission bits afterwards
+    std::set<std::string> after;
+  };
+  const Case cases[] = {
+      {"a new file", [] {}, "new.tbp", As::self, "ok", "new.tbp", "new", 0640, {"new.tbp"}},
+      {"an old file keeps its mode",
+       [] { make("old.tbp", "old", fs::perms(0604)); },
+       "old.tbp",
+       As::self,
+       "ok",
+       "old.tbp",
+       "new",
+       0604,
+       {"old.tbp"}},
+      // The folder lets anyone make and rename files: only the file's own mode refuses.
+      {"a file the user may not write",
+       [] {
+         make("ro.tbp", "old", fs::perms(0444));
+         fs::permissions(".", fs::perms(0777));
+       },
+       "ro.tbp",
+       As::nobody,
+       "Permission denied",
+       "ro.tbp",
+       "old",
+       0444,
+       {"ro.tbp"}},
+      // Stands for a link to /usr/bin/passwd: the target is replaced, never setuid again.
+      {"a link to a setuid program",
+       [] {
+         fs::create_directory("usr");
+         make("usr/passwd", "old", fs::perms(04755));
+         fs::create_symlink("usr/passwd", "passwd");
+       },
+       "passwd",
+       As::self,
+       "ok",
+       "usr/passwd",
+       "new",
+       0755,
+       {"passwd", "usr", "usr/passwd"}},
+      {"links to a file not there yet",
+       [] {
+         fs::create_directory("sub");
+         fs::create_symlink("b", "a");
+         fs::create_symlink("sub/made", "b");
+       },
+       "a",
+       As::self,
+       "ok",
+       "sub/made",
+       "new",
+       0640,
+       {"a", "b", "sub", "sub/made"}},
+      {"a FIFO nobody reads",
+       [] { ::mkfifo("pipe", 0644); },
+       "pipe",
+       As::self,
+       "No such device or address",
+       "",
+       "",
+       0,
+       {"pipe"}},
+      {"a write past the size limit",
+       [] { make("big.tbp", "precious", fs::perms(0600)); },
+       "big.tbp",
+       As::size_limited,
+       "File too large",
+       "big.tbp",
+       "precious",
+       0600,
+       {"big.tbp"}},
+      {"a name of 250 characters",
+       [] {},
+       long_name,
+       As::self,
+       "ok",
+       long_name,
+       "new",
+       0640,
+       {long_name}},
+      {"a folder",
+       [] { fs::create_directory("dir.tbp"); },
+       "dir.tbp",
+       As::self,
+       "Is a directory",
+       "",
+       "",
+       0,
+       {"dir.tbp"}},
+      {"a missing folder",
+       [] {},
+       "none/p.tbp",
+       As::self,
+       "No such file or directory",
+       "",
+       "",
+       0,
+       {}},
+  };
+  const mode_t saved_mask = ::umask(027);
+  for (const Case& c : cases) {
+    kit_test::ScratchDir dir;
+    c.setup();
+    const fs::file_status before = fs::symlink_status(c.name);
+    const std::string link_before =
+        fs::is_symlink(before) ? fs::read_symlink(c.name).string() : std::string();
+    EXPECT_EQ(attempt(c.name, written, c.as), c.outcome) << c.what;
+    if (!c.holder.empty()) {
+      EXPECT_EQ(dir.read(c.holder), c.content == "new" ? written : c.content) << c.what;
+      EXPECT_EQ(fs::status(c.holder).permissions(), fs::perms(c.mode)) << c.what;
+    }
+    // What stood at the name is still of its kind: a link stays that link, a FIFO a FIFO.
+    if (fs::exists(before)) {
+      EXPECT_EQ(fs::symlink_status(c.name).type(), before.type()) << c.what;
+    }
+    if (!link_before.empty()) {
+      EXPECT_EQ(fs::read_symlink(c.name).string(), link_before) << c.what;
+    }
+    EXPECT_EQ(names_in(dir.path()), c.after) << c.what;  // and no temporary is left
+  }
+  ::umask(saved_mask);
+}
+
+TEST(FileWriter, WhatIsNoFileOfItsOwnIsWrittenInPlace) {
+  kit_test::ScratchDir dir;
+  std::string error;
+  // A FIFO with a reader gets the bytes and stays a FIFO.
+  ::mkfifo("pipe", 0644);
+  const int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(vga::write_file("pipe", "through the pipe", error)) << error;
+  char got[64] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 16);
+  EXPECT_STREQ(got, "through the pipe");
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo("pipe"));
+
+  // As /dev/stdout does, a link into /proc names a file already open: a file redirected to
+  // is written where it is, not replaced by another of the same name.
+  dir.write("log", "");
+  const int log = ::open("log", O_WRONLY);
+  ASSERT_GE(log, 0);
+  struct stat log_before {};
+  ::fstat(log, &log_before);
+  fs::create_symlink("/proc/self/fd/" + std::to_string(log), "stdout");
+  ASSERT_TRUE(vga::write_file("stdout", "to the open file", error)) << error;
+  ::close(log);
+  EXPECT_EQ(dir.read("log"), "to the open file");
+  struct stat log_after {};
+  ::stat("log", &log_after);
+  EXPECT_EQ(log_after.st_ino, log_before.st_ino);
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"log", "pipe", "stdout"}));
+}
+
+TEST(FileWriter, ADeviceIsWrittenInPlace) {
+  kit_test::ScratchDir dir;
+  if (::mknod("null", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device here: " << std::strerror(errno);
+  }
+  std::string error;
+  EXPECT_TRUE(vga::write_file("null", "gone", error)) << error;
+  EXPECT_TRUE(fs::is_character_file("null"));
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"null"});
+}
+
+TEST(FileWriter, AbandonedAndFailedCommitsLeaveNoTemporary) {
+  kit_test::ScratchDir dir;
+  std::string error;
+  {
+    auto file = vga::FileWriter::open("left.tbp", error);
+    ASSERT_TRUE(file) << error;
+    file->write("never committed");
+    // Meanwhile only a hidden temporary exists, its name short whatever the target's.
+    const std::set<std::string> meanwhile = names_in(dir.path());
+    ASSERT_EQ(meanwhile.size(), 1u);
+    EXPECT_EQ(meanwhile.begin()->front(), '.');
+    EXPECT_LE(meanwhile.begin()->size(), 16u);
+  }
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{});
+
+  auto file = vga::FileWriter::open("taken", error);
+  ASSERT_TRUE(file) << error;
+  file->write("bytes");
+  fs::create_directory("taken");  // the rename at the commit fails
+  EXPECT_FALSE(file->commit(error));
+  EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"taken"});
+
+  dir.write("n-1", "one");
+  dir.write("n-2", "two");
+  auto numbered = vga::FileWriter::open_unnamed(".", error);
+  ASSERT_TRUE(numbered) << error;
+  numbered->write("three");
+  std::string name;
+  EXPECT_FALSE(
+      numbered->commit_first_free([](int n) { return "n-" + std::to_string(n); }, 2, name, error));
+  EXPECT_EQ(error, "every numbered name is taken");
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(dir.read("n-2"), "two");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"n-1", "n-2", "taken"}));
+}
+
+}  // namespace
