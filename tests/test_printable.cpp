@@ -1,0 +1,40 @@
+// Text from files made safe to show: what is escaped and what passes as it is.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vga/printable.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Printable, ControlsAndStrayBytesAreEscapedTextPasses) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain text: 0..63, \"quoted\" \\ and ~", "plain text: 0..63, \"quoted\" \\ and ~"},
+      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},  // a terminal's escape sequence
+      {"cut\0here"s, "cut\\x00here"},                  // a NUL ends nothing
+      {"tab\tnew\nline\rbell\a", "tab\\x09new\\x0aline\\x0dbell\\x07"},
+      {"\x7f", "\\x7f"},
+      {"gr\xc3\xb6\xc3\x9f"
+       "e \xe2\x82\xac \xf0\x9f\x8e\xa8",
+       "gr\xc3\xb6\xc3\x9f"
+       "e \xe2\x82\xac \xf0\x9f\x8e\xa8"},
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},  // CSI as a C1 control in UTF-8
+      {"\x9b"
+       "2J",
+       "\\x9b2J"},                                   // and as the 8-bit byte
+      {"\xc3", "\\xc3"},                             // a sequence cut short at the end
+      {"\xc3(", "\\xc3("},                           // or by a byte that cannot follow
+      {"\xc0\xaf", "\\xc0\\xaf"},                    // an overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"\xff\xfe", "\\xff\\xfe"},
+  };
+  for (const auto& [given, shown] : cases) EXPECT_EQ(vga::printable(given), shown) << shown;
+}
+
+}  // namespace
