@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/tintbench.h"
+#include "vga/file_reader.h"
 #include "vga/palette.h"
 #include "vga/services.h"
 #include "vga/vga.h"
@@ -104,14 +105,14 @@ void Save_To_File() {
 void Load_From_File() {
   char filename[kNameBuffer];
   Prompt_For_Name("\n Load file: ", filename);
-  std::FILE* fptr = std::fopen(filename, "rb");
+  std::string reason;
+  const vga::ReadStream fptr = vga::open_read_stream(filename, vga::kAnySize, reason);
   if (!fptr) {
-    Tell_Failure("load", filename, std::strerror(errno));
+    Tell_Failure("load", filename, reason);
     return;
   }
-  const bool loaded = Load_From_Stream(fptr);
+  const bool loaded = Load_From_Stream(fptr.get());
   const int read_errno = errno;
-  std::fclose(fptr);
   if (!loaded) Tell_Failure("load", filename, std::strerror(read_errno));
 }
 

@@ -6,10 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "tbpconv/file_io.h"
 #include "tbpconv/formats.h"
+#include "vga/file_reader.h"
 #include "vga/file_writer.h"
 #include "vga/options_text.h"
+#include "vga/printable.h"
 
 namespace tbpconv {
 
@@ -19,7 +20,8 @@ constexpr std::string_view kUsage = "usage: tbpconv [--from FMT] [--to FMT] IN O
 
 constexpr std::string_view kAbout = R"(usage: tbpconv [--from FMT] [--to FMT] IN OUT
 
-Converts a palette of up to 256 colours from the file IN to the file OUT.
+Converts a palette of up to 256 colours from the file IN to the file OUT. IN may be - or
+/dev/stdin for standard input (give --from).
 
 Formats (FMT); the extension of a file tells its format unless --from or --to does:
   tbp   the kit's palette: 768 bytes, all reds, then greens, then blues, 0..63
@@ -131,7 +133,7 @@ std::string padding_note(std::size_t count) {
 void convert(const std::string& in, Format from, const std::string& out, Format to,
              std::ostream& err) {
   std::string error;
-  const auto bytes = read_file(in, error);
+  const auto bytes = vga::read_file(in, largest_file(from), error);
   if (!bytes) throw ConvertError(in + ": cannot read: " + error);
   const Source source(in, err);
   const Colours colours = read_palette(from, *bytes, source);
@@ -170,7 +172,7 @@ int run(std::span<const std::string> args, std::ostream& out, std::ostream& err)
     convert(in, from, to_file, to, err);
     return 0;
   } catch (const UsageError& e) {
-    err << "tbpconv: " << e.what << '\n' << kUsage << "Try 'tbpconv --help'.\n";
+    err << "tbpconv: " << vga::printable(e.what) << '\n' << kUsage << "Try 'tbpconv --help'.\n";
     return 2;
   } catch (const ConvertError& e) {
     err << "tbpconv: " << e.what() << '\n';

@@ -43,6 +43,12 @@ std::optional<Format> format_of_path(std::string_view path) {
   return format;
 }
 
+std::size_t largest_file(Format format) {
+  constexpr std::size_t kMiB = std::size_t(1) << 20;
+  // A swatch may be drawn large, with labels; everything else is a few KB at most.
+  return format == Format::png ? 32 * kMiB : kMiB;
+}
+
 Colours read_palette(Format format, std::string_view bytes, const Source& source) {
   switch (format) {
     case Format::tbp:

@@ -24,6 +24,10 @@ std::optional<Format> format_named(std::string_view name);
 // By the extension, in any case; vga has none of its own.
 std::optional<Format> format_of_path(std::string_view path);
 
+// The most bytes a file of the format is read to: room for any palette a paint program writes,
+// and a bound on what a device or a stray file can make the converter hold.
+std::size_t largest_file(Format format);
+
 Colours read_palette(Format format, std::string_view bytes, const Source& source);
 // `title` names the palette inside formats that hold a name. A writer that cannot make its
 // bytes throws std::runtime_error.

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "tbpconv/cli.h"
+#include "vga/printable.h"
 
 int main(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return tbpconv::run(args, std::cout, std::cerr);
   } catch (const std::exception& e) {
-    std::cerr << "tbpconv: " << e.what() << '\n';
+    std::cerr << "tbpconv: " << vga::printable(e.what()) << '\n';
     return 1;
   }
 }

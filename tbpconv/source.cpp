@@ -1,6 +1,10 @@
 #include "tbpconv/source.h"
 
+#include "vga/printable.h"
+
 namespace tbpconv {
+
+ConvertError::ConvertError(std::string_view what) : std::runtime_error(vga::printable(what)) {}
 
 std::string Source::where(int line) const {
   return line > 0 ? name_ + ":" + std::to_string(line) : name_;
@@ -19,11 +23,12 @@ void Source::warn(std::string_view what) const {
 }
 
 void Source::warn(int line, std::string_view what) const {
-  *messages_ << "tbpconv: " << where(line) << ": warning: " << what << '\n';
+  *messages_ << "tbpconv: " << vga::printable(where(line) + ": warning: " + std::string(what))
+             << '\n';
 }
 
 void Source::note(std::string_view what) const {
-  *messages_ << "tbpconv: " << name_ << ": note: " << what << '\n';
+  *messages_ << "tbpconv: " << vga::printable(name_ + ": note: " + std::string(what)) << '\n';
 }
 
 }  // namespace tbpconv

@@ -7,11 +7,11 @@
 
 namespace tbpconv {
 
-// A conversion that cannot go on. what() is "FILE:LINE: what is wrong" or "FILE: what is wrong";
-// the program puts "tbpconv: " before it.
+// A conversion that cannot go on. what() is "FILE:LINE: what is wrong" or "FILE: what is wrong",
+// made printable (it may quote the file); the program puts "tbpconv: " before it.
 class ConvertError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ConvertError(std::string_view what);
 };
 
 class Source {

@@ -1,6 +1,7 @@
 // The editor's palette file commands, help and quit, driven through the panel by scripts.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -204,6 +205,10 @@ TEST_F(EditorFiles, FailuresAreToldAndLoseNothing) {
   hold(s, kSaveX, kRowY);
   type(s, "folder").dump("save-folder");
   hold(s, 25, 20);
+  hold(s, kLoadX, kRowY);
+  type(s, "fifo").dump("load-fifo");  // refused at once, never waiting for a writer
+  hold(s, 25, 20);
+  ASSERT_EQ(::mkfifo("fifo.tbp", 0600), 0);
   ASSERT_EQ(run(s), 0);
   const std::string before = dump("before");
   const struct {
@@ -212,7 +217,8 @@ TEST_F(EditorFiles, FailuresAreToldAndLoseNothing) {
     const char* second;
   } told[] = {{"load-folder", " Could not load folder.tbp:", " Is a directory"},
               {"load-missing", " Could not load missing.tbp:", " No such file or directory"},
-              {"save-folder", " Could not save folder.tbp:", " Is a directory"}};
+              {"save-folder", " Could not save folder.tbp:", " Is a directory"},
+              {"load-fifo", " Could not load fifo.tbp:", " not a regular file"}};
   for (const auto& t : told) {
     const std::string d = dump(t.dump);
     EXPECT_EQ(kit_test::console_row(d, 1), t.first);
@@ -229,8 +235,10 @@ TEST_F(EditorFiles, FailuresAreToldAndLoseNothing) {
   EXPECT_EQ(back.substr(64000, 765), before.substr(64000, 765));  // the palette as it was
   EXPECT_TRUE(same(entry(back, 255), {63, 63, 63}));
   EXPECT_EQ(back.substr(0, 64000), before.substr(0, 64000));  // and the panel again
-  EXPECT_EQ(files(), (std::vector<std::string>{"back", "before", "folder.tbp", "keep.tbp",
-                                               "load-folder", "load-missing", "save-folder"}));
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{"back", "before", "fifo.tbp", "folder.tbp", "keep.tbp",
+                                      "load-fifo", "load-folder", "load-missing", "save-folder"}));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_.path() / "fifo.tbp"));
 }
 
 TEST_F(EditorFiles, SaveCutShortKeepsTheOldFile) {

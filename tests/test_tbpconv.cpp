@@ -303,11 +303,13 @@ TEST(TbpconvRead, AcceptsWhatCommonWritersProduce) {
 }
 
 TEST(TbpconvRead, RefusesBadInputAndLeavesTheOutputAlone) {
+  enum class Stands { file, fifo, folder };
   struct Case {
     std::string file;
     std::string bytes;  // "-" for no file at all
     std::vector<std::string> options;
     std::string expected_err;
+    Stands stands = Stands::file;  // what stands at the name instead of a file of `bytes`
   };
   std::string many;
   for (int i = 0; i < 257; ++i) many += "000000\n";
@@ -329,11 +331,24 @@ TEST(TbpconvRead, RefusesBadInputAndLeavesTheOutputAlone) {
       {"in.hex", "ff0000\n12345\n", {}, "in.hex:2: \"12345\" is not a colour \"rrggbb\""},
       {"in.raw", "\x00\x00\x40"s, {"--from", "vga"}, "in.raw: byte 2 is 64, above 63"},
       {"in.png", "GIF89a\x10\x00\x10\x00"s, {}, "in.png: not a PNG image"},
+      // Nothing that is no regular file is read, and nothing past the bound of the format.
+      {"in.tbp", "", {}, "in.tbp: cannot read: not a regular file", Stands::fifo},
+      {"in.gpl", "", {}, "in.gpl: cannot read: Is a directory", Stands::folder},
+      {"in.hex", std::string((1 << 20) + 1, '\n'), {}, "in.hex: cannot read: larger than 1 MiB"},
+      // What the file holds is quoted with its control characters escaped, past a NUL too.
+      {"in.hex",
+       "ff0000\n\x1b[2J\x00\x7f\x9b\xc2\x9b\xc3\xa9\n"s,
+       {},
+       "in.hex:2: \"\\x1b[2J\\x00\\x7f\\x9b\\xc2\\x9b\xc3\xa9\" is not a colour \"rrggbb\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected_err);
     Scratch dir;
-    if (c.bytes != "-") dir.write(c.file, c.bytes);
+    if (c.stands == Stands::fifo) {
+      ASSERT_EQ(::mkfifo(c.file.c_str(), 0600), 0);
+    }
+    if (c.stands == Stands::folder) fs::create_directory(c.file);
+    if (c.stands == Stands::file && c.bytes != "-") dir.write(c.file, c.bytes);
     dir.write("out.tbp", "old");
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {c.file, "out.tbp"});
@@ -344,6 +359,9 @@ TEST(TbpconvRead, RefusesBadInputAndLeavesTheOutputAlone) {
     std::set<std::string> expected_files{"out.tbp"};
     if (c.bytes != "-") expected_files.insert(c.file);
     EXPECT_EQ(dir.files(), expected_files);
+    if (c.stands == Stands::fifo) {
+      EXPECT_TRUE(fs::is_fifo(c.file));
+    }
   }
 }
 

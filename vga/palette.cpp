@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "vga/file_reader.h"
 #include "vga/file_writer.h"
 #include "vga/services.h"
 #include "vga/vga.h"
@@ -30,10 +31,11 @@ bool Load_From_Stream(std::FILE* fptr) {
 }
 
 void Load_From_File(const char* filename) {
-  std::FILE* fptr = std::fopen(filename, "rb");
+  std::string reason;  // the programs check the file before the mode switch and say why
+  // The load steps read 768 bytes at most, so a longer file still loads.
+  const vga::ReadStream fptr = vga::open_read_stream(filename, vga::kAnySize, reason);
   if (!fptr) return;  // nothing is read through a stream that did not open
-  Load_From_Stream(fptr);
-  std::fclose(fptr);
+  Load_From_Stream(fptr.get());
 }
 
 void Capture_Palette() {

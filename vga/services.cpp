@@ -2,14 +2,14 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
+#include "vga/file_reader.h"
 #include "vga/host.h"
 #include "vga/machine.h"
+#include "vga/printable.h"
 
 namespace vga {
 
@@ -88,14 +88,16 @@ std::string executable_dir() {
 
 }  // namespace
 
+void tell_cannot_open(const char* program, std::string_view name, const std::string& reason) {
+  std::fprintf(stderr, "%s: cannot open '%s': %s\n", program, printable(name).c_str(),
+               reason.c_str());
+}
+
 bool readable_or_told(const char* program, const char* path, const char* name) {
-  std::FILE* probe = std::fopen(path, "rb");
-  if (!probe) {
-    std::fprintf(stderr, "%s: cannot open '%s': %s\n", program, name, std::strerror(errno));
-    return false;
-  }
-  std::fclose(probe);
-  return true;
+  std::string reason;
+  if (open_read_stream(path, kAnySize, reason)) return true;
+  tell_cannot_open(program, name, reason);
+  return false;
 }
 
 std::string find_data_file(const char* name) {

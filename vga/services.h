@@ -59,8 +59,10 @@ int next_random();  // non-negative
 
 [[noreturn]] void program_exit(int status);
 
-// Whether `path` can be opened for reading; if not, says so on standard error as
-// "PROGRAM: cannot open 'NAME': REASON", so that a program can stop before the mode switch.
+// Says on standard error "PROGRAM: cannot open 'NAME': REASON", the name made printable.
+void tell_cannot_open(const char* program, std::string_view name, const std::string& reason);
+// Whether `path` is a regular file that can be opened for reading (vga/file_reader.h); if not,
+// tells why as above, so that a program can stop before the mode switch.
 bool readable_or_told(const char* program, const char* path, const char* name);
 
 // A data file of the kit: the current directory first, then the folder of the executable,

@@ -151,9 +151,11 @@ int run(const ProgramInfo& info, char* argv0, std::vector<std::string>& argument
 int run_program(const ProgramInfo& info, int argc, char** argv) {
   Options options;
   if (const int status = parse_options(info, argc, argv, options); status >= 0) return status;
+  // From here a signal ends the run: reading a script from a pipe that never ends included.
+  end_on_signals();
   int status = 0;
   std::unique_ptr<Host> chosen = choose_host(info, status);
-  if (!chosen) return status;
+  if (!chosen) return interrupted_by != 0 ? 128 + interrupted_by : status;
   InterruptGuard host(std::move(chosen));
   std::unique_ptr<Recorder> recorder;
   if (!options.record.empty()) {
@@ -165,7 +167,6 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
       return 1;
     }
   }
-  end_on_signals();
   Machine& m = machine();
   m.reset();
   m.host = &host;

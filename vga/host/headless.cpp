@@ -6,6 +6,7 @@
 #include "vga/file_writer.h"
 #include "vga/host/screenshot.h"
 #include "vga/machine.h"
+#include "vga/printable.h"
 
 namespace vga {
 
@@ -68,8 +69,9 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
     case ScriptCommand::Kind::End:
       throw ProgramExit{0};
   }
-  std::fprintf(stderr, "%s: %s:%d: cannot write '%s': %s\n", program_.c_str(), script_name_.c_str(),
-               cmd.line, cmd.path.c_str(), error.c_str());
+  std::fprintf(stderr, "%s: %s:%d: cannot write '%s': %s\n", program_.c_str(),
+               printable(script_name_).c_str(), cmd.line, printable(cmd.path).c_str(),
+               error.c_str());
   throw ProgramExit{1};
 }
 

@@ -1,15 +1,12 @@
 // The headless host as a kind of host: chosen by --headless SCRIPT.
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 
+#include "vga/file_reader.h"
 #include "vga/host/entry.h"
 #include "vga/host/headless.h"
 #include "vga/host/host_kind.h"
+#include "vga/printable.h"
 
 namespace vga {
 namespace {
@@ -25,16 +22,9 @@ constexpr const char* kScriptHelp =
     "  dump FILE     write frame buffer, colour table and video mode (64,769 bytes)\n"
     "  end           end the program\n";
 
-bool read_script_text(const std::string& name, std::string& text) {
-  if (name == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// Room for hours of scripted input; a bound on what a device or a stray file can make the host
+// hold.
+constexpr std::size_t kLargestScript_bytes = 8 << 20;
 
 class HeadlessKind final : public HostKind {
  public:
@@ -50,16 +40,16 @@ class HeadlessKind final : public HostKind {
 
   std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
     status = 2;
-    std::string text;
-    if (!read_script_text(script_name_, text)) {
-      std::fprintf(stderr, "%s: cannot read script '%s': %s\n", info.name, script_name_.c_str(),
-                   std::strerror(errno));
+    std::string error;
+    const auto text = read_file(script_name_, kLargestScript_bytes, error);
+    if (!text) {
+      std::fprintf(stderr, "%s: cannot read script '%s': %s\n", info.name,
+                   printable(script_name_).c_str(), error.c_str());
       return nullptr;
     }
-    std::string error;
-    auto script = parse_script(text, error);
+    auto script = parse_script(*text, error);
     if (!script) {
-      std::fprintf(stderr, "%s: %s:%s\n", info.name, script_name_.c_str(), error.c_str());
+      std::fprintf(stderr, "%s: %s\n", info.name, printable(script_name_ + ":" + error).c_str());
       return nullptr;
     }
     return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_);
