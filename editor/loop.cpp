@@ -1,4 +1,6 @@
 // Start-up, the mouse-polling main loop and the mouse driver wrapper.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -65,9 +67,12 @@ void DoStuff() {
 namespace {
 
 // The panel is the one file the editor cannot start without; say so while the console is
-// still text, rather than run a blank panel.
+// still text, rather than run a blank panel. A panel that is there but damaged (a folder, a
+// pipe, not a picture) is told when it is drawn, and the editor goes on.
 bool Panel_Present() {
-  return vga::readable_or_told("tintbench", vga::find_data_file("scr01.dat").c_str(), "scr01.dat");
+  const std::string path = vga::find_data_file("scr01.dat");
+  return ::access(path.c_str(), R_OK) == 0 ||
+         vga::readable_or_told("tintbench", path.c_str(), "scr01.dat");
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ void reset_state() {
   // Only the save-under buffers are ever written; the sprites stay as loaded.
   std::memset(Arrows[2], 0, sizeof Arrows[2]);
   std::memset(Arrows[3], 0, sizeof Arrows[3]);
+  told_pictures.clear();
 }
 
 }  // namespace tintbench

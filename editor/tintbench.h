@@ -1,6 +1,8 @@
 #pragma once
 // The palette editor: one panel, colours A and B under edit, every change straight into the DAC.
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "vga/rgb.h"
 
@@ -17,8 +19,9 @@ extern RGB_color color_black;
 extern RGB_color color_white;
 // color_temp, color_1, color and NumArray are the palette layer's (vga/palette.h).
 
-extern std::uint8_t Arrows[4][9][5];     // markers A and B, then their save-under buffers
-extern const std::uint16_t nums[10][3];  // digit font, 6 x 8, column by column
+extern std::uint8_t Arrows[4][9][5];         // markers A and B, then their save-under buffers
+extern std::set<std::string> told_pictures;  // pictures whose damage has been told this run
+extern const std::uint16_t nums[10][3];      // digit font, 6 x 8, column by column
 
 // Puts every variable above (and the palette layer's scratch colours and NumArray) back to the
 // values of a freshly loaded program, so an in-process run starts where a new process would.

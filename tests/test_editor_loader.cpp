@@ -183,7 +183,10 @@ TEST_F(EditorLoader, WindowsOffTheScreenAreClipped) {
     std::vector<std::uint8_t> pixels;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) pixels.push_back(std::uint8_t((x * 5 + y * 11) % 191 + 1));
-    load(make_pcx(c.left, c.top, c.right, c.bottom, runs_of_one(pixels), palette_));
+    // Every colour is below C0h, one byte a pixel: the largest window still fits in the most
+    // bytes a picture may have.
+    load(make_pcx(c.left, c.top, c.right, c.bottom, std::string(pixels.begin(), pixels.end()),
+                  palette_));
     const int x1 = std::max(c.left, 0), x2 = std::min(c.right, 319);
     const int y1 = std::max(c.top, 0), y2 = std::min(c.bottom, 199);
     for (int y = y1; y <= y2; ++y) {
@@ -220,6 +223,11 @@ TEST_F(EditorLoader, TruncatedAndMissingFilesChangeNothingButEntry255) {
     expect_untouched_outside(0, 0, -1, -1);
     expect_palette_untouched_but_white();
   }
+  // More than a 320 x 200 picture can take (128 + 2 x 64,000 + 769 bytes) is no picture either.
+  SetUp();
+  load(make_pcx(0, 0, 319, 199, std::string(128001, '\x01'), palette_), 0);
+  expect_untouched_outside(0, 0, -1, -1);
+  expect_palette_untouched_but_white();
   SetUp();
   tintbench::Background("no-such-picture.dat", 0);
   expect_untouched_outside(0, 0, -1, -1);
@@ -230,6 +238,16 @@ TEST_F(EditorLoader, SmallestWholeFileIsHeaderAndTrailer) {
   // 897 bytes: no pixel data, so decoding starts on the marker byte.
   load(make_pcx(0, 0, 319, 199, "", palette_), 0);
   EXPECT_EQ(m.vram[0], 0x0C);
+  EXPECT_EQ(rgb(entry(1)), (Rgb{0, 63, 9}));
+}
+
+TEST_F(EditorLoader, LargestWholeFileIsEveryPixelARunOfOne) {
+  std::vector<std::uint8_t> pixels;
+  for (int i = 0; i < 64000; ++i) pixels.push_back(std::uint8_t(i % 7 + 1));
+  const std::string file = make_pcx(0, 0, 319, 199, runs_of_one(pixels), palette_);
+  ASSERT_EQ(file.size(), 128u + 128000u + 769u);
+  load(file, 0);
+  for (int i = 0; i < 64000; ++i) ASSERT_EQ(m.vram[std::size_t(i)], i % 7 + 1) << i;
   EXPECT_EQ(rgb(entry(1)), (Rgb{0, 63, 9}));
 }
 

@@ -1,4 +1,7 @@
 // The editor run whole, in-process, on a panel of the test's own, driven by headless scripts.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -252,6 +255,54 @@ TEST_F(EditorSession, StripColumnsFromRawMouseX) {
                       12);
     EXPECT_EQ(drawn, hit) << "raw x " << c.raw_x;
   }
+}
+
+TEST_F(EditorSession, DamagedPanelIsToldOnceAndTheEditorGoesOn) {
+  enum class Stands { file, folder, fifo };
+  struct Case {
+    const char* what;
+    Stands stands;
+    std::string bytes;
+    std::string told;
+  };
+  const std::string bounds = "; a 320 x 200 picture takes 897 to 128897\n";
+  const std::string whole = panel_file();  // every pixel a run of one: the largest there is
+  const std::string wide = editor_test::make_pcx(0, 0, 399, 199, "", std::string(768, '\0'));
+  const Case cases[] = {
+      {"empty", Stands::file, "", "tintbench: damaged picture 'scr01.dat': 0 bytes" + bounds},
+      {"short", Stands::file, whole.substr(0, 896),
+       "tintbench: damaged picture 'scr01.dat': 896 bytes" + bounds},
+      {"too long", Stands::file, whole + 'x',
+       "tintbench: damaged picture 'scr01.dat': 128898 bytes" + bounds},
+      {"garbage", Stands::file, std::string(1000, 'x'),
+       "tintbench: damaged picture 'scr01.dat': not a run-length encoded 256-colour PCX "
+       "picture\n"},
+      {"wider than the screen", Stands::file, wide,
+       "tintbench: damaged picture 'scr01.dat': its window 0,0 to 399,199 is not within the 320 "
+       "x 200 screen\n"},
+      {"a folder", Stands::folder, "", "tintbench: cannot open 'scr01.dat': Is a directory\n"},
+      {"a FIFO", Stands::fifo, "", "tintbench: cannot open 'scr01.dat': not a regular file\n"},
+  };
+  // The panel is drawn at the start and again on the way back from the help screen.
+  ScriptBuilder s = editor_script();
+  hold(s, button_middle(29).x, button_middle(29).y);
+  hold(s, 25, 20).dump("after");
+  for (const Case& c : cases) {
+    std::filesystem::remove("scr01.dat");
+    if (c.stands == Stands::file) dir_.write("scr01.dat", c.bytes);
+    if (c.stands == Stands::folder) std::filesystem::create_directory("scr01.dat");
+    if (c.stands == Stands::fifo) {
+      ASSERT_EQ(::mkfifo("scr01.dat", 0600), 0);
+    }
+    testing::internal::CaptureStderr();
+    const int status = run(s);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    const Dump d = dump("after");
+    EXPECT_EQ(d.mode(), 0x13) << c.what;
+    EXPECT_EQ(rgb(d.entry(255)), (Rgb{63, 63, 63})) << c.what;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo("scr01.dat"));
 }
 
 TEST_F(EditorSession, MissingPanelIsReportedBeforeTheModeSwitch) {
