@@ -84,6 +84,57 @@ TEST(Script, RefusedLines) {
   }
 }
 
+// Nine waits of 999999999999 ms and one of 223372036863.775807 ms are 9223372036854775807 ns,
+// the most a signed 64-bit count holds.
+std::string waits_to_the_most(const std::string& then) {
+  std::string text;
+  for (int i = 0; i < 9; ++i) text += "wait 999999999999\n";
+  return text + "wait 223372036863.775807\n" + then;
+}
+
+TEST(Script, ProgramTimeThatWouldPassTheMostThereIsIsRefused) {
+  const std::string too_much =
+      "the waits add up to more than 9223372036854775807 ns, the most program time there is";
+  std::string ten_waits;
+  for (int i = 0; i < 10; ++i) ten_waits += "wait 999999999999\n";
+  const struct {
+    std::string text;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {ten_waits, "10: " + too_much},
+      {waits_to_the_most(""), ""},
+      {waits_to_the_most("mouse 1 1 1\nwait 0\n"), ""},
+      {waits_to_the_most("mouse 1 1 1\nwait 0.000001\n"), "12: " + too_much},
+      {waits_to_the_most("# still\n\nwait 1\n"), "13: " + too_much},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto script = vga::parse_script(c.text, error);
+    EXPECT_EQ(error, c.error) << c.text;
+    if (c.error.empty() && script) {
+      EXPECT_EQ(script->commands.back().due_ns, INT64_MAX);
+    }
+  }
+}
+
+TEST(Headless, ProgramTimeStopsAtTheMostThereIsAndTheScriptEndsThere) {
+  // A program that only waits, and one that polls the keys between its waits.
+  for (const bool polls : {false, true}) {
+    kit_test::Headless h(waits_to_the_most(""));
+    int status = -1;
+    try {
+      for (int pass = 0; pass < 10'000; ++pass) {
+        vga::delay_ms(4'000'000'000u);
+        if (polls) vga::key_waiting();
+      }
+    } catch (const vga::ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, 0) << polls;
+    EXPECT_EQ(h.m.time_ns, INT64_MAX) << polls;
+  }
+}
+
 TEST(Headless, ServiceCallsCostTenMicrosecondsAndDelaysTheirLength) {
   kit_test::Headless h("wait 1000\n");
   vga::Regs out;

@@ -22,13 +22,16 @@ void HeadlessHost::run_due(Machine& m) {
 }
 
 void HeadlessHost::delay(Machine& m, std::int64_t duration_ns) {
-  const std::int64_t until_ns = m.time_ns + duration_ns;
+  const std::int64_t from_ns = m.time_ns;
+  const std::int64_t until_ns = later_ns(from_ns, duration_ns);
   // A command due exactly at the end waits for the next service call, at the same moment.
   while (next_ < script_.commands.size() && script_.commands[next_].due_ns < until_ns) {
     m.pass_time_to(std::max(m.time_ns, script_.commands[next_].due_ns));
     run_due(m);
   }
   m.pass_time_to(until_ns);
+  // A delay cut short at the most program time there is: nothing comes after, the script ends.
+  if (until_ns - from_ns < duration_ns) run_due(m);
 }
 
 void HeadlessHost::wait_for_key(Machine& m) {

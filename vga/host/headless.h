@@ -1,6 +1,7 @@
 #pragma once
 // The scripted host: no display, program time virtual, input and pictures from a script.
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "vga/host.h"
@@ -27,7 +28,14 @@ class HeadlessHost final : public Host {
  private:
   void service(Machine& m) {
     if (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) run_due(m);
-    m.pass_time_to(m.time_ns + kServiceCost_ns);
+    m.pass_time_to(later_ns(m.time_ns, kServiceCost_ns));
+  }
+  // Program time `duration_ns` after `time_ns`, held at the largest there is: the script ends
+  // the program by then (its waits may add up to that much, never more).
+  static constexpr std::int64_t later_ns(std::int64_t time_ns, std::int64_t duration_ns) {
+    return duration_ns > std::numeric_limits<std::int64_t>::max() - time_ns
+               ? std::numeric_limits<std::int64_t>::max()
+               : time_ns + duration_ns;
   }
   void run_due(Machine& m);
   void run(Machine& m, const ScriptCommand& cmd);

@@ -1,6 +1,7 @@
 #include "vga/host/script.h"
 
 #include <charconv>
+#include <limits>
 
 namespace vga {
 namespace {
@@ -125,6 +126,12 @@ bool parse_line(std::string_view line, int line_number, std::int64_t& now_ns, Sc
     std::int64_t duration_ns = 0;
     if (args.size() != 1 || !parse_ms(args[0], duration_ns)) {
       return error = "bad number of milliseconds", false;
+    }
+    constexpr std::int64_t kMost_ns = std::numeric_limits<std::int64_t>::max();
+    if (duration_ns > kMost_ns - now_ns) {
+      return error = "the waits add up to more than " + std::to_string(kMost_ns) +
+                     " ns, the most program time there is",
+             false;
     }
     now_ns += duration_ns;
     return true;
