@@ -15,7 +15,7 @@ namespace {
 
 // An 8.3 name and its terminator.
 constexpr std::size_t kNameBuffer = 13;
-// A word without '.' gets ".tbp", so it may hold 8 characters at most.
+// A word that gets ".tbp" (Wants_Tbp) may hold 8 characters at most.
 constexpr std::size_t kLongestBareName = kNameBuffer - 1 - 4;
 
 std::int16_t Mouse_Buttons() {
@@ -46,7 +46,7 @@ void Ask_Name(const char* prompt, char (&filename)[kNameBuffer]) {
   for (;;) {
     vga::console_print(prompt);
     const std::size_t length = vga::console_read_word(filename);
-    if (std::strchr(filename, '.') != nullptr) return;
+    if (!Wants_Tbp(filename)) return;
     if (length <= kLongestBareName) {
       std::strcat(filename, ".tbp");
       return;

@@ -64,6 +64,11 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
   kit_test::ScratchDir dir;
   dir.write("ok.txt", "wait 1\n");
   dir.write("bad.txt", "wait 1\n\n# fine\njump 3\n");
+  std::string ten_waits;
+  for (int i = 0; i < 10; ++i) ten_waits += "wait 999999999999\n";
+  dir.write("long.txt", ten_waits);
+  // What a script holds is quoted with its control characters escaped, never raw.
+  dir.write("esc.txt", std::string("\x1b[2Jju\0mp\n", 10));
   struct Case {
     std::string command;
     int status;
@@ -74,9 +79,16 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
       {bin("wavedrop") + " --headless ok.txt nope", 1,
        "wavedrop: cannot open 'nope.tbp': No such file or directory\n"},
       {bin("driftwalk") + " --headless ok.txt ../nope", 1,
-       "driftwalk: cannot open '../nope': No such file or directory\n"},
+       "driftwalk: cannot open '../nope.tbp': No such file or directory\n"},
+      {bin("driftwalk") + " --headless ok.txt ./nope", 1,
+       "driftwalk: cannot open './nope.tbp': No such file or directory\n"},
       {bin("wavedrop") + " --headless bad.txt grey", 2,
        "wavedrop: bad.txt:4: unknown command 'jump'\n"},
+      {bin("wavedrop") + " --headless long.txt grey", 2,
+       "wavedrop: long.txt:10: the waits add up to more than 9223372036854775807 ns, the most "
+       "program time there is\n"},
+      {bin("wavedrop") + " --headless esc.txt grey", 2,
+       "wavedrop: esc.txt:1: unknown command '\\x1b[2Jju\\x00mp'\n"},
       {bin("wavedrop") + " --headless missing.txt grey", 2,
        "wavedrop: cannot read script 'missing.txt': No such file or directory\n"},
       {bin("wavedrop") + " -x grey", 2, "wavedrop: unknown host option '-x' (try --help)\n"},

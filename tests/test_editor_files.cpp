@@ -81,11 +81,15 @@ TEST_F(EditorFiles, LoadThenSaveWritesThePlanarPaletteWithWhite255AndTheUsersEnt
   EXPECT_TRUE(same(entry(dump("saved"), 255), {63, 63, 63}));
 }
 
-TEST_F(EditorFiles, ExtensionIsAddedOnlyToAWordWithoutDot) {
-  const std::pair<const char*, const char*> cases[] = {{"sunset", "sunset.tbp"},
-                                                       {"sunset.dat", "sunset.dat"},
-                                                       {"sunset.", "sunset."},
-                                                       {"abcdefgh", "abcdefgh.tbp"}};
+TEST_F(EditorFiles, ExtensionIsAddedOnlyToAFileNameWithoutDot) {
+  std::filesystem::create_directory(dir_.path() / "sub");
+  std::filesystem::create_directory(dir_.path() / "s.d");
+  // The file's name is what follows the last '/': a '.' in a folder does not count.
+  const std::pair<const char*, const char*> cases[] = {
+      {"sunset", "sunset.tbp"}, {"sunset.dat", "sunset.dat"},
+      {"sunset.", "sunset."},   {"abcdefgh", "abcdefgh.tbp"},
+      {"./x", "x.tbp"},         {"sub/../y", "y.tbp"},
+      {"s.d/z", "s.d/z.tbp"},   {"sub/z.old", "sub/z.old"}};
   for (const auto& [typed, file] : cases) {
     ScriptBuilder s = editor_script();
     hold(s, kSaveX, kRowY);

@@ -125,12 +125,24 @@ TEST(PaletteCycling, After254StepsThePaletteIsBack) {
   Set_Rotate_Pause(10);
 }
 
-TEST(PaletteFile, NameGetsTbpOnlyWithoutAnyDot) {
-  EXPECT_EQ(Palette_Name("sunset"), "sunset.tbp");
-  EXPECT_EQ(Palette_Name("sunset.dat"), "sunset.dat");
-  EXPECT_EQ(Palette_Name("sunset."), "sunset.");
-  EXPECT_EQ(Palette_Name("../pals/sunset"), "../pals/sunset");  // a '.' in the folder counts
-  EXPECT_EQ(Palette_Name(""), ".tbp");
+TEST(PaletteFile, NameGetsTbpWhenItsFileNameHasNoDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"sunset", "sunset.tbp"},
+      {"sunset.dat", "sunset.dat"},
+      {"sunset.", "sunset."},
+      {"", ".tbp"},
+      // Only the part after the last '/' is the file's name: a '.' in a folder does not count.
+      {"./fire", "./fire.tbp"},
+      {"../x", "../x.tbp"},
+      {"../pals/sunset", "../pals/sunset.tbp"},
+      {"my.pals/sunset", "my.pals/sunset.tbp"},
+      {"pals/sunset.old", "pals/sunset.old"},
+      {"pals/.hidden", "pals/.hidden"},
+      // A name that ends in '/' names a folder and is left so, to be told as one.
+      {"pals/", "pals/"},
+      {"/", "/"},
+  };
+  for (const auto& [given, used] : cases) EXPECT_EQ(Palette_Name(given), used) << given;
 }
 
 }  // namespace

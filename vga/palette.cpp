@@ -69,8 +69,16 @@ void Rotate_It() {
   Set_Palette_Register(254, &color_1);
 }
 
+bool Wants_Tbp(std::string_view name) {
+  if (name.empty()) return true;
+  if (name.back() == '/') return false;  // a folder, named as one
+  const std::size_t slash = name.rfind('/');
+  const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  return file.find('.') == std::string_view::npos;
+}
+
 std::string Palette_Name(const char* name) {
   std::string result = name;
-  if (result.find('.') == std::string::npos) result += ".tbp";
+  if (Wants_Tbp(result)) result += ".tbp";
   return result;
 }

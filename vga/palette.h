@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "vga/rgb.h"
 
@@ -27,5 +28,8 @@ void Rotate_It();
 // The pause of Rotate_It, fixed per program.
 void Set_Rotate_Pause(unsigned pause_ms);
 
-// The name a program uses for a palette argument: ".tbp" appended when it holds no '.'.
+// Whether ".tbp" is added to a palette's name: when its file name, the part after the last '/',
+// holds no '.' (so "./fire" and "../x" get it), and the name does not end in '/'.
+bool Wants_Tbp(std::string_view name);
+// The name a program uses for a palette argument, ".tbp" added as Wants_Tbp says.
 std::string Palette_Name(const char* name);
