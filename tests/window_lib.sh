@@ -150,9 +150,10 @@ focus() {
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
-# expect_exit WHAT [SECONDS]: the program ends with status 0 within SECONDS (5 by default).
+# expect_exit WHAT [SECONDS [STATUS]]: the program ends with STATUS (0 by default) within
+# SECONDS (5 by default).
 expect_exit() {
-  local what=$1 tenths=$((${2:-5} * 10)) _
+  local what=$1 tenths=$((${2:-5} * 10)) want=${3:-0} _
   for _ in $(seq "$tenths"); do
     running || break
     sleep 0.1
@@ -165,12 +166,12 @@ expect_exit() {
   wait "$program_pid"
   local status=$?
   program_pid=
-  if [[ $status -ne 0 ]]; then
-    fail "$what: exit status $status"
+  if [[ $status -ne $want ]]; then
+    fail "$what: exit status $status, not $want"
     cat "$work/$program_name.log"
     return 1
   fi
-  ok "$what: exit status 0"
+  ok "$what: exit status $status"
 }
 
 # wait_for_file FILE: FILE exists within 5 s.

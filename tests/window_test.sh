@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The programs in real windows on a virtual X server: what the windows show (colours through
 # the colour table, 4:3 at the expected size, black letterbox when resized, the editor's
-# pointer), that a key, a closed window or Q ends a program with status 0, and the F12
-# screenshots (numbered, never replacing a file, never a key for the program).
+# pointer), that a key, a closed window or Q ends a program with status 0 and a signal with
+# 128 + the signal, and the F12 screenshots (numbered, never replacing a file, never a key for
+# the program).
 #
 #   window_test.sh DIR_OF_BINARIES [PALETTE_FILE]
 #
@@ -70,6 +71,18 @@ if start driftwalk "$palette"; then
   press q
   expect_exit "driftwalk after q"
 fi
+
+# A signal ends a program in a window through its own end, with status 128 + the signal, as
+# headless; a recording is closed whole.
+for signal in TERM:143 INT:130 HUP:129; do
+  name=${signal%:*}
+  if start wavedrop --record "$work/cut.gif" "$palette"; then
+    expect_picture "wavedrop before SIG$name" "$palette" --wavedrop --size 1280x960
+    kill -s "$name" "$program_pid"
+    expect_exit "wavedrop after SIG$name" 5 "${signal#*:}"
+    [[ $(tail -c 1 "$work/cut.gif") == ";" ]] || fail "the recording cut by SIG$name has no GIF trailer"
+  fi
+done
 
 # A screenshot that cannot be written is told in one line, and the program goes on.
 run_dir=$work/gone
