@@ -23,7 +23,11 @@ void Source::warn(int line, std::string_view what) const {
 }
 
 void Source::note(std::string_view what) const {
-  *messages_ << "tbpconv: " << name_ << ": note: " << what << '\n';
+  note(0, what);
+}
+
+void Source::note(int line, std::string_view what) const {
+  *messages_ << "tbpconv: " << where(line) << ": note: " << what << '\n';
 }
 
 }  // namespace tbpconv
