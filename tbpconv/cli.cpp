@@ -16,7 +16,7 @@ namespace tbpconv {
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT\n";
+constexpr std::string_view kUsage = "usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT";
 
 constexpr std::string_view kAbout = R"(
 Converts a palette from the file IN to the file OUT; "-" is standard input or output.
@@ -49,6 +49,14 @@ struct Options {
   std::optional<std::size_t> first;
 };
 
+std::string format_choice() {
+  std::string names;
+  for (const FormatInfo& f : formats()) {
+    names += (names.empty() ? "" : &f == &formats().back() ? " or " : ", ") + std::string(f.name);
+  }
+  return "takes a format: " + names;
+}
+
 // A --from or --to value: a format's name.
 void add_format_option(CLI::App& app, const char* name, std::optional<Format>& format,
                        const char* description) {
@@ -57,7 +65,7 @@ void add_format_option(CLI::App& app, const char* name, std::optional<Format>& f
       ->option_text("FMT")
       ->check(CLI::Validator(
           [](const std::string& value) {
-            return format_named(value) ? std::string() : "unknown format \"" + value + "\"";
+            return format_named(value) ? std::string() : format_choice();
           },
           ""));
 }
@@ -78,7 +86,7 @@ void declare(CLI::App& app, Options& options) {
             const auto result = std::from_chars(value.data(), end, n);
             return result.ec == std::errc() && result.ptr == end && n >= 1 && n <= kMostColours
                        ? std::string()
-                       : "--first takes a whole number 1..256";
+                       : "takes a whole number 1..256";
           },
           ""));
   app.add_flag("-h,--help", options.help, "show this text");
@@ -89,19 +97,13 @@ std::string help_text() {
   CLI::App app;
   Options options;
   declare(app, options);
-  std::string text = std::string(kUsage) + std::string(kAbout);
+  std::string text = std::string(kUsage) + "\n" + std::string(kAbout);
   for (const FormatInfo& f : formats()) {
     std::string line = "  " + std::string(f.name);
     line.resize(8, ' ');
     text += line + std::string(f.about) + "\n";
   }
   return text + "\nOptions:\n" + vga::options_text(app, 17) + std::string(kNotes);
-}
-
-// CLI11 says "OPTION: what"; the converter names the option its own way.
-std::string after_option(const std::string& what) {
-  const std::size_t colon = what.find(": ");
-  return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
 Options parse(std::span<const std::string> args) {
@@ -111,19 +113,15 @@ Options parse(std::span<const std::string> args) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
   try {
     app.parse(reversed);
-  } catch (const CLI::ArgumentMismatch& e) {
-    const std::string what = e.what();
-    const std::string name = what.substr(0, what.find(':'));
-    throw UsageError{name + (name == "--first" ? " needs a number" : " needs a format")};
   } catch (const CLI::ParseError& e) {
-    throw UsageError{after_option(e.what())};
+    throw UsageError{vga::refusal_words(e)};
   }
   bool only_files = false;
   for (const std::string& extra : app.remaining()) {
     if (!only_files && extra == "--") {
       only_files = true;
     } else if (!only_files && extra.size() > 1 && extra.front() == '-') {
-      throw UsageError{"unknown option " + extra};
+      throw UsageError{"unknown option '" + extra + "'"};
     } else {
       options.files.push_back(extra);
     }
@@ -219,6 +217,8 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
       out << "tbpconv " << KIT_VERSION << '\n';
       return 0;
     }
+    if (options.files.size() > 2)
+      throw UsageError{"unexpected argument '" + options.files[2] + "'"};
     if (options.files.size() != 2) throw UsageError{"give one input and one output file"};
     const std::string& in_file = options.files[0];
     const std::string& out_file = options.files[1];
@@ -231,7 +231,7 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     convert(conversion, in, out, err);
     return 0;
   } catch (const UsageError& e) {
-    err << "tbpconv: " << e.what << '\n' << kUsage << "Try 'tbpconv --help'.\n";
+    err << vga::refusal_text("tbpconv", e.what, kUsage);
     return 2;
   } catch (const ConvertError& e) {
     err << "tbpconv: " << e.what() << '\n';

@@ -60,6 +60,7 @@ TEST(EndToEnd, WavedropDumpAfterTwoPassesAndAHalf) {
   EXPECT_EQ(dir.read("s.png").substr(1, 3), "PNG");
 }
 
+// The option rules themselves are in test_options.cpp.
 TEST(EndToEnd, DemosRefuseBadStartsInWords) {
   kit_test::ScratchDir dir;
   dir.write("ok.txt", "wait 1\n");
@@ -79,16 +80,6 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
        "wavedrop: bad.txt:4: unknown command 'jump'\n"},
       {bin("wavedrop") + " --headless missing.txt grey", 2,
        "wavedrop: cannot read script 'missing.txt': No such file or directory\n"},
-      {bin("wavedrop") + " -x grey", 2, "wavedrop: unknown host option '-x' (try --help)\n"},
-      {bin("wavedrop") + " --bogus grey", 2,
-       "wavedrop: unknown host option '--bogus' (try --help)\n"},
-#ifdef KIT_WINDOW_HOST  // a window host's option: unknown where the build has none
-      {bin("wavedrop") + " --scale 0 grey", 2,
-       "wavedrop: --scale: takes a whole number 1..16 (try --help)\n"},
-      {bin("wavedrop") + " --scale=17 grey", 2,
-       "wavedrop: --scale: takes a whole number 1..16 (try --help)\n"},
-      {bin("wavedrop") + " --scale", 2, "wavedrop: --scale needs a value (try --help)\n"},
-#endif
   };
   for (const auto& c : cases) {
     const Outcome r = run(dir, c.command);

@@ -374,6 +374,7 @@ TEST(TbpconvRead, PngSwatchOfAnyScaleIsReadAtTheCellCentres) {
   EXPECT_TRUE(dir.read("out.tbp") == tbp_of(expected));
 }
 
+// The option rules the converter shares with the programs are in test_options.cpp.
 TEST(TbpconvUsage, MistakesExitTwoBeforeTouchingAFile) {
   struct Case {
     std::vector<std::string> args;
@@ -382,18 +383,15 @@ TEST(TbpconvUsage, MistakesExitTwoBeforeTouchingAFile) {
   const std::vector<Case> cases = {
       {{}, "give one input and one output file"},
       {{"a.tbp"}, "give one input and one output file"},
-      {{"a.tbp", "b.gpl", "c.hex"}, "give one input and one output file"},
-      {{"--bogus", "a.tbp", "b.gpl"}, "unknown option --bogus"},
-      {{"--from", "bmp", "a.x", "b.tbp"}, "unknown format \"bmp\""},
-      {{"a.tbp", "--to"}, "--to needs a format"},
-      {{"--from=bmp", "a.x", "b.tbp"}, "unknown format \"bmp\""},
-      {{"-x", "a.tbp", "b.gpl"}, "unknown option -x"},
+      {{"a.tbp", "b.gpl", "c.hex"}, "unexpected argument 'c.hex'"},
+      {{"--bogus", "a.tbp", "b.gpl"}, "unknown option '--bogus'"},
+      {{"--from=bmp", "a.x", "b.tbp"},
+       "option '--from' takes a format: tbp, pal, riff, gpl, act, hex, rgb, vga or png"},
+      {{"--first", "257", "a.tbp", "b.gpl"}, "option '--first' takes a whole number 1..256"},
       {{"a.tbp", "b.txt"}, "cannot tell the format of b.txt from its name; give --to FMT"},
       {{"a.vga", "b.tbp"}, "cannot tell the format of a.vga from its name; give --from FMT"},
       {{"-", "b.tbp"}, "cannot tell the format of standard input from its name; give --from FMT"},
       {{"a.tbp", "-"}, "cannot tell the format of standard output from its name; give --to FMT"},
-      {{"--first", "257", "a.tbp", "b.gpl"}, "--first takes a whole number 1..256"},
-      {{"a.tbp", "b.gpl", "--first"}, "--first needs a number"},
   };
   Scratch dir;
   dir.write("a.tbp", std::string(768, '\0'));
