@@ -88,6 +88,33 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
   }
 }
 
+// A name that is not in the current folder is looked for among the samples that ship, found
+// beside the build's programs; a name with a folder in it is not.
+TEST(EndToEnd, DemosFindTheSamplePalettes) {
+  kit_test::ScratchDir dir;
+  dir.write("s.txt", "wait 30\ndump d.bin\n");
+  const std::string rainbow =
+      kit_test::ScratchDir::read_file(std::string(KIT_SOURCE_DIR) + "/palettes/rainbow.tbp");
+  for (const char* program : {"driftwalk", "wavedrop"}) {
+    SCOPED_TRACE(program);
+    const Outcome r = run(dir, bin(program) + " --headless s.txt rainbow");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // driftwalk never cycles: its colour table is the file's, entry for entry.
+    if (std::string(program) == "driftwalk") {
+      const std::string d = dir.read("d.bin");
+      ASSERT_EQ(d.size(), 64769u);
+      for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(d[64000 + 3 * i], rainbow[i]) << i;
+        ASSERT_EQ(d[64000 + 3 * i + 1], rainbow[256 + i]) << i;
+        ASSERT_EQ(d[64000 + 3 * i + 2], rainbow[512 + i]) << i;
+      }
+    }
+  }
+  const Outcome in_a_folder = run(dir, bin("wavedrop") + " --headless s.txt ./rainbow");
+  EXPECT_EQ(in_a_folder.status, 1);
+  EXPECT_EQ(in_a_folder.err, "wavedrop: cannot open './rainbow': No such file or directory\n");
+}
+
 TEST(EndToEnd, HelpAndVersion) {
   kit_test::ScratchDir dir;
   for (const char* program : {"driftwalk", "wavedrop"}) {
