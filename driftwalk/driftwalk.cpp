@@ -47,7 +47,7 @@ void randomize() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: driftwalk [HOST OPTIONS] PALETTE\n");
+    std::fprintf(stderr, "Usage: driftwalk [HOST OPTIONS] [--] PALETTE\n");
     return 2;
   }
   // A name that is not here may be one of the sample palettes that ship with the kit.

@@ -16,7 +16,7 @@ namespace tbpconv {
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT";
+constexpr std::string_view kUsage = "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT";
 
 constexpr std::string_view kAbout = R"(
 Converts a palette from the file IN to the file OUT; "-" is standard input or output.

@@ -71,7 +71,6 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
     std::string err;
   };
   const Case cases[] = {
-      {bin("driftwalk") + " --headless ok.txt", 2, "usage: driftwalk [HOST OPTIONS] PALETTE\n"},
       {bin("wavedrop") + " --headless ok.txt nope", 1,
        "wavedrop: cannot open 'nope.tbp': No such file or directory\n"},
       {bin("driftwalk") + " --headless ok.txt ../nope", 1,

@@ -25,10 +25,10 @@ Outcome run(const kit_test::ScratchDir& dir, const std::string& program, const s
 }
 
 const std::map<std::string, std::string> kUsage = {
-    {"tintbench", "usage: tintbench [HOST OPTIONS]"},
-    {"driftwalk", "usage: driftwalk [HOST OPTIONS] [--] PALETTE"},
-    {"wavedrop", "usage: wavedrop [HOST OPTIONS] [--] PALETTE"},
-    {"tbpconv", "usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT"},
+    {"tintbench", "Usage: tintbench [HOST OPTIONS]"},
+    {"driftwalk", "Usage: driftwalk [HOST OPTIONS] [--] PALETTE"},
+    {"wavedrop", "Usage: wavedrop [HOST OPTIONS] [--] PALETTE"},
+    {"tbpconv", "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT"},
 };
 
 // Every refusal: what is wrong, the usage line, where to read more; status 2.
@@ -71,6 +71,7 @@ std::vector<Case> cases() {
     table.push_back({p, "--headless s.txt --record r.png" + own, 2,
                      "option '--record' takes a name ending in .gif", ""});
     table.push_back({p, "--headless s.txt" + own + " extra", 2, "unexpected argument 'extra'", ""});
+    if (!own.empty()) table.push_back({p, "--headless s.txt", 2, "missing PALETTE", ""});
     table.push_back({p, "--headless s.txt --" + own + " -x", 2, "unexpected argument '-x'", ""});
 #ifdef KIT_WINDOW_HOST  // the window host's options: unknown where the build has none
     table.push_back({p, "--scale 0" + own, 2, "option '--scale' takes a whole number 1..16", ""});

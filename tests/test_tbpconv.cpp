@@ -400,7 +400,7 @@ TEST(TbpconvUsage, MistakesExitTwoBeforeTouchingAFile) {
     const Outcome result = tbpconv_run(c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "tbpconv: " + c.first_line +
-                              "\nusage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT\n"
+                              "\nUsage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT\n"
                               "Try 'tbpconv --help'.\n");
   }
   EXPECT_EQ(dir.files(), (std::set<std::string>{"a.tbp"}));

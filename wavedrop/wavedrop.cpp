@@ -40,7 +40,7 @@ void Run_It() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wavedrop [HOST OPTIONS] PALETTE\n");
+    std::fprintf(stderr, "Usage: wavedrop [HOST OPTIONS] [--] PALETTE\n");
     return 2;
   }
   // A name that is not here may be one of the sample palettes that ship with the kit.

@@ -75,7 +75,7 @@ struct Options {
 };
 
 std::string usage_line(const ProgramInfo& info) {
-  return std::string("usage: ") + info.name + " [HOST OPTIONS]" +
+  return std::string("Usage: ") + info.name + " [HOST OPTIONS]" +
          (*info.arguments ? " [--] " : "") + info.arguments;
 }
 
@@ -147,9 +147,11 @@ int parse_options(const ProgramInfo& info, int argc, char** argv, Options& optio
     options.arguments.push_back(extra);
   }
   options.arguments.insert(options.arguments.end(), after_dashes.begin(), after_dashes.end());
-  if (options.arguments.size() > std::size_t(info.most_arguments)) {
-    return refuse(
-        info, "unexpected argument '" + options.arguments[std::size_t(info.most_arguments)] + "'");
+  const auto count = std::size_t(info.argument_count);
+  if (options.arguments.size() < count)
+    return refuse(info, std::string("missing ") + info.arguments);
+  if (options.arguments.size() > count) {
+    return refuse(info, "unexpected argument '" + options.arguments[count] + "'");
   }
   return -1;
 }
