@@ -41,4 +41,26 @@ void write_png_preview(const std::filesystem::path& path, const Canvas& picture,
   if (!ok) throw std::runtime_error("cannot write " + path.string() + ": " + message);
 }
 
+std::vector<std::uint8_t> encode_png_rgba(int width, int height,
+                                          std::span<const std::uint8_t> rgba) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  std::vector<std::uint8_t> bytes;
+  bool ok = png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr) != 0;
+  if (ok) {
+    bytes.resize(size);
+    ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+    bytes.resize(size);
+  }
+  const std::string message = image.message;
+  png_image_free(&image);
+  if (!ok) throw std::runtime_error("cannot make the PNG: " + message);
+  return bytes;
+}
+
 }  // namespace tools
