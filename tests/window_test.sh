@@ -50,7 +50,12 @@ if start wavedrop --scale 16 "$palette"; then
     fail "--scale 16 should be told it does not fit; the program said:"
     cat "$work/wavedrop.log"
   fi
-  # A window manager keeps the window from becoming too small to show every row.
+  # A window manager keeps the window from becoming too small to show every row. The host asks
+  # for that once it can draw into the window, a moment after the window shows.
+  for _ in $(seq 50); do
+    xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 320 by 240" && break
+    sleep 0.1
+  done
   if xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 320 by 240"; then
     ok "the window asks for at least 320 x 240"
   else

@@ -1,0 +1,41 @@
+// Any bytes as a palette file of any format (the first byte picks it): a reader either refuses
+// in words or gives at least one colour at its format's depth, and what its format's writer
+// makes of those colours reads back as the same colours.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+
+#include "tbpconv/formats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const auto all = tbpconv::formats();
+  const tbpconv::FormatInfo& format = all[data[0] % all.size()];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::ostringstream messages;
+  const tbpconv::Source source("fuzz", messages);
+  tbpconv::Palette palette;
+  try {
+    palette = tbpconv::read_palette(format.format, bytes, source);
+    tbpconv::keep_first(palette, tbpconv::kMostColours, source);
+  } catch (const tbpconv::ConvertError&) {
+    return 0;
+  }
+  if (palette.colours.empty() || palette.depth != format.depth) std::abort();
+  if (!palette.names.empty() && palette.names.size() != palette.colours.size()) std::abort();
+  for (const tbpconv::Colour& c : palette.colours) {
+    if (format.depth == tbpconv::Depth::six_bit && (c.red > 63 || c.green > 63 || c.blue > 63)) {
+      std::abort();
+    }
+  }
+  const std::string written = tbpconv::write_palette(format.format, palette);
+  const tbpconv::Palette again = tbpconv::read_palette(format.format, written, source);
+  // A .tbp always holds 256 colours: those after the palette's own are black.
+  if (again.colours.size() < palette.colours.size()) std::abort();
+  for (std::size_t i = 0; i < palette.colours.size(); ++i) {
+    if (!(again.colours[i] == palette.colours[i])) std::abort();
+  }
+  return 0;
+}
