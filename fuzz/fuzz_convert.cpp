@@ -1,6 +1,7 @@
-// Any bytes through any of the converter's readers: it gives 1 to 256 six-bit colours or
-// refuses in words, and every message it writes is printable text, one line each, whatever
-// the file held. The first byte picks the format.
+// Any bytes as a palette file of any format (the first byte picks it): a reader either refuses
+// in words or gives at least one colour at its format's depth; what its format's writer makes
+// of those colours reads back as the same colours; and every message is printable text, one
+// line each, whatever the file held.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,20 +24,37 @@ void expect_printable_lines(const std::string& text) {
   }
 }
 
+void round_trip(const tbpconv::FormatInfo& format, std::string_view bytes,
+                const tbpconv::Source& source) {
+  tbpconv::Palette palette = tbpconv::read_palette(format.format, bytes, source);
+  tbpconv::keep_first(palette, tbpconv::kMostColours, source);
+  if (palette.colours.empty() || palette.depth != format.depth) std::abort();
+  if (!palette.names.empty() && palette.names.size() != palette.colours.size()) std::abort();
+  for (const tbpconv::Colour& c : palette.colours) {
+    if (format.depth == tbpconv::Depth::six_bit && (c.red > 63 || c.green > 63 || c.blue > 63)) {
+      std::abort();
+    }
+  }
+  const std::string written = tbpconv::write_palette(format.format, palette);
+  const tbpconv::Palette again = tbpconv::read_palette(format.format, written, source);
+  // A .tbp always holds 256 colours: those after the palette's own are black.
+  if (again.colours.size() < palette.colours.size()) std::abort();
+  for (std::size_t i = 0; i < palette.colours.size(); ++i) {
+    if (!(again.colours[i] == palette.colours[i])) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const tbpconv::Format format = tbpconv::kFormats[data[0] % tbpconv::kFormats.size()];
+  const auto all = tbpconv::formats();
+  const tbpconv::FormatInfo& format = all[data[0] % all.size()];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   std::ostringstream messages;
   const tbpconv::Source source("in\x1b[2J", messages);
   try {
-    const tbpconv::Colours colours = tbpconv::read_palette(format, bytes, source);
-    if (colours.empty() || colours.size() > 256) std::abort();
-    for (const RGB_color& c : colours) {
-      if (c.red > 63 || c.green > 63 || c.blue > 63) std::abort();
-    }
+    round_trip(format, bytes, source);
   } catch (const tbpconv::ConvertError& error) {
     expect_printable_lines(std::string(error.what()) + "\n");
   }

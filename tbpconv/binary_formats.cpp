@@ -1,11 +1,11 @@
-// The fixed-layout palettes: the kit's planar .tbp, raw VGA dumps and Adobe colour tables.
+// The fixed-layout palettes: the kit's planar .tbp, raw VGA and raw RGB tables, and Adobe
+// colour tables.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "tbpconv/formats.h"
-#include "vga/levels.h"
 #include "vga/planar.h"
 
 namespace tbpconv {
@@ -18,18 +18,32 @@ std::uint8_t byte_at(std::string_view bytes, std::size_t offset) {
   return std::uint8_t(bytes[offset]);
 }
 
-std::string interleaved(const Palette& palette, std::uint8_t (*channel)(std::uint8_t)) {
+std::string interleaved(const Palette& palette) {
   std::string bytes;
-  for (const RGB_color& c : palette) {
-    bytes += char(channel(c.red));
-    bytes += char(channel(c.green));
-    bytes += char(channel(c.blue));
+  for (const Colour& c : palette.colours) {
+    bytes += char(c.red);
+    bytes += char(c.green);
+    bytes += char(c.blue);
   }
   return bytes;
 }
 
-std::uint8_t same(std::uint8_t v) {
-  return v;
+// r, g, b of each colour, as many as the bytes hold.
+Palette read_interleaved(std::string_view bytes, Depth depth, std::size_t count) {
+  Palette palette;
+  palette.depth = depth;
+  for (std::size_t i = 0; i < count; ++i) {
+    palette.colours.push_back(
+        {byte_at(bytes, 3 * i), byte_at(bytes, 3 * i + 1), byte_at(bytes, 3 * i + 2)});
+  }
+  return palette;
+}
+
+void check_whole_colours(std::string_view bytes, std::string_view what, const Source& source) {
+  if (bytes.empty() || bytes.size() % 3 != 0) {
+    source.fail(std::to_string(bytes.size()) + " bytes; a " + std::string(what) +
+                " is 3 bytes a colour");
+  }
 }
 
 void warn_about_size(std::size_t size, const Source& source) {
@@ -43,7 +57,7 @@ void warn_about_size(std::size_t size, const Source& source) {
 
 }  // namespace
 
-Colours read_tbp(std::string_view bytes, const Source& source) {
+Palette read_tbp(std::string_view bytes, const Source& source) {
   warn_about_size(bytes.size(), source);
   std::array<std::uint8_t, vga::kPlanarBytes> planar{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), planar.size()), planar.begin());
@@ -54,40 +68,51 @@ Colours read_tbp(std::string_view bytes, const Source& source) {
     source.warn(std::to_string(high) + " bytes above 63; only their low six bits are kept");
   }
   for (std::uint8_t& v : planar) v &= 63;
-  const Palette palette = vga::from_planar(planar);
-  return Colours(palette.begin(), palette.end());
+  Palette palette;
+  palette.depth = Depth::six_bit;
+  for (const RGB_color& c : vga::from_planar(planar)) {
+    palette.colours.push_back({c.red, c.green, c.blue});
+  }
+  return palette;
 }
 
+// Always all 256 entries: those the palette does not have are black.
 std::string write_tbp(const Palette& palette) {
-  const auto bytes = vga::to_planar(palette);
+  std::array<RGB_color, 256> entries{};
+  for (std::size_t i = 0; i < std::min(palette.colours.size(), entries.size()); ++i) {
+    const Colour& c = palette.colours[i];
+    entries[i] = {c.red, c.green, c.blue};
+  }
+  const auto bytes = vga::to_planar(entries);
   return std::string(bytes.begin(), bytes.end());
 }
 
-Colours read_vga(std::string_view bytes, const Source& source) {
-  if (bytes.empty() || bytes.size() % 3 != 0 || bytes.size() > kTableBytes) {
-    source.fail(std::to_string(bytes.size()) +
-                " bytes; a raw VGA palette is 3 bytes a colour, at most 768");
-  }
+Palette read_vga(std::string_view bytes, const Source& source) {
+  check_whole_colours(bytes, "raw VGA palette", source);
   for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
     if (byte_at(bytes, offset) > 63) {
       source.fail("byte " + std::to_string(offset) + " is " +
                   std::to_string(byte_at(bytes, offset)) + ", above 63");
     }
   }
-  Colours colours;
-  for (std::size_t offset = 0; offset < bytes.size(); offset += 3) {
-    colours.push_back(
-        {byte_at(bytes, offset), byte_at(bytes, offset + 1), byte_at(bytes, offset + 2)});
-  }
-  return colours;
+  return read_interleaved(bytes, Depth::six_bit, bytes.size() / 3);
 }
 
 std::string write_vga(const Palette& palette) {
-  return interleaved(palette, same);
+  return interleaved(palette);
+}
+
+Palette read_rgb(std::string_view bytes, const Source& source) {
+  check_whole_colours(bytes, "raw RGB palette", source);
+  return read_interleaved(bytes, Depth::eight_bit, bytes.size() / 3);
+}
+
+std::string write_rgb(const Palette& palette) {
+  return interleaved(palette);
 }
 
 // 768 bytes, or 772 with a big-endian colour count and transparent index after the table.
-Colours read_act(std::string_view bytes, const Source& source) {
+Palette read_act(std::string_view bytes, const Source& source) {
   if (bytes.size() != kTableBytes && bytes.size() != kTableBytes + 4) {
     source.fail(std::to_string(bytes.size()) + " bytes; an .act palette is 768 or 772 bytes");
   }
@@ -99,17 +124,21 @@ Colours read_act(std::string_view bytes, const Source& source) {
       count = 256;
     }
   }
-  Colours colours;
-  for (std::size_t i = 0; i < count; ++i) {
-    colours.push_back({vga::dac_from_8bit(byte_at(bytes, 3 * i)),
-                       vga::dac_from_8bit(byte_at(bytes, 3 * i + 1)),
-                       vga::dac_from_8bit(byte_at(bytes, 3 * i + 2))});
-  }
-  return colours;
+  return read_interleaved(bytes, Depth::eight_bit, count);
 }
 
+// Fewer than 256 colours: the table filled up with black, then the count and "no transparent
+// index" (FFFFh), as Photoshop writes them.
 std::string write_act(const Palette& palette) {
-  return interleaved(palette, vga::dac_to_8bit);
+  std::string bytes = interleaved(palette);
+  const std::size_t count = palette.colours.size();
+  bytes.resize(kTableBytes, '\0');
+  if (count < 256) {
+    bytes += char(count >> 8);
+    bytes += char(count & 0xFF);
+    bytes += "\xFF\xFF";
+  }
+  return bytes;
 }
 
 }  // namespace tbpconv

@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -16,29 +18,22 @@ namespace tbpconv {
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: tbpconv [--from FMT] [--to FMT] IN OUT\n";
+constexpr std::string_view kUsage = "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT";
 
-constexpr std::string_view kAbout = R"(usage: tbpconv [--from FMT] [--to FMT] IN OUT
-
-Converts a palette of up to 256 colours from the file IN to the file OUT. IN may be - or
-/dev/stdin for standard input (give --from).
+constexpr std::string_view kAbout = R"(
+Converts a palette from the file IN to the file OUT; "-" is standard input or output.
 
 Formats (FMT); the extension of a file tells its format unless --from or --to does:
-  tbp   the kit's palette: 768 bytes, all reds, then greens, then blues, 0..63
-  pal   JASC-PAL text: "JASC-PAL", "0100", the count, then "r g b" lines, 0..255
-  gpl   GIMP palette text: "GIMP Palette", then "r g b [name]" lines, 0..255
-  act   Adobe colour table: r, g, b of 256 colours, 0..255 (768 or 772 bytes)
-  hex   Lospec hex list: one "rrggbb" a line
-  vga   raw VGA palette: r, g, b of up to 256 colours, 0..63 (no extension of its own)
-  png   swatch of 16 x 16 cells, entry i at row i / 16, column i % 16
-
-Options:
 )";
 
 constexpr std::string_view kNotes = R"(
-A six-bit value v is written as the 8-bit (v * 255 + 31) / 63, and an 8-bit value is read as
-the nearest six-bit one, so a .tbp converted and converted back is unchanged. A palette of
-fewer than 256 colours is filled up with black.
+Colours keep the precision of their file: from one 8-bit format to another the values, their
+count and (between GIMP palettes) their names pass unchanged. Only tbp and vga hold six-bit
+levels: a six-bit value v is written as the 8-bit (v * 255 + 31) / 63, and an 8-bit value is
+read as the nearest six-bit one, so a .tbp converted and converted back is unchanged. A .tbp
+always holds 256 colours: a palette of fewer is filled up with black. A .pal file is read as
+JASC-PAL text, as a Windows RIFF palette or as raw 8-bit RGB, as its bytes show; it is written
+as JASC-PAL (--to riff for RIFF).
 
 Exit status: 0 done, 1 the conversion failed and OUT is untouched, 2 a usage error.
 )";
@@ -53,7 +48,16 @@ struct Options {
   std::vector<std::string> files;
   std::optional<Format> from;
   std::optional<Format> to;
+  std::optional<std::size_t> first;
 };
+
+std::string format_choice() {
+  std::string names;
+  for (const FormatInfo& f : formats()) {
+    names += (names.empty() ? "" : &f == &formats().back() ? " or " : ", ") + std::string(f.name);
+  }
+  return "takes a format: " + names;
+}
 
 // A --from or --to value: a format's name.
 void add_format_option(CLI::App& app, const char* name, std::optional<Format>& format,
@@ -63,7 +67,7 @@ void add_format_option(CLI::App& app, const char* name, std::optional<Format>& f
       ->option_text("FMT")
       ->check(CLI::Validator(
           [](const std::string& value) {
-            return format_named(value) ? std::string() : "unknown format \"" + value + "\"";
+            return format_named(value) ? std::string() : format_choice();
           },
           ""));
 }
@@ -73,6 +77,20 @@ void declare(CLI::App& app, Options& options) {
   app.allow_extras();  // the files, and unknown options told in the converter's own words
   add_format_option(app, "--from", options.from, "read IN as FMT");
   add_format_option(app, "--to", options.to, "write OUT as FMT");
+  app.add_option_function<std::size_t>(
+         "--first", [&options](std::size_t n) { options.first = n; },
+         "take the first N colours (of more than 256, say)")
+      ->option_text("N")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            std::size_t n = 0;
+            const auto* end = value.data() + value.size();
+            const auto result = std::from_chars(value.data(), end, n);
+            return result.ec == std::errc() && result.ptr == end && n >= 1 && n <= kMostColours
+                       ? std::string()
+                       : "takes a whole number 1..256";
+          },
+          ""));
   app.add_flag("-h,--help", options.help, "show this text");
   app.add_flag("-V,--version", options.version, "show the version");
 }
@@ -81,13 +99,13 @@ std::string help_text() {
   CLI::App app;
   Options options;
   declare(app, options);
-  return std::string(kAbout) + vga::options_text(app, 17) + std::string(kNotes);
-}
-
-// CLI11 says "OPTION: what"; the converter names the option its own way.
-std::string after_option(const std::string& what) {
-  const std::size_t colon = what.find(": ");
-  return colon == std::string::npos ? what : what.substr(colon + 2);
+  std::string text = std::string(kUsage) + "\n" + std::string(kAbout);
+  for (const FormatInfo& f : formats()) {
+    std::string line = "  " + std::string(f.name);
+    line.resize(8, ' ');
+    text += line + std::string(f.about) + "\n";
+  }
+  return text + "\nOptions:\n" + vga::options_text(app, 17) + std::string(kNotes);
 }
 
 Options parse(std::span<const std::string> args) {
@@ -97,18 +115,15 @@ Options parse(std::span<const std::string> args) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
   try {
     app.parse(reversed);
-  } catch (const CLI::ArgumentMismatch& e) {
-    const std::string what = e.what();
-    throw UsageError{what.substr(0, what.find(':')) + " needs a format"};
   } catch (const CLI::ParseError& e) {
-    throw UsageError{after_option(e.what())};
+    throw UsageError{vga::refusal_words(e)};
   }
   bool only_files = false;
   for (const std::string& extra : app.remaining()) {
     if (!only_files && extra == "--") {
       only_files = true;
     } else if (!only_files && extra.size() > 1 && extra.front() == '-') {
-      throw UsageError{"unknown option " + extra};
+      throw UsageError{"unknown option '" + extra + "'"};
     } else {
       options.files.push_back(extra);
     }
@@ -116,12 +131,21 @@ Options parse(std::span<const std::string> args) {
   return options;
 }
 
+constexpr std::string_view kStandard = "-";
+
+std::string shown_name(const std::string& file, bool input) {
+  if (file != kStandard) return file;
+  return input ? "standard input" : "standard output";
+}
+
 Format format_for(const std::optional<Format>& given, const std::string& file,
-                  std::string_view option) {
+                  std::string_view option, bool input) {
   if (given) return *given;
-  if (const auto format = format_of_path(file)) return *format;
-  throw UsageError{"cannot tell the format of " + file + " from its name; give " +
-                   std::string(option) + " FMT"};
+  if (file != kStandard) {
+    if (const auto format = format_of_path(file)) return *format;
+  }
+  throw UsageError{"cannot tell the format of " + shown_name(file, input) +
+                   " from its name; give " + std::string(option) + " FMT"};
 }
 
 std::string padding_note(std::size_t count) {
@@ -130,30 +154,66 @@ std::string padding_note(std::size_t count) {
   return found + "entries " + std::to_string(count) + "..255 are black";
 }
 
-void convert(const std::string& in, Format from, const std::string& out, Format to,
-             std::ostream& err) {
+std::string stem_of(const std::string& file) {
+  return file == kStandard ? std::string() : std::filesystem::path(file).stem().string();
+}
+
+struct Conversion {
+  std::string in;
+  Format from;
+  std::string out;
+  Format to;
+  bool from_given;  // by --from, so that the bytes do not choose another
+  std::optional<std::size_t> first;
+};
+
+std::string converted(const Conversion& c, std::istream& in, std::ostream& err) {
   std::string error;
-  const auto bytes = vga::read_file(in, largest_file(from), error);
-  if (!bytes) throw ConvertError(in + ": cannot read: " + error);
-  const Source source(in, err);
-  const Colours colours = read_palette(from, *bytes, source);
-  if (colours.size() < 256) source.note(padding_note(colours.size()));
-  Palette palette{};
-  std::copy_n(colours.begin(), std::min<std::size_t>(colours.size(), 256), palette.begin());
-  std::string written;
-  try {
-    written = write_palette(to, palette, std::filesystem::path(out).stem().string());
-  } catch (const std::runtime_error& e) {
-    throw ConvertError(out + ": " + e.what());
+  std::optional<std::string> bytes;
+  if (c.in == kStandard) {
+    // Bounded as a file is: a stream that never ends must not fill the memory.
+    const std::size_t most = largest_file(c.from);
+    bytes.emplace(most + 1, '\0');
+    in.read(bytes->data(), std::streamsize(bytes->size()));
+    if (in.bad()) throw ConvertError("standard input: cannot read");
+    bytes->resize(std::size_t(in.gcount()));
+    if (bytes->size() > most) throw ConvertError("-: cannot read: " + vga::larger_than(most));
+  } else {
+    bytes = vga::read_file(c.in, largest_file(c.from), error);
+    if (!bytes) throw ConvertError(c.in + ": cannot read: " + error);
   }
-  if (!vga::write_file(out, written, error)) {
-    throw ConvertError(out + ": cannot write: " + error);
+  const Source source(shown_name(c.in, true), err);
+  const Format from = c.from_given ? c.from : format_of_bytes(c.from, *bytes, source);
+  Palette palette = read_palette(from, *bytes, source);
+  keep_first(palette, c.first, source);
+  const std::size_t fixed = info(c.to).fixed_count;
+  if (fixed != 0 && palette.colours.size() < fixed)
+    source.note(padding_note(palette.colours.size()));
+  if (palette.title.empty()) palette.title = c.out == kStandard ? stem_of(c.in) : stem_of(c.out);
+  try {
+    return write_palette(c.to, palette);
+  } catch (const std::runtime_error& e) {
+    throw ConvertError(shown_name(c.out, false) + ": " + e.what());
+  }
+}
+
+void convert(const Conversion& c, std::istream& in, std::ostream& out, std::ostream& err) {
+  const std::string written = converted(c, in, err);
+  if (c.out == kStandard) {
+    out.write(written.data(), std::streamsize(written.size()));
+    out.flush();
+    if (!out) throw ConvertError("standard output: cannot write");
+    return;
+  }
+  std::string error;
+  if (!vga::write_file(c.out, written, error)) {
+    throw ConvertError(c.out + ": cannot write: " + error);
   }
 }
 
 }  // namespace
 
-int run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
   try {
     const Options options = parse(args);
     if (options.help) {
@@ -164,15 +224,21 @@ int run(std::span<const std::string> args, std::ostream& out, std::ostream& err)
       out << "tbpconv " << KIT_VERSION << '\n';
       return 0;
     }
+    if (options.files.size() > 2)
+      throw UsageError{"unexpected argument '" + options.files[2] + "'"};
     if (options.files.size() != 2) throw UsageError{"give one input and one output file"};
-    const std::string& in = options.files[0];
-    const std::string& to_file = options.files[1];
-    const Format from = format_for(options.from, in, "--from");
-    const Format to = format_for(options.to, to_file, "--to");
-    convert(in, from, to_file, to, err);
+    const std::string& in_file = options.files[0];
+    const std::string& out_file = options.files[1];
+    const Conversion conversion{in_file,
+                                format_for(options.from, in_file, "--from", true),
+                                out_file,
+                                format_for(options.to, out_file, "--to", false),
+                                options.from.has_value(),
+                                options.first};
+    convert(conversion, in, out, err);
     return 0;
   } catch (const UsageError& e) {
-    err << "tbpconv: " << vga::printable(e.what) << '\n' << kUsage << "Try 'tbpconv --help'.\n";
+    err << vga::refusal_text("tbpconv", vga::printable(e.what), kUsage);
     return 2;
   } catch (const ConvertError& e) {
     err << "tbpconv: " << e.what() << '\n';

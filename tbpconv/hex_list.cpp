@@ -4,7 +4,6 @@
 
 #include "tbpconv/formats.h"
 #include "tbpconv/text_lines.h"
-#include "vga/levels.h"
 
 namespace tbpconv {
 
@@ -26,8 +25,8 @@ int hex_byte(std::string_view two) {
 
 }  // namespace
 
-Colours read_hex(std::string_view bytes, const Source& source) {
-  Colours colours;
+Palette read_hex(std::string_view bytes, const Source& source) {
+  Palette palette;
   for (const TextLine& line : text_lines(bytes)) {
     if (line.text.empty()) continue;
     std::string_view text = line.text;
@@ -38,21 +37,17 @@ Colours read_hex(std::string_view bytes, const Source& source) {
     if (r < 0 || g < 0 || b < 0) {
       source.fail(line.number, "\"" + std::string(line.text) + "\" is not a colour \"rrggbb\"");
     }
-    add_colour(colours,
-               {vga::dac_from_8bit(std::uint8_t(r)), vga::dac_from_8bit(std::uint8_t(g)),
-                vga::dac_from_8bit(std::uint8_t(b))},
-               line.number, source);
+    palette.colours.push_back({std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
   }
-  if (colours.empty()) source.fail("no colours");
-  return colours;
+  if (palette.colours.empty()) source.fail("no colours");
+  return palette;
 }
 
 std::string write_hex(const Palette& palette) {
   std::string text;
-  for (const RGB_color& c : palette) {
+  for (const Colour& c : palette.colours) {
     char line[8];
-    std::snprintf(line, sizeof line, "%02x%02x%02x\n", vga::dac_to_8bit(c.red),
-                  vga::dac_to_8bit(c.green), vga::dac_to_8bit(c.blue));
+    std::snprintf(line, sizeof line, "%02x%02x%02x\n", c.red, c.green, c.blue);
     text += line;
   }
   return text;

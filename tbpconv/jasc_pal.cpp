@@ -1,11 +1,11 @@
 // JASC-PAL, as Paint Shop Pro wrote it: "JASC-PAL", "0100", the count, then "r g b" lines.
+// Some tools write a fourth, alpha, column; the kit's colours have none.
 #include <algorithm>
 #include <charconv>
 #include <string>
 
 #include "tbpconv/formats.h"
 #include "tbpconv/text_lines.h"
-#include "vga/levels.h"
 
 namespace tbpconv {
 
@@ -26,7 +26,10 @@ void check_count(std::string_view count, std::size_t found, const Source& source
 
 }  // namespace
 
-Colours read_pal(std::string_view bytes, const Source& source) {
+Palette read_pal(std::string_view bytes, const Source& source) {
+  if (bytes.starts_with("RIFF")) {
+    source.fail(1, "a Windows RIFF palette, not JASC-PAL text; read it with --from riff");
+  }
   const auto lines = text_lines(bytes);
   if (line_text(lines, 0) != "JASC-PAL") {
     source.fail(1, "not a JASC-PAL palette (the first line is not \"JASC-PAL\")");
@@ -37,26 +40,30 @@ Colours read_pal(std::string_view bytes, const Source& source) {
       !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     source.fail(3, "expected the colour count");
   }
-  Colours colours;
+  Palette palette;
+  bool alpha_told = false;
   for (std::size_t i = 3; i < lines.size(); ++i) {
     const TextLine& line = lines[i];
     if (line.text.empty()) continue;
     const auto words = words_of(line.text);
-    if (words.size() != 3) source.fail(line.number, "expected \"r g b\"");
-    add_colour(colours, colour_8bit(words[0], words[1], words[2], line.number, source), line.number,
-               source);
+    if (words.size() != 3 && words.size() != 4) source.fail(line.number, "expected \"r g b\"");
+    if (words.size() == 4) {
+      channel_8bit(words[3], line.number, source);  // a number like the others, then dropped
+      if (!alpha_told) source.note(line.number, "a fourth (alpha) column; alpha is dropped");
+      alpha_told = true;
+    }
+    palette.colours.push_back(colour_8bit(words[0], words[1], words[2], line.number, source));
   }
-  if (colours.empty()) source.fail("no colours");
-  check_count(count, colours.size(), source);
-  return colours;
+  if (palette.colours.empty()) source.fail("no colours");
+  check_count(count, palette.colours.size(), source);
+  return palette;
 }
 
 std::string write_pal(const Palette& palette) {
-  std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
-  for (const RGB_color& c : palette) {
-    text += std::to_string(vga::dac_to_8bit(c.red)) + ' ' +
-            std::to_string(vga::dac_to_8bit(c.green)) + ' ' +
-            std::to_string(vga::dac_to_8bit(c.blue)) + "\r\n";
+  std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(palette.colours.size()) + "\r\n";
+  for (const Colour& c : palette.colours) {
+    text += std::to_string(c.red) + ' ' + std::to_string(c.green) + ' ' + std::to_string(c.blue) +
+            "\r\n";
   }
   return text;
 }

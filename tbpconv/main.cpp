@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return tbpconv::run(args, std::cout, std::cerr);
+    return tbpconv::run(args, std::cin, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "tbpconv: " << vga::printable(e.what()) << '\n';
     return 1;

@@ -28,7 +28,11 @@ void Source::warn(int line, std::string_view what) const {
 }
 
 void Source::note(std::string_view what) const {
-  *messages_ << "tbpconv: " << vga::printable(name_ + ": note: " + std::string(what)) << '\n';
+  note(0, what);
+}
+
+void Source::note(int line, std::string_view what) const {
+  *messages_ << "tbpconv: " << vga::printable(where(line) + ": note: " + std::string(what)) << '\n';
 }
 
 }  // namespace tbpconv

@@ -24,6 +24,7 @@ class Source {
   void warn(std::string_view what) const;
   void warn(int line, std::string_view what) const;
   void note(std::string_view what) const;
+  void note(int line, std::string_view what) const;
 
  private:
   std::string where(int line) const;

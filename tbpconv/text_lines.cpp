@@ -4,8 +4,6 @@
 #include <charconv>
 #include <string>
 
-#include "vga/levels.h"
-
 namespace tbpconv {
 
 namespace {
@@ -58,16 +56,16 @@ std::uint8_t channel_8bit(std::string_view word, int line, const Source& source)
   return std::uint8_t(value);
 }
 
-RGB_color colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
-                      const Source& source) {
-  return {vga::dac_from_8bit(channel_8bit(r, line, source)),
-          vga::dac_from_8bit(channel_8bit(g, line, source)),
-          vga::dac_from_8bit(channel_8bit(b, line, source))};
+Colour colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
+                   const Source& source) {
+  return {channel_8bit(r, line, source), channel_8bit(g, line, source),
+          channel_8bit(b, line, source)};
 }
 
-void add_colour(Colours& colours, RGB_color colour, int line, const Source& source) {
-  if (colours.size() == 256) source.fail(line, "more than 256 colours");
-  colours.push_back(colour);
+std::string_view text_after(std::string_view text, const std::vector<std::string_view>& words,
+                            std::size_t index) {
+  if (index + 1 >= words.size()) return {};
+  return text.substr(std::size_t(words[index + 1].data() - text.data()));
 }
 
 }  // namespace tbpconv

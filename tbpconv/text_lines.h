@@ -19,10 +19,11 @@ std::vector<TextLine> text_lines(std::string_view bytes);
 std::vector<std::string_view> words_of(std::string_view text);
 // An 8-bit channel written in decimal.
 std::uint8_t channel_8bit(std::string_view word, int line, const Source& source);
-// Three words "r g b" of 8-bit channels, as a six-bit entry.
-RGB_color colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
-                      const Source& source);
-// Appends the colour, refusing a 257th.
-void add_colour(Colours& colours, RGB_color colour, int line, const Source& source);
+// Three words "r g b" of 8-bit channels.
+Colour colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
+                   const Source& source);
+// What follows word `index` of `text`, where `words` are its words; empty after the last.
+std::string_view text_after(std::string_view text, const std::vector<std::string_view>& words,
+                            std::size_t index);
 
 }  // namespace tbpconv

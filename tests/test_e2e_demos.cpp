@@ -60,6 +60,7 @@ TEST(EndToEnd, WavedropDumpAfterTwoPassesAndAHalf) {
   EXPECT_EQ(dir.read("s.png").substr(1, 3), "PNG");
 }
 
+// The option rules themselves are in test_options.cpp.
 TEST(EndToEnd, DemosRefuseBadStartsInWords) {
   kit_test::ScratchDir dir;
   dir.write("ok.txt", "wait 1\n");
@@ -75,7 +76,6 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
     std::string err;
   };
   const Case cases[] = {
-      {bin("driftwalk") + " --headless ok.txt", 2, "usage: driftwalk [HOST OPTIONS] PALETTE\n"},
       {bin("wavedrop") + " --headless ok.txt nope", 1,
        "wavedrop: cannot open 'nope.tbp': No such file or directory\n"},
       {bin("driftwalk") + " --headless ok.txt ../nope", 1,
@@ -91,22 +91,39 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
        "wavedrop: esc.txt:1: unknown command '\\x1b[2Jju\\x00mp'\n"},
       {bin("wavedrop") + " --headless missing.txt grey", 2,
        "wavedrop: cannot read script 'missing.txt': No such file or directory\n"},
-      {bin("wavedrop") + " -x grey", 2, "wavedrop: unknown host option '-x' (try --help)\n"},
-      {bin("wavedrop") + " --bogus grey", 2,
-       "wavedrop: unknown host option '--bogus' (try --help)\n"},
-#ifdef KIT_WINDOW_HOST  // a window host's option: unknown where the build has none
-      {bin("wavedrop") + " --scale 0 grey", 2,
-       "wavedrop: --scale: takes a whole number 1..16 (try --help)\n"},
-      {bin("wavedrop") + " --scale=17 grey", 2,
-       "wavedrop: --scale: takes a whole number 1..16 (try --help)\n"},
-      {bin("wavedrop") + " --scale", 2, "wavedrop: --scale needs a value (try --help)\n"},
-#endif
   };
   for (const auto& c : cases) {
     const Outcome r = run(dir, c.command);
     EXPECT_EQ(r.status, c.status) << c.command;
     EXPECT_EQ(r.err, c.err) << c.command;
   }
+}
+
+// A name that is not in the current folder is looked for among the samples that ship, found
+// beside the build's programs; a name with a folder in it is not.
+TEST(EndToEnd, DemosFindTheSamplePalettes) {
+  kit_test::ScratchDir dir;
+  dir.write("s.txt", "wait 30\ndump d.bin\n");
+  const std::string rainbow =
+      kit_test::ScratchDir::read_file(std::string(KIT_SOURCE_DIR) + "/palettes/rainbow.tbp");
+  for (const char* program : {"driftwalk", "wavedrop"}) {
+    SCOPED_TRACE(program);
+    const Outcome r = run(dir, bin(program) + " --headless s.txt rainbow");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // driftwalk never cycles: its colour table is the file's, entry for entry.
+    if (std::string(program) == "driftwalk") {
+      const std::string d = dir.read("d.bin");
+      ASSERT_EQ(d.size(), 64769u);
+      for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(d[64000 + 3 * i], rainbow[i]) << i;
+        ASSERT_EQ(d[64000 + 3 * i + 1], rainbow[256 + i]) << i;
+        ASSERT_EQ(d[64000 + 3 * i + 2], rainbow[512 + i]) << i;
+      }
+    }
+  }
+  const Outcome in_a_folder = run(dir, bin("wavedrop") + " --headless s.txt ./rainbow");
+  EXPECT_EQ(in_a_folder.status, 1);
+  EXPECT_EQ(in_a_folder.err, "wavedrop: cannot open './rainbow.tbp': No such file or directory\n");
 }
 
 TEST(EndToEnd, HelpAndVersion) {

@@ -14,63 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "tbpconv/cli.h"
+#include "tests/tbpconv_test_util.h"
 #include "vga/rgb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-// A fresh empty directory that is the current directory while the object lives.
-class Scratch {
- public:
-  Scratch() : previous_(fs::current_path()) {
-    std::random_device seed;
-    path_ = fs::temp_directory_path() / ("tbpconv-test-" + std::to_string(seed()));
-    fs::create_directories(path_);
-    fs::current_path(path_);
-  }
-  ~Scratch() {
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
- private:
-  fs::path path_;
-  fs::path previous_;
-};
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome tbpconv_run(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = tbpconv::run(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using tbpconv_test::Outcome;
+using tbpconv_test::Scratch;
+using tbpconv_test::tbpconv_run;
 
 // The planar file of these entries, the rest black.
 std::string tbp_of(const std::vector<RGB_color>& entries) {
@@ -119,9 +72,15 @@ TEST(TbpconvRoundTrip, EveryFormatGivesTheTbpBackExactly) {
     std::vector<std::string> from_options;
   };
   const std::vector<Case> cases = {
-      {"mid.pal", {}, {}}, {"mid.gpl", {}, {}}, {"MID.ACT", {}, {}},
-      {"mid.hex", {}, {}}, {"mid.png", {}, {}}, {"mid.raw", {"--to", "vga"}, {"--from=vga"}},
+      {"mid.pal", {}, {}},
+      {"mid.gpl", {}, {}},
+      {"MID.ACT", {}, {}},
+      {"mid.hex", {}, {}},
+      {"mid.png", {}, {}},
+      {"mid.raw", {"--to", "vga"}, {"--from=vga"}},
       {"mid.tbp", {}, {}},
+      {"riff.pal", {"--to", "riff"}, {}},
+      {"mid.rgb", {"--to=rgb"}, {"--from", "rgb"}},
   };
   Scratch dir;
   const std::string original = tbp_of(all_levels());
@@ -251,7 +210,8 @@ TEST(TbpconvRead, AcceptsWhatCommonWritersProduce) {
        "255 255 255 128\twhite\r\n",
        {},
        tbp_of({{0, 0, 0}, {63, 63, 63}}),
-       "tbpconv: in.gpl" + note2},
+       "tbpconv: in.gpl:5: note: an alpha column (RGBA); alpha is dropped\ntbpconv: in.gpl" +
+           note2},
       {"GIMP with a BOM and CRLF",
        "in.gpl",
        "\xEF\xBB\xBFGIMP Palette\r\n#\r\n17 34 51\r\n0 0 0\r\n",
@@ -316,7 +276,7 @@ TEST(TbpconvRead, RefusesBadInputAndLeavesTheOutputAlone) {
   const std::vector<Case> cases = {
       {"in.gpl", "GIMP Palette\n255 0 0\n12 x4 5\n", {}, "in.gpl:3: \"x4\" is not a number"},
       {"in.pal", "JASC-PAL\r\n0100\r\n2\r\n0 0 0\r\n0 256 0\r\n", {}, "in.pal:5: 256 is above 255"},
-      {"in.hex", many, {}, "in.hex:257: more than 256 colours"},
+      {"in.hex", many, {}, "in.hex: 257 colours, more than 256 (--first 256 takes the first 256)"},
       {"in.act",
        std::string(700, '\0'),
        {},
@@ -340,6 +300,19 @@ TEST(TbpconvRead, RefusesBadInputAndLeavesTheOutputAlone) {
        "ff0000\n\x1b[2J\x00\x7f\x9b\xc2\x9b\xc3\xa9\n"s,
        {},
        "in.hex:2: \"\\x1b[2J\\x00\\x7f\\x9b\\xc2\\x9b\xc3\xa9\" is not a colour \"rrggbb\""},
+      {"in.pal",
+       "RIFF\x04\x00\x00\x00PAL "s,
+       {"--from", "pal"},
+       "in.pal:1: a Windows RIFF palette, not JASC-PAL text; read it with --from riff"},
+      {"in.pal", "RIFF\x10\x00\x00\x00PAL junk\x00\x00\x00\x00"s, {}, "in.pal: no \"data\" chunk"},
+      {"in.pal",
+       "RIFF\x18\x00\x00\x00PAL data\x0c\x00\x00\x00\x00\x03\x03\x00"s + std::string(8, '\0'),
+       {},
+       "in.pal: 3 colours, but the \"data\" chunk holds only 2"},
+      {"in.raw",
+       "\x01\x02\x03\x04"s,
+       {"--from", "rgb"},
+       "in.raw: 4 bytes; a raw RGB palette is 3 bytes a colour"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected_err);
@@ -419,6 +392,7 @@ TEST(TbpconvRead, PngSwatchOfAnyScaleIsReadAtTheCellCentres) {
   EXPECT_TRUE(dir.read("out.tbp") == tbp_of(expected));
 }
 
+// The option rules the converter shares with the programs are in test_options.cpp.
 TEST(TbpconvUsage, MistakesExitTwoBeforeTouchingAFile) {
   struct Case {
     std::vector<std::string> args;
@@ -427,14 +401,15 @@ TEST(TbpconvUsage, MistakesExitTwoBeforeTouchingAFile) {
   const std::vector<Case> cases = {
       {{}, "give one input and one output file"},
       {{"a.tbp"}, "give one input and one output file"},
-      {{"a.tbp", "b.gpl", "c.hex"}, "give one input and one output file"},
-      {{"--bogus", "a.tbp", "b.gpl"}, "unknown option --bogus"},
-      {{"--from", "bmp", "a.x", "b.tbp"}, "unknown format \"bmp\""},
-      {{"a.tbp", "--to"}, "--to needs a format"},
-      {{"--from=bmp", "a.x", "b.tbp"}, "unknown format \"bmp\""},
-      {{"-x", "a.tbp", "b.gpl"}, "unknown option -x"},
+      {{"a.tbp", "b.gpl", "c.hex"}, "unexpected argument 'c.hex'"},
+      {{"--bogus", "a.tbp", "b.gpl"}, "unknown option '--bogus'"},
+      {{"--from=bmp", "a.x", "b.tbp"},
+       "option '--from' takes a format: tbp, pal, riff, gpl, act, hex, rgb, vga or png"},
+      {{"--first", "257", "a.tbp", "b.gpl"}, "option '--first' takes a whole number 1..256"},
       {{"a.tbp", "b.txt"}, "cannot tell the format of b.txt from its name; give --to FMT"},
       {{"a.vga", "b.tbp"}, "cannot tell the format of a.vga from its name; give --from FMT"},
+      {{"-", "b.tbp"}, "cannot tell the format of standard input from its name; give --from FMT"},
+      {{"a.tbp", "-"}, "cannot tell the format of standard output from its name; give --to FMT"},
   };
   Scratch dir;
   dir.write("a.tbp", std::string(768, '\0'));
@@ -443,7 +418,7 @@ TEST(TbpconvUsage, MistakesExitTwoBeforeTouchingAFile) {
     const Outcome result = tbpconv_run(c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "tbpconv: " + c.first_line +
-                              "\nusage: tbpconv [--from FMT] [--to FMT] IN OUT\n"
+                              "\nUsage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT\n"
                               "Try 'tbpconv --help'.\n");
   }
   EXPECT_EQ(dir.files(), (std::set<std::string>{"a.tbp"}));
@@ -453,8 +428,9 @@ TEST(TbpconvUsage, HelpListsTheFormatsAndOptions) {
   const Outcome result = tbpconv_run({"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  for (const char* item : {"\n  tbp ", "\n  pal ", "\n  gpl ", "\n  act ", "\n  hex ", "\n  vga ",
-                           "\n  png ", "\n  --from FMT ", "\n  --to FMT ", "\n  -h,--help "}) {
+  for (const char* item : {"\n  tbp ", "\n  pal ", "\n  riff ", "\n  gpl ", "\n  act ", "\n  hex ",
+                           "\n  rgb ", "\n  vga ", "\n  png ", "\n  --from FMT ", "\n  --to FMT ",
+                           "\n  --first N ", "\n  -h,--help ", "\n  -V,--version "}) {
     EXPECT_NE(result.out.find(item), std::string::npos) << item;
   }
 }

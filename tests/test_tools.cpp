@@ -17,6 +17,7 @@
 #include "editor/panel.h"
 #include "tests/pcx_rows.h"
 #include "tools/canvas.h"
+#include "tools/icon.h"
 #include "tools/pcx.h"
 #include "vga/font8x8.h"
 
@@ -271,6 +272,30 @@ TEST(SamplePalettes, AreSixBitLoopsWithBlackZeroAndWhite255) {
     ++loops;
   }
   EXPECT_GE(loops, 4);
+}
+
+// At every size: transparent corners, an opaque tile, and swatches of distinct colours across the
+// top row of swatches.
+TEST(Icon, IsATileOfDistinctSwatchesAtEverySize) {
+  for (const int size : tools::kIconSizes) {
+    SCOPED_TRACE(size);
+    const std::vector<std::uint8_t> rgba = tools::draw_icon(size);
+    ASSERT_EQ(rgba.size(), std::size_t(size * size * 4));
+    const auto at = [&](int x, int y) { return &rgba[std::size_t((y * size + x) * 4)]; };
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+      EXPECT_EQ(at(x, y)[3], 0) << x << "," << y;
+    }
+    std::set<std::array<std::uint8_t, 3>> colours;
+    for (int x = 0; x < size; ++x) {
+      const std::uint8_t* p = at(x, size * 3 / 10);
+      if (x >= size / 8 && x < size - size / 8) {
+        EXPECT_EQ(p[3], 255) << x;
+      }
+      colours.insert({p[0], p[1], p[2]});
+    }
+    EXPECT_GE(colours.size(), 4u);  // the tile and at least three swatches
+  }
 }
 
 TEST(ConsoleFont, GlyphsAreDistinctAndKeepTheirRightColumnAndBottomRowBlank) {

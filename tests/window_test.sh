@@ -42,6 +42,31 @@ if start wavedrop "$palette"; then
   expect_exit "wavedrop after a key"
 fi
 
+# A scale larger than the desktop is brought down to the largest that fits, with a note.
+if start wavedrop --scale 16 "$palette"; then
+  [[ $(window_size) == 1280x960 ]] || fail "wavedrop --scale 16 opened at $(window_size), not 1280x960"
+  if grep -q "wavedrop: --scale 16 does not fit the desktop (1280 x 1024); using 4" "$work/wavedrop.log"; then
+    ok "--scale 16 on a 1280 x 1024 desktop: $(cat "$work/wavedrop.log")"
+  else
+    fail "--scale 16 should be told it does not fit; the program said:"
+    cat "$work/wavedrop.log"
+  fi
+  # A window manager keeps the window from becoming too small to show every row. The host asks
+  # for that once it can draw into the window, a moment after the window shows.
+  for _ in $(seq 50); do
+    xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 320 by 240" && break
+    sleep 0.1
+  done
+  if xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 320 by 240"; then
+    ok "the window asks for at least 320 x 240"
+  else
+    fail "the window asks for no minimum size of 320 x 240:"
+    xprop -id "$window" WM_NORMAL_HINTS
+  fi
+  press x
+  expect_exit "wavedrop --scale 16 after a key"
+fi
+
 # Square pixels at scale 2, drawn through SDL's renderer instead of the host's own scaler;
 # screenshots at 320 x 200.
 run_dir=$work/square

@@ -26,17 +26,11 @@ class FileDescriptor {
   int fd_;
 };
 
-std::string too_large(std::size_t most_bytes) {
-  constexpr std::size_t kMiB = std::size_t(1) << 20;
-  if (most_bytes % kMiB == 0) return "larger than " + std::to_string(most_bytes / kMiB) + " MiB";
-  return "larger than " + std::to_string(most_bytes) + " bytes";
-}
-
 // The reason a file of this kind and size is not read, or empty.
 std::string refusal(const struct stat& status, std::size_t most_bytes) {
   if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(status.st_mode)) return "not a regular file";
-  if (std::uintmax_t(status.st_size) > most_bytes) return too_large(most_bytes);
+  if (std::uintmax_t(status.st_size) > most_bytes) return larger_than(most_bytes);
   return {};
 }
 
@@ -79,7 +73,7 @@ std::optional<std::string> read_to_end(int fd, std::size_t most_bytes, std::stri
     }
     if (got == 0) return bytes;
     if (std::size_t(got) > room) {
-      error = too_large(most_bytes);
+      error = larger_than(most_bytes);
       return std::nullopt;
     }
     bytes.append(buffer, std::size_t(got));
@@ -100,6 +94,12 @@ std::optional<std::string> read_standard_input(std::size_t most_bytes, std::stri
 }
 
 }  // namespace
+
+std::string larger_than(std::size_t most_bytes) {
+  constexpr std::size_t kMiB = std::size_t(1) << 20;
+  if (most_bytes % kMiB == 0) return "larger than " + std::to_string(most_bytes / kMiB) + " MiB";
+  return "larger than " + std::to_string(most_bytes) + " bytes";
+}
 
 bool names_standard_input(std::string_view path) {
   return path == "-" || path == "/dev/stdin";

@@ -26,6 +26,9 @@ inline constexpr std::size_t kAnySize = SIZE_MAX;
 // Whether `path` names standard input: "-" or "/dev/stdin".
 bool names_standard_input(std::string_view path);
 
+// The words for a file past a reader's bound: "larger than 1 MiB".
+std::string larger_than(std::size_t most_bytes);
+
 // The whole content of `path` (or of standard input, when it names it), at most `most_bytes`.
 std::optional<std::string> read_file(const std::string& path, std::size_t most_bytes,
                                      std::string& error);

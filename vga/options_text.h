@@ -3,6 +3,7 @@
 // line an option, its name and value, then its description, each line of it in the column.
 #include <CLI/CLI.hpp>
 #include <string>
+#include <string_view>
 
 namespace vga {
 
@@ -30,6 +31,30 @@ inline std::string options_text(const CLI::App& app, std::size_t name_width = 21
     }
   }
   return text;
+}
+
+// A command line refused, as every program of the kit words it: what is wrong, the usage line
+// and where to read more. The program then ends with status 2.
+inline std::string refusal_text(std::string_view program, std::string_view what,
+                                std::string_view usage_line) {
+  const std::string name(program);
+  return name + ": " + std::string(what) + "\n" + std::string(usage_line) + "\nTry '" + name +
+         " --help'.\n";
+}
+
+// What is wrong, from CLI11's refusal: a value missing, or one that an option's check refused
+// (its check says why, in words that follow "option 'NAME' ").
+inline std::string refusal_words(const CLI::ParseError& error) {
+  const std::string what = error.what();
+  const std::size_t colon = what.find(": ");
+  const std::string name = what.substr(0, what.find(':'));
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    return "option '" + name + "' needs a value";
+  }
+  if (dynamic_cast<const CLI::ValidationError*>(&error) && colon != std::string::npos) {
+    return "option '" + name + "' " + what.substr(colon + 2);
+  }
+  return what;
 }
 
 }  // namespace vga

@@ -42,11 +42,11 @@ Rgb8Palette shown_palette(const std::array<RGB_color, 256>& dac) {
 }
 
 bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int height,
-                        const Rgb8Palette& palette, int scale_x, int scale_y, std::string& png,
-                        std::string& error) {
+                        std::span<const std::array<std::uint8_t, 3>> palette, int scale_x,
+                        int scale_y, std::string& png, std::string& error) {
   png.clear();
-  if (width < 1 || height < 1 || scale_x < 1 || scale_y < 1 ||
-      pixels.size() < std::size_t(width) * std::size_t(height)) {
+  if (width < 1 || height < 1 || scale_x < 1 || scale_y < 1 || palette.empty() ||
+      palette.size() > 256 || pixels.size() < std::size_t(width) * std::size_t(height)) {
     error = "no image to write";
     return false;
   }
@@ -59,10 +59,8 @@ bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int hei
     return false;
   }
   std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(scale_x));
-  std::array<png_color, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = {palette[i][0], palette[i][1], palette[i][2]};
-  }
+  std::vector<png_color> colours;
+  for (const auto& c : palette) colours.push_back({c[0], c[1], c[2]});
   if (setjmp(png_jmpbuf(writer))) {
     png_destroy_write_struct(&writer, &info);
     png.clear();
@@ -87,6 +85,33 @@ bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int hei
   png_write_end(writer, nullptr);
   png_destroy_write_struct(&writer, &info);
   return true;
+}
+
+bool encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height, std::string& png,
+                     std::string& error) {
+  png.clear();
+  if (width < 1 || height < 1 || rgba.size() < std::size_t(width) * std::size_t(height) * 4) {
+    error = "no image to write";
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  bool ok = png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr) != 0;
+  if (ok) {
+    png.resize(size);
+    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+    png.resize(size);
+  }
+  if (!ok) {
+    error = image.message;
+    png.clear();
+  }
+  png_image_free(&image);
+  return ok;
 }
 
 }  // namespace vga

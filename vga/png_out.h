@@ -17,10 +17,15 @@ using Rgb8Palette = std::array<std::array<std::uint8_t, 3>, 256>;
 Rgb8Palette shown_palette(const std::array<RGB_color, 256>& dac);
 
 // The bytes of a PNG file of `width` x `height` 8-bit palette indices with `palette` as its
-// colour table, each pixel enlarged to a block of `scale_x` by `scale_y`. Returns false and
-// sets `error` on failure.
+// colour table (1..256 colours; every index names one), each pixel enlarged to a block of `scale_x`
+// by `scale_y`. Returns false and sets `error` on failure.
 bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int height,
-                        const Rgb8Palette& palette, int scale_x, int scale_y, std::string& png,
-                        std::string& error);
+                        std::span<const std::array<std::uint8_t, 3>> palette, int scale_x,
+                        int scale_y, std::string& png, std::string& error);
+
+// The bytes of a PNG file of `width` x `height` pixels of 8-bit red, green, blue and alpha, row
+// after row. Returns false and sets `error` on failure.
+bool encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height, std::string& png,
+                     std::string& error);
 
 }  // namespace vga

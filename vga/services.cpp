@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "vga/file_reader.h"
 #include "vga/host.h"
@@ -100,16 +101,37 @@ bool readable_or_told(const char* program, const char* path, const char* name) {
   return false;
 }
 
+namespace {
+
+// Where the kit's data lies: beside the executable (a build), the installed data folder, and
+// share/tintbench beside the executable's bin/ (an install moved to another prefix).
+std::vector<std::string> data_dirs() {
+  const std::string beside = executable_dir();
+  std::vector<std::string> dirs;
+  if (!beside.empty()) dirs.push_back(beside);
+  dirs.emplace_back(KIT_DATA_DIR);
+  if (!beside.empty()) dirs.push_back(beside + "/../share/tintbench");
+  return dirs;
+}
+
+}  // namespace
+
 std::string find_data_file(const char* name) {
   std::error_code ec;
   if (std::filesystem::exists(name, ec)) return name;
-  const std::string beside = executable_dir();
-  // An install moved to another prefix keeps its data at the same place relative to bin/.
-  const std::string relative = beside.empty() ? beside : beside + "/../share/tintbench";
-  for (const std::string& dir : {beside, std::string(KIT_DATA_DIR), relative}) {
-    if (dir.empty()) continue;
+  for (const std::string& dir : data_dirs()) {
     std::string candidate = dir + "/" + name;
     if (std::filesystem::exists(candidate, ec)) return candidate;
+  }
+  return name;
+}
+
+std::string find_palette(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec) || name.find('/') != std::string::npos) return name;
+  for (const std::string& dir : data_dirs()) {
+    std::string candidate = dir + "/palettes/" + name;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
   }
   return name;
 }

@@ -70,4 +70,9 @@ bool readable_or_told(const char* program, const char* path, const char* name);
 // executable's bin/). Returns `name` itself when none holds it.
 std::string find_data_file(const char* name);
 
+// A palette named on a command line: `name` itself when it exists; else, for a name without a
+// folder, the sample palette of that name among the kit's data (palettes/ in the folders above).
+// Returns `name` itself when none holds it.
+std::string find_palette(const std::string& name);
+
 }  // namespace vga

@@ -40,10 +40,11 @@ void Run_It() {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wavedrop [HOST OPTIONS] PALETTE\n");
+    std::fprintf(stderr, "Usage: wavedrop [HOST OPTIONS] [--] PALETTE\n");
     return 2;
   }
-  const std::string filename = Palette_Name(argv[1]);
+  // A name that is not here may be one of the sample palettes that ship with the kit.
+  const std::string filename = vga::find_palette(Palette_Name(argv[1]));
   // Tell a missing palette before the screen changes, rather than wave in the BIOS colours.
   if (!vga::readable_or_told("wavedrop", filename.c_str(), filename.c_str())) return 1;
   deg = 0;

@@ -1,6 +1,7 @@
 #include "vga/host/entry.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -73,19 +74,46 @@ struct Options {
   std::vector<std::string> arguments;  // the program's own
 };
 
+std::string usage_line(const ProgramInfo& info) {
+  return std::string("Usage: ") + info.name + " [HOST OPTIONS]" +
+         (*info.arguments ? " [--] " : "") + info.arguments;
+}
+
 std::string help_text(const ProgramInfo& info, const CLI::App& app) {
   std::string text =
-      std::string("usage: ") + info.name + " [HOST OPTIONS]" + (*info.arguments ? " [--] " : "") +
-      info.arguments + "\n" + info.summary + "\n\nHost options:\n" + options_text(app) +
+      usage_line(info) + "\n" + info.summary + "\n\nHost options:\n" + options_text(app) +
       "  --                 end of the host options\n\nKeys and mouse:\n" + info.keys;
   for (const HostKind* kind : host_kinds()) text += kind->help();
   return text;
 }
 
-// Returns an exit status to end with, or -1 to go on.
+bool is_gif_name(std::string_view name) {
+  if (name.size() < 5) return false;
+  std::string extension(name.substr(name.size() - 4));
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".gif";
+}
+
+int refuse(const ProgramInfo& info, const std::string& what) {
+  std::fputs(refusal_text(info.name, what, usage_line(info)).c_str(), stderr);
+  return 2;
+}
+
+// Returns an exit status to end with, or -1 to go on. Host options may stand anywhere before a
+// "--"; what follows it is the program's, whatever it looks like.
 int parse_options(const ProgramInfo& info, int argc, char** argv, Options& options) {
+  std::vector<std::string> host_args;
+  std::vector<std::string> after_dashes;
+  bool dashes = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!dashes && std::string_view(argv[i]) == "--") {
+      dashes = true;
+    } else {
+      (dashes ? after_dashes : host_args).emplace_back(argv[i]);
+    }
+  }
   CLI::App app(info.summary, info.name);
-  app.prefix_command();  // the first argument that is not a host option starts the program's
+  app.allow_extras();  // the program's arguments, and unknown options told in the kit's words
   app.set_help_flag();
   bool help = false;
   app.add_flag("-h,--help", help, "show this help");
@@ -94,34 +122,36 @@ int parse_options(const ProgramInfo& info, int argc, char** argv, Options& optio
   for (HostKind* kind : host_kinds()) kind->add_options(app);
   app.add_option("--record", options.record,
                  "record what is shown as an animated GIF, a frame per 20 ms")
-      ->option_text("FILE.gif");
+      ->option_text("FILE.gif")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            return is_gif_name(value) ? std::string() : std::string("takes a name ending in .gif");
+          },
+          ""));
+  std::vector<std::string> reversed(host_args.rbegin(), host_args.rend());  // as CLI11 takes them
   try {
-    app.parse(argc, argv);
+    app.parse(reversed);
   } catch (const CLI::CallForVersion& version) {
     std::printf("%s\n", version.what());
     return 0;
-  } catch (const CLI::ArgumentMismatch& error) {
-    // CLI11 says "--scale: 1 required INT missing"; the option's name is what matters.
-    const std::string_view what = error.what();
-    std::fprintf(stderr, "%s: %.*s needs a value (try --help)\n", info.name,
-                 int(what.substr(0, what.find(':')).size()), what.data());
-    return 2;
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "%s: %s (try --help)\n", info.name, error.what());
-    return 2;
+    return refuse(info, refusal_words(error));
   }
   if (help) {
     std::fputs(help_text(info, app).c_str(), stdout);
     return 0;
   }
-  options.arguments = app.remaining();
-  if (!options.arguments.empty() && options.arguments.front() == "--") {
-    options.arguments.erase(options.arguments.begin());
-  } else if (!options.arguments.empty() && options.arguments.front().size() > 1 &&
-             options.arguments.front().front() == '-') {
-    std::fprintf(stderr, "%s: unknown host option '%s' (try --help)\n", info.name,
-                 options.arguments.front().c_str());
-    return 2;
+  for (const std::string& extra : app.remaining()) {
+    if (extra.size() > 1 && extra.front() == '-')
+      return refuse(info, "unknown option '" + extra + "'");
+    options.arguments.push_back(extra);
+  }
+  options.arguments.insert(options.arguments.end(), after_dashes.begin(), after_dashes.end());
+  const auto count = std::size_t(info.argument_count);
+  if (options.arguments.size() < count)
+    return refuse(info, std::string("missing ") + info.arguments);
+  if (options.arguments.size() > count) {
+    return refuse(info, "unexpected argument '" + options.arguments[count] + "'");
   }
   return -1;
 }

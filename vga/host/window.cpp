@@ -197,11 +197,16 @@ class WindowHost final : public Host {
 
   bool open_window() {
     int scale = options_.scale;
-    if (scale <= 0) {
-      SDL_Rect usable{};
-      scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
-                  ? fitting_scale(usable.w, usable.h, shown_h())
-                  : 2;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      const int fitting = fitting_scale(usable.w, usable.h, shown_h());
+      if (scale > fitting) {
+        std::fprintf(stderr, "%s: --scale %d does not fit the desktop (%d x %d); using %d\n",
+                     options_.title.c_str(), scale, usable.w, usable.h, fitting);
+      }
+      scale = scale <= 0 ? fitting : std::min(scale, fitting);
+    } else if (scale <= 0) {
+      scale = 2;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -211,6 +216,9 @@ class WindowHost final : public Host {
     if (!window_) return fail("cannot open the window");
     presenter_ = make_sdl_presenter(window_.get(), shown_h());
     if (!presenter_) return fail("cannot draw into the window");
+    // Smaller, the scaler would have to drop screen rows. After the presenter: a renderer may
+    // make the window anew, without its hints.
+    SDL_SetWindowMinimumSize(window_.get(), kScreenWidth, shown_h());
     SDL_DisplayMode mode{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
     const int refresh_hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;

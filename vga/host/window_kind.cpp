@@ -33,9 +33,21 @@ class WindowKind final : public HostKind {
     app.add_flag("--fullscreen", options_.fullscreen, "start full screen (Alt+Enter toggles it)");
     app.add_option("--aspect", aspect_, "4:3 like a VGA monitor (on, the default) or square pixels")
         ->option_text("on|off")
-        ->check(CLI::IsMember({"on", "off"}));
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+              return value == "on" || value == "off" ? std::string()
+                                                     : std::string("takes on or off");
+            },
+            ""));
   }
   bool wanted() const override { return true; }
+  std::string help() const override {
+    return "\nIn the window (the program sees neither key):\n"
+           "  Alt+Enter     full screen on and off\n"
+           "  F12           save what the window shows as an indexed PNG in the current folder,\n"
+           "                PROGRAM-0001.png, -0002.png, ..., never over an old one\n"
+           "Closing the window ends the program, as the break keys did.\n";
+  }
 
   std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
     options_.title = info.name;

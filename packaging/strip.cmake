@@ -1,0 +1,11 @@
+# Run by CPack on the staged files before it packs them: the programs lose their symbols and the
+# sections a running program never reads, as Debian's own packaging strips them.
+file(GLOB programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*")
+foreach(program IN LISTS programs)
+  execute_process(
+    COMMAND strip --strip-unneeded --remove-section=.comment --remove-section=.note ${program}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot strip ${program}")
+  endif()
+endforeach()

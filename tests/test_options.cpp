@@ -1,0 +1,116 @@
+// The command-line rules of all four programs, as built: the forms an option may take, the
+// refusals in their words, and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/kit_test.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const kit_test::ScratchDir& dir, const std::string& program, const std::string& args) {
+  const std::string command = std::string(KIT_BINARY_DIR) + "/bin/" + program + " " + args +
+                              " </dev/null >stdout.txt 2>stderr.txt";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("stdout.txt"), dir.read("stderr.txt")};
+}
+
+const std::map<std::string, std::string> kUsage = {
+    {"tintbench", "Usage: tintbench [HOST OPTIONS]"},
+    {"driftwalk", "Usage: driftwalk [HOST OPTIONS] [--] PALETTE"},
+    {"wavedrop", "Usage: wavedrop [HOST OPTIONS] [--] PALETTE"},
+    {"tbpconv", "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT"},
+};
+
+// Every refusal: what is wrong, the usage line, where to read more; status 2.
+std::string refused(const std::string& program, const std::string& what) {
+  return program + ": " + what + "\n" + kUsage.at(program) + "\nTry '" + program + " --help'.\n";
+}
+
+struct Case {
+  std::string program;
+  std::string args;
+  int status;
+  std::string err;         // for a refusal, only what is wrong
+  std::string out_begins;  // what standard output begins with
+};
+
+const std::vector<std::string> kPrograms = {"tintbench", "driftwalk", "wavedrop", "tbpconv"};
+const std::vector<std::string> kHosted = {"tintbench", "driftwalk", "wavedrop"};
+
+std::string palette_for(const std::string& program) {
+  return program == "tintbench" ? "" : " grey";
+}
+
+std::vector<Case> cases() {
+  std::vector<Case> table;
+  for (const std::string& p : kPrograms) {
+    for (const char* help : {"--help", "-h"})
+      table.push_back({p, help, 0, "", kUsage.at(p) + "\n"});
+    for (const char* version : {"--version", "-V"}) table.push_back({p, version, 0, "", p + " 0."});
+    table.push_back({p, "--bogus", 2, "unknown option '--bogus'", ""});
+    table.push_back({p, "-x", 2, "unknown option '-x'", ""});
+  }
+  for (const std::string& p : kHosted) {
+    const std::string own = palette_for(p);
+    table.push_back({p, "--headless s.txt" + own, 0, "", ""});
+    table.push_back({p, "--headless=s.txt" + own, 0, "", ""});
+    table.push_back({p, own + " --headless s.txt", 0, "", ""});  // after the program's own
+    table.push_back({p, "--headless s.txt --record=r.gif" + own, 0, "", ""});
+    table.push_back({p, "--headless s.txt --record R.GIF" + own, 0, "", ""});
+    table.push_back({p, "--headless", 2, "option '--headless' needs a value", ""});
+    table.push_back({p, "--headless s.txt --record r.png" + own, 2,
+                     "option '--record' takes a name ending in .gif", ""});
+    table.push_back({p, "--headless s.txt" + own + " extra", 2, "unexpected argument 'extra'", ""});
+    if (!own.empty()) table.push_back({p, "--headless s.txt", 2, "missing PALETTE", ""});
+    table.push_back({p, "--headless s.txt --" + own + " -x", 2, "unexpected argument '-x'", ""});
+#ifdef KIT_WINDOW_HOST  // the window host's options: unknown where the build has none
+    table.push_back({p, "--scale 0" + own, 2, "option '--scale' takes a whole number 1..16", ""});
+    table.push_back({p, "--scale=17" + own, 2, "option '--scale' takes a whole number 1..16", ""});
+    table.push_back({p, "--scale", 2, "option '--scale' needs a value", ""});
+    table.push_back({p, "--aspect=maybe" + own, 2, "option '--aspect' takes on or off", ""});
+#endif
+  }
+  // The program's own argument that looks like an option, after "--".
+  table.push_back({"wavedrop", "--headless s.txt -- -grey", 1,
+                   "wavedrop: cannot open '-grey.tbp': No such file or directory\n", ""});
+  const std::string formats = "tbp, pal, riff, gpl, act, hex, rgb, vga or png";
+  table.push_back({"tbpconv", "--to gpl in.hex out.x", 0, "", ""});
+  table.push_back({"tbpconv", "--to=gpl in.hex out.x", 0, "", ""});
+  table.push_back({"tbpconv", "in.hex out.x --to gpl", 0, "", ""});
+  table.push_back({"tbpconv", "--from", 2, "option '--from' needs a value", ""});
+  table.push_back(
+      {"tbpconv", "--to=bmp in.hex out.x", 2, "option '--to' takes a format: " + formats, ""});
+  table.push_back({"tbpconv", "--first 0 in.hex out.hex", 2,
+                   "option '--first' takes a whole number 1..256", ""});
+  table.push_back({"tbpconv", "in.hex out.hex --first", 2, "option '--first' needs a value", ""});
+  table.push_back({"tbpconv", "in.hex out.hex extra", 2, "unexpected argument 'extra'", ""});
+  table.push_back({"tbpconv", "in.hex", 2, "give one input and one output file", ""});
+  return table;
+}
+
+TEST(Options, OneRuleForEveryProgram) {
+  kit_test::ScratchDir dir;
+  dir.write("s.txt", "wait 1\n");
+  dir.write("grey.tbp", std::string(768, '\x20'));
+  dir.write("in.hex", "ff0000\n");
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.program + " " + c.args);
+    const Outcome r = run(dir, c.program, c.args);
+    EXPECT_EQ(r.status, c.status);
+    const bool refusal = c.status == 2;
+    EXPECT_EQ(r.err, refusal ? refused(c.program, c.err) : c.err);
+    EXPECT_EQ(r.out.substr(0, c.out_begins.size()), c.out_begins);
+  }
+}
+
+}  // namespace

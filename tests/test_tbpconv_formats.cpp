@@ -1,0 +1,364 @@
+// The converter's formats against fixtures made here, byte by byte as each format lays out its
+// colours: every 8-bit format to every 8-bit format exactly, the readers of what other tools
+// write, and "-" for standard input and output.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/tbpconv_test_util.h"
+
+namespace {
+
+using namespace std::string_literals;
+using tbpconv_test::Outcome;
+using tbpconv_test::Scratch;
+using tbpconv_test::tbpconv_run;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// 27 colours (not a multiple of 16, fewer than 256) whose 8-bit values six bits cannot hold;
+// the first is Tango's "Butter 1".
+std::vector<Rgb> reference_colours() {
+  std::vector<Rgb> colours;
+  for (int i = 0; i < 27; ++i)
+    colours.push_back({(252 + 37 * i) % 256, (233 + 91 * i) % 256, (79 + 53 * i) % 256});
+  return colours;
+}
+
+std::string name_of(int i) {
+  return "Tango " + std::to_string(i) + " light";
+}
+
+std::string le(unsigned value, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s += char(value >> (8 * i) & 0xFF);
+  return s;
+}
+
+std::string interleaved(const std::vector<Rgb>& colours) {
+  std::string bytes;
+  for (const Rgb& c : colours) bytes += {char(c.r), char(c.g), char(c.b)};
+  return bytes;
+}
+
+std::string jasc_of(const std::vector<Rgb>& colours) {
+  std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(colours.size()) + "\r\n";
+  for (const Rgb& c : colours) {
+    text += std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + "\r\n";
+  }
+  return text;
+}
+
+std::string riff_of(const std::vector<Rgb>& colours) {
+  const unsigned data = 4 + 4 * unsigned(colours.size());
+  std::string bytes = "RIFF" + le(4 + 8 + data, 4) + "PAL data" + le(data, 4) + le(0x300, 2) +
+                      le(unsigned(colours.size()), 2);
+  for (const Rgb& c : colours) bytes += {char(c.r), char(c.g), char(c.b), '\0'};
+  return bytes;
+}
+
+// Names: the colours' own, or GIMP's "Index N" for a palette that had none.
+std::string gimp_of(const std::vector<Rgb>& colours, const std::string& title, bool named) {
+  std::string text = "GIMP Palette\nName: " + title + "\nColumns: 16\n#\n";
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%3d %3d %3d\t", colours[i].r, colours[i].g, colours[i].b);
+    text += line + (named ? name_of(int(i)) : "Index " + std::to_string(i)) + "\n";
+  }
+  return text;
+}
+
+std::string act_of(const std::vector<Rgb>& colours) {
+  std::string bytes = interleaved(colours);
+  bytes.resize(768, '\0');
+  return bytes + char(colours.size() >> 8) + char(colours.size() & 0xFF) + "\xFF\xFF";
+}
+
+std::string hex_of(const std::vector<Rgb>& colours) {
+  std::string text;
+  for (const Rgb& c : colours) {
+    char line[8];
+    std::snprintf(line, sizeof line, "%02x%02x%02x\n", c.r, c.g, c.b);
+    text += line;
+  }
+  return text;
+}
+
+// An 8 x 8 picture in the colours' indexes, through libpng's own writer.
+std::string indexed_png_of(const std::vector<Rgb>& colours) {
+  std::vector<std::uint8_t> indexes(64);
+  for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = std::uint8_t(i % colours.size());
+  const std::string map = interleaved(colours);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 8;
+  image.height = 8;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = png_uint_32(colours.size());
+  png_alloc_size_t size = 1 << 16;
+  std::string bytes(size, '\0');
+  EXPECT_TRUE(
+      png_image_write_to_memory(&image, bytes.data(), &size, 0, indexes.data(), 8, map.data()));
+  bytes.resize(size);
+  return bytes;
+}
+
+std::uint32_t be(const std::string& bytes, std::size_t at) {
+  return std::uint32_t(std::uint8_t(bytes[at])) << 24 |
+         std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
+         std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
+}
+
+// What a PNG holds for a palette tool: its size, colour type and PLTE chunk, read chunk by chunk.
+std::string png_palette_facts(const std::string& bytes) {
+  std::string facts;
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    const std::uint32_t size = be(bytes, at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (type == "IHDR") {
+      facts += std::to_string(be(bytes, at + 8)) + " x " + std::to_string(be(bytes, at + 12)) +
+               " type " + std::to_string(int(bytes[at + 17])) + " ";
+    }
+    if (type == "PLTE") facts += "PLTE " + bytes.substr(at + 8, size);
+    at += 12 + size;
+  }
+  return facts;
+}
+
+struct EightBitFormat {
+  const char* name;
+  const char* file;  // the extension tells the format, or the options do
+  std::vector<std::string> from;
+  std::vector<std::string> to;
+};
+
+const std::vector<EightBitFormat> kEightBit = {
+    {"pal", "x.pal", {}, {}},
+    {"riff", "x.pal", {}, {"--to", "riff"}},  // a .pal of RIFF bytes reads as RIFF
+    {"gpl", "x.gpl", {}, {}},
+    {"act", "x.act", {}, {}},
+    {"hex", "x.hex", {}, {}},
+    {"rgb", "x.raw", {"--from", "rgb"}, {"--to=rgb"}},
+    {"png", "x.png", {}, {}},
+};
+
+std::string fixture(const std::string& format, const std::vector<Rgb>& colours) {
+  if (format == "pal") return jasc_of(colours);
+  if (format == "riff") return riff_of(colours);
+  if (format == "gpl") return gimp_of(colours, "Tango", true);
+  if (format == "act") return act_of(colours);
+  if (format == "hex") return hex_of(colours);
+  if (format == "rgb") return interleaved(colours);
+  return indexed_png_of(colours);
+}
+
+// What the converter must write: the same colours, count and, from GIMP to GIMP, names and
+// title; a palette with no title of its own is named after the file written.
+std::string expected(const std::string& format, const std::string& source,
+                     const std::vector<Rgb>& colours) {
+  if (format == "gpl") {
+    return source == "gpl" ? gimp_of(colours, "Tango", true) : gimp_of(colours, "out", false);
+  }
+  if (format == "png") {
+    return "256 x 32 type 3 PLTE " + interleaved(colours);  // 16 cells a row, 2 rows
+  }
+  return fixture(format, colours);
+}
+
+TEST(TbpconvFormats, EveryEightBitFormatToEveryOtherIsExact) {
+  const std::vector<Rgb> colours = reference_colours();
+  for (const EightBitFormat& source : kEightBit) {
+    for (const EightBitFormat& target : kEightBit) {
+      SCOPED_TRACE(std::string(source.name) + " to " + target.name);
+      Scratch dir;
+      const std::string in = std::string("in") + (source.file + 1);
+      const std::string out = std::string("out") + (target.file + 1);
+      dir.write(in, fixture(source.name, colours));
+      std::vector<std::string> args = source.from;
+      args.insert(args.end(), target.to.begin(), target.to.end());
+      args.insert(args.end(), {in, out});
+      const Outcome result = tbpconv_run(args);
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.err, "");
+      const std::string written = Scratch::read(out);
+      const std::string want = expected(target.name, source.name, colours);
+      EXPECT_TRUE((target.name == "png"s ? png_palette_facts(written) : written) == want);
+    }
+  }
+}
+
+// Six-bit levels as the DAC holds them, to 8 bits by (v * 255 + 31) / 63.
+int to_8bit(int six) {
+  return (six * 255 + 31) / 63;
+}
+
+std::string planar_of(const std::vector<Rgb>& six_bit) {
+  std::string bytes(768, '\0');
+  for (std::size_t i = 0; i < six_bit.size(); ++i) {
+    bytes[i] = char(six_bit[i].r);
+    bytes[256 + i] = char(six_bit[i].g);
+    bytes[512 + i] = char(six_bit[i].b);
+  }
+  return bytes;
+}
+
+std::vector<Rgb> three_hundred() {
+  std::vector<Rgb> colours;
+  for (int i = 0; i < 300; ++i) colours.push_back({i % 256, i / 256, 7});
+  return colours;
+}
+
+TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string bytes;
+    std::vector<std::string> options;  // before IN and OUT
+    std::string out_file;
+    int status;
+    std::string expected_out;
+    std::string expected_err;
+  };
+  std::vector<Rgb> nes;  // 64 colours, as an emulator keeps them: 192 bytes
+  for (int i = 0; i < 64; ++i) nes.push_back({i * 4, 255 - i * 4, i});
+  std::vector<Rgb> screen_six;  // a screenshot's palette: six-bit entries shown at 8 bits
+  std::vector<Rgb> screen_eight;
+  for (int i = 0; i < 256; ++i) {
+    screen_six.push_back({i % 64, 63 - i % 64, i * 7 % 64});
+    screen_eight.push_back({to_8bit(i % 64), to_8bit(63 - i % 64), to_8bit(i * 7 % 64)});
+  }
+  std::vector<Rgb> first_256 = three_hundred();
+  first_256.resize(256);
+  const std::vector<Rgb> two = {{255, 0, 0}, {0, 0, 255}};
+  const std::string riff_with_a_chunk_first =
+      "RIFF" + le(4 + 10 + 8 + 12, 4) + "PAL " + "note" + le(1, 4) + "x" + '\0' + "data" +
+      le(12, 4) + le(0x300, 2) + le(2, 2) + "\xff\x00\x00\x00"s + "\x00\x00\xff\x04"s;
+  const std::string three_hundred_gpl = gimp_of(three_hundred(), "Big", false);
+  const std::vector<Case> cases = {
+      {"JASC with an alpha column, said once",
+       "in.pal",
+       "JASC-PAL\n0100\n2\n255 0 0 255\n0 0 255 128\n",
+       {},
+       "out.hex",
+       0,
+       hex_of(two),
+       "tbpconv: in.pal:4: note: a fourth (alpha) column; alpha is dropped\n"},
+      {"RIFF with another chunk of odd size before the data",
+       "in.pal",
+       riff_with_a_chunk_first,
+       {},
+       "out.hex",
+       0,
+       hex_of(two),
+       ""},
+      {"192 raw bytes under .pal",
+       "nes.pal",
+       interleaved(nes),
+       {},
+       "out.hex",
+       0,
+       hex_of(nes),
+       "tbpconv: nes.pal: note: not JASC-PAL text; read as raw 8-bit RGB, 3 bytes a colour\n"},
+      {"192 raw bytes named by --from",
+       "nes.bin",
+       interleaved(nes),
+       {"--from", "rgb"},
+       "out.hex",
+       0,
+       hex_of(nes),
+       ""},
+      {"an indexed PNG's own palette",
+       "in.png",
+       indexed_png_of(two),
+       {},
+       "out.hex",
+       0,
+       hex_of(two),
+       ""},
+      {"a screenshot's palette back to the six-bit entries",
+       "shot.png",
+       indexed_png_of(screen_eight),
+       {},
+       "out.tbp",
+       0,
+       planar_of(screen_six),
+       ""},
+      {"300 colours refused",
+       "in.gpl",
+       three_hundred_gpl,
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: in.gpl: 300 colours, more than 256 (--first 256 takes the first 256)\n"},
+      {"300 colours, the first 256 taken",
+       "in.gpl",
+       three_hundred_gpl,
+       {"--first", "256"},
+       "out.hex",
+       0,
+       hex_of(first_256),
+       "tbpconv: in.gpl: note: 300 colours; the first 256 are used\n"},
+      {"the first 2 of 27",
+       "in.hex",
+       hex_of(reference_colours()),
+       {"--first=2"},
+       "out.hex",
+       0,
+       hex_of({reference_colours()[0], reference_colours()[1]}),
+       "tbpconv: in.hex: note: 27 colours; the first 2 are used\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch dir;
+    dir.write(c.file, c.bytes);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {c.file, c.out_file});
+    const Outcome result = tbpconv_run(args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.expected_err);
+    if (c.status == 0) {
+      EXPECT_TRUE(Scratch::read(c.out_file) == c.expected_out);
+    } else {
+      EXPECT_EQ(dir.files(), (std::set<std::string>{c.file}));
+    }
+  }
+}
+
+TEST(TbpconvFormats, DashIsStandardInputAndOutput) {
+  const std::vector<Rgb> colours = reference_colours();
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string expected_out;   // on standard output
+    std::string expected_file;  // out.gpl, when it is written
+  };
+  const std::vector<Case> cases = {
+      {{"--from", "hex", "--to", "pal", "-", "-"}, hex_of(colours), jasc_of(colours), ""},
+      {{"--from=hex", "-", "out.gpl"}, hex_of(colours), "", gimp_of(colours, "out", false)},
+      {{"--to", "rgb", "in.gpl", "-"}, "", interleaved(colours), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Scratch dir;
+    dir.write("in.gpl", gimp_of(colours, "Tango", true));
+    const Outcome result = tbpconv_run(c.args, c.input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out == c.expected_out);
+    std::set<std::string> files{"in.gpl"};
+    if (!c.expected_file.empty()) {
+      files.insert("out.gpl");
+      EXPECT_EQ(Scratch::read("out.gpl"), c.expected_file);
+    }
+    EXPECT_EQ(dir.files(), files);  // no file named "-"
+  }
+}
+
+}  // namespace
