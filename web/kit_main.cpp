@@ -2,6 +2,7 @@
 // with its main renamed (web/CMakeLists.txt), which renames the program's namespaced entry
 // it calls too; the entries under those names lead to the programs' own.
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string_view>
@@ -31,6 +32,17 @@ int wavedrop_main(int argc, char** argv) {
   return wavedrop::main(argc, argv);
 }
 }  // namespace wavedrop
+
+namespace {
+
+// No shell hands the page a umask, and the C library's own lets no one read a new file: files
+// are made as a desktop's usual 022 makes them, by the programs and by the converter alike.
+const bool umask_set = [] {
+  ::umask(022);
+  return true;
+}();
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view name = argc > 0 ? argv[0] : "";

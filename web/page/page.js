@@ -182,18 +182,21 @@
     let made = null;
     if (status === 0) made = FS.readFile(SCRATCH + '/' + target);
     for (const n of [safe, target]) { try { FS.unlink(SCRATCH + '/' + n); } catch (e) { /* never made */ } }
-    if (status !== 0) {
-      log(said || ('tbpconv: ' + safe + ': not a palette'), true);
+    // A warning means the file was not quite a palette (too long, too short, out of range):
+    // the desktop would take it only with those words, the page keeps the folder as it was.
+    if (status !== 0 || / warning: /.test(said)) {
+      log(said.split('\n')[0] || ('tbpconv: ' + safe + ': not a palette'), true);
       return false;
     }
     FS.writeFile(FOLDER + '/' + target, made);
     await sync();
-    log((said ? said + ' ' : '') + 'Brought in ' + file.name + ' as ' + target + '.');
+    if (said) log(said);
+    log('Brought in ' + file.name + ' as ' + target + '.');
     showListing();
     refreshPalettes();
     return true;
   }
-  page.bringIn = (name, bytes) => bringIn(new File([bytes], name));
+  page.settled = () => syncing;
 
   async function bringInAll(files) {
     for (const f of files) {
@@ -498,6 +501,17 @@
     Module = M;
     page.module = M;
     M.kitNews = () => M.KitWaitNews && M.KitWaitNews();
+    // A program's rename or removal in the folder is kept too (its writes are kept as they
+    // are flushed): the names change in IndexedDB right after.
+    for (const name of ['rename', 'unlink']) {
+      const original = M.FS[name];
+      M.FS[name] = function (path, ...rest) {
+        const result = original.call(this, path, ...rest);
+        const where = String(path).startsWith('/') ? String(path) : M.FS.cwd() + '/' + path;
+        if (where.startsWith(FOLDER + '/')) sync();
+        return result;
+      };
+    }
     refreshPalettes();
     showListing();
     setInterval(showListing, 1000);
