@@ -47,4 +47,9 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 # Every executable but the page runs under node on the real file system, as its desktop twin
 # does; the page sets KIT_WEB_PAGE on itself.
-add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_PAGE>>>:-sNODERAWFS=1;-sSINGLE_FILE=1>")
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 -c ${CMAKE_SOURCE_DIR}/web/node_umask.cpp
+  -o ${KIT_WEB_DEPS}/node_umask.o RESULT_VARIABLE _umask_result)
+if(NOT _umask_result EQUAL 0)
+  message(FATAL_ERROR "cannot compile web/node_umask.cpp")
+endif()
+add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_PAGE>>>:-sNODERAWFS=1;-sSINGLE_FILE=1;${KIT_WEB_DEPS}/node_umask.o>")
