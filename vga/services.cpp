@@ -11,8 +11,13 @@
 #include "vga/host.h"
 #include "vga/machine.h"
 #include "vga/printable.h"
+#include "vga/random.h"
 
 namespace vga {
+
+namespace {
+RandomNumbers random_numbers;
+}  // namespace
 
 void mouse_interrupt(const Regs& in, Regs& out) {
   auto& m = machine();
@@ -68,11 +73,11 @@ std::int64_t clock_seconds() {
 }
 
 void seed_random(unsigned seed) {
-  std::srand(seed);
+  random_numbers.reseed(seed);
 }
 
 int next_random() {
-  return std::rand();
+  return random_numbers.next();
 }
 
 void program_exit(int status) {

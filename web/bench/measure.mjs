@@ -1,0 +1,78 @@
+// The web version's figures, measured on this machine (README, "The kit in a browser"):
+//   node web/bench/measure.mjs SITE NATIVE_BIN WEB_BIN
+// the site's bytes (and gzip -9'd), navigation to the editor's first frame in headless
+// Chromium, wavedrop's frames a second there, and headless speed under node against native.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../serve.mjs';
+
+const [site, nativeBin, webBin] = process.argv.slice(2).map((p) => resolve(p));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+let bytes = 0, gzipped = 0;
+for (const f of readdirSync(site)) {
+  const data = readFileSync(join(site, f));
+  bytes += data.length;
+  gzipped += gzipSync(data, { level: 9 }).length;
+  console.log(`  ${f.padEnd(12)} ${String(data.length).padStart(8)} ${String(gzipSync(data, { level: 9 }).length).padStart(8)}`);
+}
+console.log(`site: ${bytes} bytes (${(bytes / 1024).toFixed(0)} KiB), gzip -9 ${gzipped} (${(gzipped / 1024).toFixed(0)} KiB)`);
+
+const server = await serve(site);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const work = mkdtempSync(join(tmpdir(), 'kit-measure-'));
+const args = ['--force-device-scale-factor=1'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true, args, userDataDir: join(work, 'profile') });
+
+const firsts = [];
+for (let i = 0; i < 7; ++i) {
+  const context = await browser.createBrowserContext();  // nothing cached
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 1024 });
+  await page.goto(base + '?run=tintbench');
+  await page.waitForFunction(() => kitPage.firstFrameAt !== null, { timeout: 20000 });
+  firsts.push(await page.evaluate(() => kitPage.firstFrameAt));  // from the navigation's start
+  await context.close();
+}
+console.log(`editor: navigation to first frame ${median(firsts).toFixed(0)} ms (median of ${firsts.length}: ${firsts.map((t) => t.toFixed(0)).join(' ')})`);
+
+const context = await browser.createBrowserContext();
+const page = await context.newPage();
+await page.setViewport({ width: 1280, height: 1024 });
+await page.goto(base + '?run=wavedrop&palette=rainbow.tbp');
+await page.waitForFunction(() => kitPage.frames > 10, { timeout: 20000 });
+const [f0, t0] = await page.evaluate(() => [kitPage.frames, performance.now()]);
+await new Promise((r) => setTimeout(r, 5000));
+const [f1, t1] = await page.evaluate(() => [kitPage.frames, performance.now()]);
+console.log(`wavedrop: ${((f1 - f0) * 1000 / (t1 - t0)).toFixed(1)} frames a second over ${((t1 - t0) / 1000).toFixed(1)} s (1280 x 1024 page)`);
+await browser.close();
+server.close();
+
+// Headless: ten minutes of program time of the editor holding a step button, and of wavedrop.
+function seconds(command, argv, cwd) {
+  const start = process.hrtime.bigint();
+  execFileSync(command, argv, { cwd, stdio: 'ignore' });
+  return Number(process.hrtime.bigint() - start) / 1e9;
+}
+for (const [program, script, extra] of [
+  ['wavedrop', 'wait 600000\n', ['rainbow.tbp']],
+  ['tintbench', 'wait 10\nmouse 236 93 1\nwait 600000\n', []],
+]) {
+  const dir = mkdtempSync(join(work, program));
+  writeFileSync(join(dir, 's.txt'), script);
+  for (const f of ['rainbow.tbp']) writeFileSync(join(dir, f), readFileSync(new URL('../../palettes/' + f, import.meta.url)));
+  for (const f of ['scr01.dat', 'scr02.dat', 'scr03.dat']) {
+    if (existsSync(join(webBin, f))) writeFileSync(join(dir, f), readFileSync(join(webBin, f)));
+  }
+  const native = median([0, 1, 2].map(() => seconds(join(nativeBin, program), ['--headless', 's.txt', ...extra], dir)));
+  const wasm = median([0, 1, 2].map(() => seconds('node', [join(webBin, program + '.js'), '--headless', 's.txt', ...extra], dir)));
+  console.log(`${program} headless, 600 program seconds: native ${native.toFixed(3)} s, node ${wasm.toFixed(3)} s: ` +
+    `${(600 / native).toFixed(0)} and ${(600 / wasm).toFixed(0)} program s per real s, ratio ${(native / wasm).toFixed(2)}`);
+}
+rmSync(work, { recursive: true, force: true });

@@ -1,0 +1,332 @@
+// The page in a real browser: Debian's Chromium, headless, driven by puppeteer-core through
+// real mouse and keyboard events. Run by ctest in the WebAssembly build (web_browser):
+//   KIT_SITE=build-web/site KIT_NATIVE_BIN=build/bin node --test web/tests/browser.test.mjs
+// KIT_SHOTS=DIR keeps screenshots of the page there, to look at.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../serve.mjs';
+
+const site = resolve(process.env.KIT_SITE || '');
+const nativeBin = resolve(process.env.KIT_NATIVE_BIN || '');
+const shots = process.env.KIT_SHOTS;
+assert.ok(existsSync(join(site, 'index.html')), 'KIT_SITE must name the built site folder');
+assert.ok(existsSync(join(nativeBin, 'tintbench')), 'KIT_NATIVE_BIN must hold the desktop tintbench');
+
+// Chromium from CHROMIUM, or the first on PATH; never one downloaded for the tests.
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
+}
+
+const work = mkdtempSync(join(tmpdir(), 'kit-browser-'));
+let server, base, browser;
+
+before(async () => {
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--hide-scrollbars', '--force-device-scale-factor=1', '--disable-gpu'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox'); // root cannot have Chromium's sandbox
+  browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+    userDataDir: join(work, 'profile') });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A page of its own (its own storage too), `width` x `height`.
+async function openPage(width = 1100, height = 760) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width, height });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  return page;
+}
+
+const state = (page) => page.evaluate(() => kitPage.state);
+const until = (page, condition, ...args) => page.waitForFunction(condition, { timeout: 20000 }, ...args);
+const framesShown = (page) => page.evaluate(() => kitPage.frames);
+
+async function keep(page, name) {
+  if (!shots) return;
+  mkdirSync(shots, { recursive: true });
+  await page.screenshot({ path: join(shots, name) });
+}
+
+async function started(page, address) {
+  await page.goto(base + address);
+  await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
+}
+
+// The canvas's pixels as [r, g, b] at canvas pixel (x, y).
+function pixelAt(page, x, y) {
+  return page.evaluate((px, py) => {
+    const c = document.getElementById('screen');
+    return [...c.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3)];
+  }, x, y);
+}
+
+// Where screen pixel (sx, sy) is on the page, for a canvas showing it `scale` times over with
+// the picture centred (square pixels).
+async function geometry(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: c.width, height: c.height };
+  });
+}
+
+function screenToCanvas(g, sx, sy, scale) {
+  const x0 = Math.floor((g.width - 320 * scale) / 2);
+  const y0 = Math.floor((g.height - 200 * scale) / 2);
+  return [x0 + sx * scale + Math.floor(scale / 2), y0 + sy * scale + Math.floor(scale / 2)];
+}
+
+// Square pixels three times over: a stage of 960 x 600 shows every screen pixel as 3 x 3.
+async function exactPage() {
+  const page = await openPage(960, 700);
+  await page.goto(base + '?run=tintbench&aspect=off');
+  await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
+  const chrome = await page.evaluate(() => innerHeight - document.getElementById('stage').clientHeight);
+  await page.setViewport({ width: 960, height: 600 + chrome });
+  await until(page, () => document.getElementById('screen').height === 600);
+  await new Promise((r) => setTimeout(r, 200));
+  return page;
+}
+
+async function click(page, g, sx, sy, scale, button = 'left', hold_ms = 120) {
+  const [cx, cy] = screenToCanvas(g, sx, sy, scale);
+  await page.mouse.move(g.left + cx, g.top + cy);
+  await page.mouse.down({ button });
+  await new Promise((r) => setTimeout(r, hold_ms));
+  await page.mouse.up({ button });
+}
+
+// The six-bit level v as the VGA put it out in eight bits.
+const level = (v) => Math.floor((v * 255 + 31) / 63);
+
+describe('the page', () => {
+  test('loads with the chooser, and a program starts from it', async () => {
+    const page = await openPage();
+    await page.goto(base);
+    await until(page, () => kitPage.state === 'choosing');
+    await keep(page, 'chooser.png');
+    const names = await page.$$eval('.program strong', (s) => s.map((e) => e.textContent));
+    assert.deepEqual(names, ['tintbench', 'driftwalk', 'wavedrop']);
+    await Promise.all([page.waitForNavigation(), page.click('.program[data-program="tintbench"]')]);
+    assert.match(page.url(), /\?run=tintbench$/);
+    await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
+    await keep(page, 'tintbench.png');
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('shows the frame through the colour table exactly as the desktop host computes it', async () => {
+    // What the desktop's headless host has in its frame buffer and colour table at that point.
+    const script = join(work, 'start.txt');
+    const dump = join(work, 'start.dump');
+    writeFileSync(script, `wait 10\ndump ${dump}\n`);
+    execFileSync(join(nativeBin, 'tintbench'), ['--headless', script], { cwd: nativeBin });
+    const bytes = readFileSync(dump);
+    const colour = (i) => [0, 1, 2].map((c) => level(bytes[64000 + 3 * bytes[i] + c]));
+
+    const page = await exactPage();
+    const g = await geometry(page);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      return [...c.getContext('2d').getImageData(0, 0, c.width, c.height).data];
+    });
+    // The pointer is the host's, drawn over the frame where the mouse is (the top left corner,
+    // as the driver starts): those pixels are left out, every other one must match.
+    let mismatches = 0, compared = 0;
+    for (let sy = 0; sy < 200; ++sy) {
+      for (let sx = 0; sx < 320; ++sx) {
+        if (sx < 11 && sy < 16) continue;
+        const want = colour(sy * 320 + sx);
+        for (let dy = 0; dy < 3; ++dy) {
+          for (let dx = 0; dx < 3; ++dx) {
+            const at = ((sy * 3 + dy + Math.floor((g.height - 600) / 2)) * g.width + sx * 3 + dx) * 4;
+            if (canvas[at] !== want[0] || canvas[at + 1] !== want[1] || canvas[at + 2] !== want[2]) ++mismatches;
+            ++compared;
+          }
+        }
+      }
+    }
+    assert.equal(compared, (320 * 200 - 11 * 16) * 9);
+    assert.equal(mismatches, 0);
+    // The pointer's tip: its outline, black, at the mouse's place.
+    assert.deepEqual(await pixelAt(page, ...screenToCanvas(g, 0, 0, 3)), [0, 0, 0]);
+    assert.deepEqual(await pixelAt(page, ...screenToCanvas(g, 1, 2, 3)), [255, 255, 255]);
+    await page.browserContext().close();
+  });
+
+  test('passes real clicks to the editor: the strip chooses colour A, the panel steps it', async () => {
+    const page = await exactPage();
+    const g = await geometry(page);
+    const boxA = screenToCanvas(g, 70, 93, 3);  // colour A's box
+    const entry40 = screenToCanvas(g, 31 + 40, 158, 3);  // strip column of entry 40
+    const stripColour = await pixelAt(page, ...entry40);
+    assert.notDeepEqual(await pixelAt(page, ...boxA), stripColour);
+    await click(page, g, 31 + 40, 150, 3);
+    await until(page, (x, y, want) => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+      return d[0] === want[0] && d[1] === want[1] && d[2] === want[2];
+    }, ...boxA, stripColour);
+    // White, then red down by 5: (58, 63, 63). Each command takes the editor 200 ms.
+    for (const [sx, sy] of [[70, 51], [102, 78], [138, 108]]) {  // WHITE, R, -5 of colour A
+      await click(page, g, sx, sy, 3);
+      await new Promise((r) => setTimeout(r, 300));
+    }
+    await until(page, (x, y, want) => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+      return d[0] === want;
+    }, ...boxA, level(58));
+    assert.deepEqual(await pixelAt(page, ...boxA), [level(58), 255, 255]);
+    // The right button chooses colour B; the context menu never shows over the canvas.
+    const entry100 = await pixelAt(page, ...screenToCanvas(g, 31 + 100, 158, 3));
+    await click(page, g, 31 + 100, 150, 3, 'right');
+    const boxB = screenToCanvas(g, 190, 93, 3);
+    await until(page, (x, y, want) => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+      return d[0] === want[0] && d[1] === want[1] && d[2] === want[2];
+    }, ...boxB, entry100);
+    await keep(page, 'clicked.png');
+    await page.browserContext().close();
+  });
+
+  test('types a name at SAVE into the folder, which stays after a reload and downloads', async () => {
+    const page = await exactPage();
+    const g = await geometry(page);
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads, { recursive: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+      browserContextId: page.browserContext().id });
+    await click(page, g, 113, 185, 3);  // SAVE
+    await new Promise((r) => setTimeout(r, 500));
+    await keep(page, 'save-prompt.png');
+    await page.keyboard.type('mine');
+    await page.keyboard.press('Enter');
+    await until(page, () => kitPage.module.FS.readdir('/files').includes('mine.tbp'));
+    const saved = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/mine.tbp')]);
+    assert.equal(saved.length, 768);
+    // The planar file: entry 255 white as the panel makes it before a save.
+    assert.deepEqual([saved[255], saved[511], saved[767]], [63, 63, 63]);
+
+    await page.evaluate(() => kitPage.settled());
+    await page.reload();
+    await until(page, () => kitPage.state === 'running');
+    assert.ok(await page.evaluate(() => kitPage.module.FS.readdir('/files').includes('mine.tbp')),
+      'the saved file is still in the folder after a reload');
+    await page.click('#files-toggle');
+    const button = await page.waitForSelector('xpath/.//li[span[text()="mine.tbp"]]/button[text()="Download"]');
+    await button.click();
+    const file = join(downloads, 'mine.tbp');
+    for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
+    assert.deepEqual([...readFileSync(file)], saved);
+    await keep(page, 'files.png');
+    await page.browserContext().close();
+  });
+
+  test('brings palettes in through the converter and refuses what is not one, as tbpconv does', async () => {
+    const page = await openPage();
+    await page.goto(base);
+    await until(page, () => kitPage.state === 'choosing');
+    await page.click('#files-toggle');
+    const gpl = 'GIMP Palette\nName: two\n#\n255 0 0 red\n0 0 255 blue\n';
+    const input = await page.$('#bring');
+    writeFileSync(join(work, 'two.gpl'), gpl);
+    await input.uploadFile(join(work, 'two.gpl'));
+    await until(page, () => kitPage.module.FS.readdir('/files').includes('two.tbp'));
+    const two = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/two.tbp')]);
+    assert.deepEqual([two[0], two[256], two[512], two[1], two[257], two[513]], [63, 0, 0, 0, 0, 63]);
+
+    // A picture and a file too long for a palette: tbpconv's words, and the folder as it was.
+    const before = await page.evaluate(() => kitPage.module.FS.readdir('/files').sort().join());
+    cpSync(join(nativeBin, 'scr01.dat'), join(work, 'panel.pcx'));  // the editor's panel picture
+    writeFileSync(join(work, 'long.tbp'), Buffer.alloc(800, 1));
+    for (const name of ['panel.pcx', 'long.tbp']) {
+      const desktop = spawnSync(join(nativeBin, 'tbpconv'), ['--to', 'tbp', name, 'out.tbp'],
+        { cwd: work, encoding: 'utf8' }).stderr.trim().split('\n')[0];
+      assert.ok(desktop.startsWith('tbpconv: ') && desktop.includes(name), desktop);
+      const count = await page.evaluate(() => kitPage.messages.length);
+      await input.uploadFile(join(work, name));
+      await until(page, (n) => kitPage.messages.length > n, count);
+      const message = await page.evaluate(() => kitPage.messages.at(-1));
+      assert.ok(message.includes(desktop), `the page said "${message}", the desktop "${desktop}"`);
+    }
+    assert.equal(await page.evaluate(() => kitPage.module.FS.readdir('/files').sort().join()), before);
+    await page.evaluate(() => kitPage.settled());
+    await page.reload();
+    await until(page, () => kitPage.state === 'choosing');
+    assert.ok(await page.evaluate(() => kitPage.module.FS.readdir('/files').includes('two.tbp')));
+    await page.browserContext().close();
+  });
+
+  test('runs wavedrop from its address: the canvas changes from frame to frame, a key ends it', async () => {
+    const page = await openPage(800, 600);
+    await started(page, '?run=wavedrop&palette=ocean.tbp');
+    const middle = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      return [c.width >> 1, c.height >> 1];
+    });
+    const first = await pixelAt(page, ...middle);
+    const frames = await framesShown(page);
+    await until(page, (n) => kitPage.frames > n + 2, frames);
+    let changed = false;
+    for (let i = 0; i < 50 && !changed; ++i) {
+      changed = JSON.stringify(await pixelAt(page, ...middle)) !== JSON.stringify(first);
+      if (!changed) await new Promise((r) => setTimeout(r, 20));
+    }
+    assert.ok(changed, 'the middle of the screen changed colour');
+    await keep(page, 'wavedrop.png');
+    await page.keyboard.press('KeyX');
+    await until(page, () => kitPage.state === 'ended');
+    assert.equal(await page.evaluate(() => kitPage.status), 0);
+    await page.browserContext().close();
+  });
+
+  test('driftwalk takes its keys: space clears, q ends', async () => {
+    const page = await openPage(800, 600);
+    await started(page, '?run=driftwalk&palette=fire.tbp');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('KeyQ');
+    await until(page, () => kitPage.state === 'ended');
+    await page.browserContext().close();
+  });
+
+  test('says plainly when the WebAssembly is missing or the browser has none', async () => {
+    const broken = join(work, 'broken');
+    cpSync(site, broken, { recursive: true });
+    rmSync(join(broken, 'kit.wasm'));
+    const other = await serve(broken);
+    const page = await openPage();
+    await page.goto(`http://127.0.0.1:${other.address().port}/?run=tintbench`);
+    await until(page, () => kitPage.state === 'trouble');
+    assert.match(await page.$eval('#trouble-text', (e) => e.textContent), /kit\.wasm/);
+    await keep(page, 'no-wasm.png');
+    other.close();
+
+    const old = await openPage();
+    await old.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await old.goto(base + '?run=tintbench');
+    await until(old, () => kitPage.state === 'trouble');
+    assert.match(await old.$eval('#trouble-text', (e) => e.textContent), /WebAssembly/);
+    await page.browserContext().close();
+    await old.browserContext().close();
+  });
+});
+
