@@ -21,6 +21,7 @@ extern "C" {
 // Converts the file `name` in the current scratch folder `folder` into the .tbp `target` there.
 // Returns tbpconv's exit status; kit_import_message() has what it said.
 EMSCRIPTEN_KEEPALIVE int kit_import(const char* folder, const char* name, const char* target) {
+  std::istringstream in;  // nothing comes on standard input here
   std::ostringstream out;
   std::ostringstream err;
   char previous[512];
@@ -28,7 +29,7 @@ EMSCRIPTEN_KEEPALIVE int kit_import(const char* folder, const char* name, const 
   int status = 1;
   if (::chdir(folder) == 0) {
     const std::vector<std::string> args{"--to", "tbp", name, target};
-    status = tbpconv::run(args, out, err);
+    status = tbpconv::run(args, in, out, err);
     if (have_previous) static_cast<void>(::chdir(previous));
   } else {
     err << "tbpconv: cannot use the scratch folder\n";
