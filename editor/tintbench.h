@@ -66,4 +66,14 @@ void Show_Dir_Contents();
 void Help_Me();
 void Quit_Now();
 
+// Undo and redo of the whole colour table, a step per press of the mouse buttons, and the
+// window title naming the palette file. The history lives for the run; the oldest steps go
+// first once it holds kHistory_Steps.
+inline constexpr int kHistory_Steps = 1024;
+void Start_History();                     // the table as it is now is where the history starts
+void Track_Press(std::int16_t mbuttons);  // every pass: a step ends when all buttons are up
+void End_Step();                          // what the table became since the last step, if anything
+void Check_History_Keys();                // once a pass: Ctrl+Z undoes, Ctrl+Y redoes
+void Palette_File_Is(const char* filename);  // the file just loaded or saved holds the table
+
 }  // namespace tintbench
