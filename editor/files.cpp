@@ -118,12 +118,20 @@ void Load_From_File() {
     Tell_Failure("load", filename, reason);
     return;
   }
-  const bool loaded = Load_From_Stream(fptr.get());
-  const int read_errno = errno;
+  // The load steps' read; what it brings decides whether the file is the kit's own.
+  std::uint8_t bytes[768];
+  const std::size_t got = std::fread(bytes, 1, sizeof bytes, fptr.get());
+  if (std::ferror(fptr.get())) reason = std::strerror(errno);
+  bool loaded = reason.empty();
+  if (loaded && Is_Other_Palette(bytes, got)) {
+    loaded = Load_Other_Palette(bytes, got, fptr.get(), filename, reason);
+  } else if (loaded) {
+    Load_From_Bytes(bytes, got);
+  }
   if (loaded) {
     Palette_File_Is(filename);
   } else {
-    Tell_Failure("load", filename, std::strerror(read_errno));
+    Tell_Failure("load", filename, reason);
   }
 }
 

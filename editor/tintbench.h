@@ -1,6 +1,7 @@
 #pragma once
 // The palette editor: one panel, colours A and B under edit, every change straight into the DAC.
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -63,6 +64,12 @@ void Blend_Em();
 void Load_From_File();
 void Save_To_File();
 void Show_Dir_Contents();
+// A file whose first bytes `head` (the load steps' read) begin as a JASC-PAL, GIMP or RIFF
+// palette; such a file sets entries 0..n-1 from its n colours and keeps the others. False with
+// the reason (its line, for a text palette) and the table as it was.
+bool Is_Other_Palette(const std::uint8_t* head, std::size_t got);
+bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
+                        const char* filename, std::string& reason);
 void Help_Me();
 void Quit_Now();
 
