@@ -16,6 +16,8 @@ namespace vga {
 namespace {
 
 constexpr std::size_t kPcxHeader = 128;
+// The longest file a picture of 1024 x 1024 can take: a PCX that spends two bytes a pixel.
+constexpr std::size_t kLongestPictureFile = 4u << 20;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -46,8 +48,20 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
-// After its signature.
-std::optional<Picture> read_png(std::FILE* file, std::string& error) {
+// libpng's input from the bytes in memory.
+struct PngInput {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+void read_from_memory(png_structp png, png_bytep out, png_size_t size) {
+  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (input->bytes.size() - input->at < size) png_error(png, "the file ends early");
+  std::memcpy(out, input->bytes.data() + input->at, size);
+  input->at += size;
+}
+
+std::optional<Picture> read_png(std::string_view bytes, std::string& error) {
   std::string png_error;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &png_error, on_png_error, on_png_warning);
@@ -57,15 +71,15 @@ std::optional<Picture> read_png(std::FILE* file, std::string& error) {
     error = "out of memory";
     return std::nullopt;
   }
+  PngInput input{bytes};
   Picture picture;
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    error = error.empty() ? "a damaged PNG (" + png_error + ")" : error;
+    if (error.empty()) error = "a damaged PNG (" + png_error + ")";
     return std::nullopt;
   }
-  png_init_io(png, file);
-  png_set_sig_bytes(png, 8);  // the caller has read the signature
+  png_set_read_fn(png, &input, read_from_memory);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -88,18 +102,17 @@ std::optional<Picture> read_png(std::FILE* file, std::string& error) {
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = &picture.pixels[std::size_t(y) * width];
   png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return picture;
 }
 
-unsigned word_at(const std::string& bytes, std::size_t offset) {
+unsigned word_at(std::string_view bytes, std::size_t offset) {
   return unsigned(std::uint8_t(bytes[offset])) | unsigned(std::uint8_t(bytes[offset + 1])) << 8;
 }
 
 // ZSoft PCX: a 128-byte header, then the scan lines, each of `bytes per line` bytes, run-length
 // encoded (a byte with its two top bits set is a count of 0..63 for the byte after it).
-std::optional<Picture> read_pcx(const std::string& bytes, std::string& error) {
+std::optional<Picture> read_pcx(std::string_view bytes, std::string& error) {
   if (bytes.size() < kPcxHeader) {
     error = "a PCX picture cut short inside its header";
     return std::nullopt;
@@ -128,8 +141,9 @@ std::optional<Picture> read_pcx(const std::string& bytes, std::string& error) {
     error = size_refused(width, height);
     return std::nullopt;
   }
-  if (line_bytes < width) {
-    error = "a damaged PCX picture: its lines are shorter than it is wide";
+  if (line_bytes < width || line_bytes > 2 * std::size_t(kLargestPicture)) {
+    error = "a damaged PCX picture: its lines are " + std::to_string(line_bytes) + " bytes for " +
+            std::to_string(width) + " pixels";
     return std::nullopt;
   }
   std::vector<std::uint8_t> lines(line_bytes * height);
@@ -158,47 +172,41 @@ std::optional<Picture> read_pcx(const std::string& bytes, std::string& error) {
   return picture;
 }
 
-std::optional<std::string> read_all(std::FILE* file, std::string& error) {
-  std::string bytes;
-  char block[65536];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
-  if (std::ferror(file)) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 std::string picture_option;
 
 }  // namespace
 
 std::optional<Picture> read_picture(const std::string& path, std::string& error) {
-  error.clear();
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     error = std::strerror(errno);
     return std::nullopt;
   }
-  png_byte signature[8] = {};
-  const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
+  std::string bytes;
+  char block[65536];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+    bytes.append(block, n);
+    if (bytes.size() > kLongestPictureFile) {
+      error = "it is too long for a picture of at most 1024 x 1024";
+      return std::nullopt;
+    }
+  }
   if (std::ferror(file.get())) {
     error = std::strerror(errno);
     return std::nullopt;
   }
-  std::optional<Picture> picture;
-  if (got == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0) {
-    picture = read_png(file.get(), error);
-  } else if (got >= 1 && signature[0] == 0x0A) {
-    std::string bytes(reinterpret_cast<const char*>(signature), got);
-    const auto rest = read_all(file.get(), error);
-    if (!rest) return std::nullopt;
-    picture = read_pcx(bytes + *rest, error);
-  } else {
-    error = "it is neither a PNG nor a PCX picture";
-  }
+  auto picture = picture_from_bytes(bytes, error);
   if (picture) picture->name = path;
   return picture;
+}
+
+std::optional<Picture> picture_from_bytes(std::string_view bytes, std::string& error) {
+  error.clear();
+  constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+  if (bytes.starts_with(kPngSignature)) return read_png(bytes, error);
+  if (bytes.starts_with('\x0A')) return read_pcx(bytes, error);
+  error = "it is neither a PNG nor a PCX picture";
+  return std::nullopt;
 }
 
 void add_picture_option(CLI::App& app) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vga/rgb.h"
@@ -35,6 +36,8 @@ struct Picture {
 // Reads a PNG with a palette (1 to 8 bits a pixel) or a 256-colour PCX (8 bits, one plane), at
 // most 1024 x 1024. Nothing, with the reason in `error`, when it cannot be shown.
 std::optional<Picture> read_picture(const std::string& path, std::string& error);
+// The same from the file's bytes (the name is left empty).
+std::optional<Picture> picture_from_bytes(std::string_view bytes, std::string& error);
 
 // The option --picture FILE. Every host kind that can show the picture declares it; whichever
 // declares it first makes it, so that the kinds share the one option.
