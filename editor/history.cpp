@@ -30,7 +30,7 @@ bool press_open = false;
 Table File_Table;  // the table as last loaded or saved, or as it was at start-up
 char file_name[16] = "";
 
-RGB_color (&Table_At(int position))[256] {
+Table& Table_At(int position) {
   return Tables[(first_table + position) % kTables_Kept];
 }
 
