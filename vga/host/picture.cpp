@@ -9,8 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#include "vga/file_reader.h"
 #include "vga/file_writer.h"
 #include "vga/png_out.h"
+#include "vga/printable.h"
 
 namespace vga {
 namespace {
@@ -18,11 +20,6 @@ namespace {
 constexpr std::size_t kPcxHeader = 128;
 // The longest file a picture of 1024 x 1024 can take: a PCX that spends two bytes a pixel.
 constexpr std::size_t kLongestPictureFile = 4u << 20;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string needs_indexed(const std::string& what) {
   return what +
@@ -177,25 +174,9 @@ std::string picture_option;
 }  // namespace
 
 std::optional<Picture> read_picture(const std::string& path, std::string& error) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string bytes;
-  char block[65536];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
-    bytes.append(block, n);
-    if (bytes.size() > kLongestPictureFile) {
-      error = "it is too long for a picture of at most 1024 x 1024";
-      return std::nullopt;
-    }
-  }
-  if (std::ferror(file.get())) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  auto picture = picture_from_bytes(bytes, error);
+  const auto bytes = read_file(path, kLongestPictureFile, error);
+  if (!bytes) return std::nullopt;
+  auto picture = picture_from_bytes(*bytes, error);
   if (picture) picture->name = path;
   return picture;
 }
@@ -223,8 +204,8 @@ std::shared_ptr<const Picture> wanted_picture(const char* program, bool& failed)
   std::string error;
   auto picture = read_picture(picture_option, error);
   if (!picture) {
-    std::fprintf(stderr, "%s: cannot show '%s': %s\n", program, picture_option.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "%s: cannot show '%s': %s\n", program, printable(picture_option).c_str(),
+                 printable(error).c_str());
     failed = true;
     return nullptr;
   }
