@@ -32,13 +32,16 @@ void Wait_For_Button() {
   }
 }
 
+void Wait_For_Release() {
+  while (Mouse_Buttons() != 0) {
+  }
+}
+
 // A full click, so that the button which ends a message does not act on the panel after it.
 void Wait_For_Click() {
-  while (Mouse_Buttons() != 0) {
-  }
+  Wait_For_Release();
   Wait_For_Button();
-  while (Mouse_Buttons() != 0) {
-  }
+  Wait_For_Release();
 }
 
 // Reads the name after `prompt`, asking again for a bare word that cannot take ".tbp".
@@ -99,7 +102,11 @@ void Save_To_File() {
   Prompt_For_Name("\n Save file as: ", filename);
   Capture_Palette();
   std::string reason;
-  if (!Write_Palette_File(filename, reason)) Tell_Failure("save", filename, reason);
+  if (Write_Palette_File(filename, reason)) {
+    Palette_File_Is(filename);
+  } else {
+    Tell_Failure("save", filename, reason);
+  }
 }
 
 void Load_From_File() {
@@ -111,20 +118,36 @@ void Load_From_File() {
     Tell_Failure("load", filename, reason);
     return;
   }
-  const bool loaded = Load_From_Stream(fptr.get());
-  const int read_errno = errno;
-  if (!loaded) Tell_Failure("load", filename, std::strerror(read_errno));
+  // The load steps' read; what it brings decides whether the file is the kit's own.
+  std::uint8_t bytes[768];
+  const std::size_t got = std::fread(bytes, 1, sizeof bytes, fptr.get());
+  if (std::ferror(fptr.get())) reason = std::strerror(errno);
+  bool loaded = reason.empty();
+  if (loaded && Is_Other_Palette(bytes, got)) {
+    loaded = Load_Other_Palette(bytes, got, fptr.get(), filename, reason);
+  } else if (loaded) {
+    Load_From_Bytes(bytes, got);
+  }
+  if (loaded) {
+    Palette_File_Is(filename);
+  } else {
+    Tell_Failure("load", filename, reason);
+  }
 }
 
 void Help_Me() {
   Background("scr02.dat", 1);
   Wait_For_Button();
   Redraw();
+  // The click that ended the help screen is spent here, on the whole panel (its numbers drawn
+  // as the loop would draw them), so that it never acts on the button under the pointer.
+  Update_Nums();
+  Wait_For_Release();
 }
 
 void Quit_Now() {
   Background("scr03.dat", 1);
-  Wait_For_Button();
+  Wait_For_Button();  // its click ends the program: there is no panel left for it to act on
   Set_Mode(3);
   vga::program_exit(0);
 }

@@ -46,6 +46,8 @@ void DoStuff() {
   std::int16_t button_pressed = 0;
   Squeeze_Mouse(3, &x, &y, &mbuttons);
   x = std::int16_t(x / 2);  // the driver counts 640 columns in this mode
+  Track_Press(mbuttons);
+  Check_History_Keys();
   if (mbuttons == 0) return;
   button_pressed = CheckButtons(x, y);
   switch (button_pressed) {
@@ -89,6 +91,7 @@ int main(int, char**) {
   Squeeze_Mouse(0, nullptr, nullptr, &num_buttons);
   Squeeze_Mouse(1, nullptr, nullptr, nullptr);
   DrawPaletteLine();
+  Start_History();
   for (;;) DoStuff();
 }
 

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
       "  left button on the strip       choose colour A\n"
       "  right button on the strip      choose colour B\n"
       "  any button on a panel button   run it; held down, it repeats\n"
+      "  Ctrl+Z, Ctrl+Y                 undo, redo a change of the colours (a press is a step)\n"
       "  QUIT on the panel              the farewell screen; a click there ends the editor\n",
       &tintbench::main,
       0};

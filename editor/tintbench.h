@@ -1,6 +1,7 @@
 #pragma once
 // The palette editor: one panel, colours A and B under edit, every change straight into the DAC.
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -63,7 +64,23 @@ void Blend_Em();
 void Load_From_File();
 void Save_To_File();
 void Show_Dir_Contents();
+// A file whose first bytes `head` (the load steps' read) begin as a JASC-PAL, GIMP or RIFF
+// palette; such a file sets entries 0..n-1 from its n colours and keeps the others. False with
+// the reason (its line, for a text palette) and the table as it was.
+bool Is_Other_Palette(const std::uint8_t* head, std::size_t got);
+bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
+                        const char* filename, std::string& reason);
 void Help_Me();
 void Quit_Now();
+
+// Undo and redo of the whole colour table, a step per press of the mouse buttons, and the
+// window title naming the palette file. The history lives for the run; the oldest steps go
+// first once it holds kHistory_Steps.
+inline constexpr int kHistory_Steps = 1024;
+void Start_History();                     // the table as it is now is where the history starts
+void Track_Press(std::int16_t mbuttons);  // every pass: a step ends when all buttons are up
+void End_Step();                          // what the table became since the last step, if anything
+void Check_History_Keys();                // once a pass: Ctrl+Z undoes, Ctrl+Y redoes
+void Palette_File_Is(const char* filename);  // the file just loaded or saved holds the table
 
 }  // namespace tintbench

@@ -15,14 +15,16 @@
 
 namespace kit_test {
 
-Headless::Headless(std::string_view script_text) : m(vga::machine()) {
+Headless::Headless(std::string_view script_text, std::shared_ptr<const vga::Picture> picture)
+    : m(vga::machine()) {
   std::string error;
   auto script = vga::parse_script(script_text, error);
   if (!script) {
     ADD_FAILURE() << "bad test script: " << error;
     script = vga::parse_script("", error);
   }
-  host_ = std::make_unique<vga::HeadlessHost>(std::move(*script), "test", "script");
+  host_ =
+      std::make_unique<vga::HeadlessHost>(std::move(*script), "test", "script", std::move(picture));
   m.reset();
   m.host = host_.get();
 }

@@ -19,8 +19,9 @@ namespace kit_test {
 // Resets the machine and drives it by a script for as long as the object lives.
 class Headless {
  public:
-  // The default script only lets time pass.
-  explicit Headless(std::string_view script_text = "wait 100000000\n");
+  // The default script only lets time pass; `picture` is what its picture command writes.
+  explicit Headless(std::string_view script_text = "wait 100000000\n",
+                    std::shared_ptr<const vga::Picture> picture = nullptr);
   ~Headless();
   Headless(const Headless&) = delete;
   Headless& operator=(const Headless&) = delete;

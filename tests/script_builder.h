@@ -54,6 +54,7 @@ class ScriptBuilder {
   ScriptBuilder& wait(int ms) { return line("wait " + std::to_string(ms)); }
   ScriptBuilder& shot(std::string_view file) { return line("shot " + std::string(file)); }
   ScriptBuilder& dump(std::string_view file) { return line("dump " + std::string(file)); }
+  ScriptBuilder& picture(std::string_view file) { return line("picture " + std::string(file)); }
 
   const std::string& text() const { return text_; }
 

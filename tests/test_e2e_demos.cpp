@@ -70,6 +70,16 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
   dir.write("long.txt", ten_waits);
   // What a script holds is quoted with its control characters escaped, never raw.
   dir.write("esc.txt", std::string("\x1b[2Jju\0mp\n", 10));
+  dir.write("pic.txt", "wait 1\npicture p.png\n");
+  std::string rgb_pcx(128, '\0');  // 8 bits in three planes: a picture of RGB colours
+  rgb_pcx[0] = 10;
+  rgb_pcx[3] = 8;
+  rgb_pcx[65] = 3;
+  dir.write("rgb.pcx", rgb_pcx);
+  const std::string rgb_refused =
+      "cannot show 'rgb.pcx': it is an RGB picture; it needs an indexed picture, a PNG with a "
+      "palette or a 256-colour PCX (GIMP: Image > Mode > Indexed; ImageMagick: convert FILE "
+      "-colors 256 PNG8:indexed.png)\n";
   struct Case {
     std::string command;
     int status;
@@ -91,6 +101,15 @@ TEST(EndToEnd, DemosRefuseBadStartsInWords) {
        "wavedrop: esc.txt:1: unknown command '\\x1b[2Jju\\x00mp'\n"},
       {bin("wavedrop") + " --headless missing.txt grey", 2,
        "wavedrop: cannot read script 'missing.txt': No such file or directory\n"},
+      {bin("wavedrop") + " --picture rgb.pcx --headless ok.txt grey", 1,
+       "wavedrop: " + rgb_refused},
+      {bin("driftwalk") + " --headless ok.txt --picture nope.png grey", 1,
+       "driftwalk: cannot show 'nope.png': No such file or directory\n"},
+      {bin("wavedrop") + " --headless pic.txt grey", 2,
+       "wavedrop: pic.txt:2: picture needs --picture FILE\n"},
+#ifdef KIT_WINDOW_HOST  // told before any window opens, as headless
+      {bin("driftwalk") + " --picture rgb.pcx grey", 1, "driftwalk: " + rgb_refused},
+#endif
   };
   for (const auto& c : cases) {
     const Outcome r = run(dir, c.command);
@@ -133,6 +152,11 @@ TEST(EndToEnd, HelpAndVersion) {
     const std::string help = dir.read("stdout.txt");
     EXPECT_NE(help.find("--headless SCRIPT"), std::string::npos);
     EXPECT_NE(help.find("mouse X Y B"), std::string::npos);
+    // Declared by each kind of host that shows the picture, listed once.
+    const auto picture = help.find("--picture FILE");
+    EXPECT_NE(picture, std::string::npos);
+    EXPECT_EQ(help.find("--picture FILE", picture + 1), std::string::npos);
+    EXPECT_NE(help.find("picture FILE  write"), std::string::npos);
     EXPECT_EQ(run(dir, bin(program) + " --version").status, 0);
     EXPECT_EQ(dir.read("stdout.txt").rfind(program, 0), 0u);
   }

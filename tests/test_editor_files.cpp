@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -243,6 +245,87 @@ TEST_F(EditorFiles, FailuresAreToldAndLoseNothing) {
             (std::vector<std::string>{"back", "before", "fifo.tbp", "folder.tbp", "keep.tbp",
                                       "load-fifo", "load-folder", "load-missing", "save-folder"}));
   EXPECT_TRUE(std::filesystem::is_fifo(dir_.path() / "fifo.tbp"));
+}
+
+// Sixteen colours in 8-bit levels, as other tools write them.
+std::array<int, 3> other_colour(int i) {
+  return {i * 17, 255 - i * 16, (i * 37 + 5) % 256};
+}
+int nearest_six_bit(int v) {
+  return int(std::lround(v * 63.0 / 255.0));
+}
+std::string little_endian(std::uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += char(v >> (8 * i) & 0xFF);
+  return out;
+}
+
+TEST_F(EditorFiles, OtherToolsPalettesSetTheirEntriesAndKeepTheRest) {
+  std::string jasc = "JASC-PAL\r\n0100\r\n16\r\n", gimp = "GIMP Palette\nName: test\n#\n";
+  std::string riff_data = little_endian(0x0300, 2) + little_endian(16, 2);
+  for (int i = 0; i < 16; ++i) {
+    const auto [r, g, b] = other_colour(i);
+    const std::string rgb = std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b);
+    jasc += rgb + "\r\n";
+    gimp += rgb + "\tColour " + std::to_string(i) + "\n";
+    riff_data += {char(r), char(g), char(b), '\0'};
+  }
+  const std::string riff = "RIFF" + little_endian(std::uint32_t(4 + 8 + riff_data.size()), 4) +
+                           "PAL data" + little_endian(std::uint32_t(riff_data.size()), 4) +
+                           riff_data;
+  const std::pair<const char*, const std::string&> files[] = {
+      {"t.pal", jasc}, {"t.gpl", gimp}, {"win.pal", riff}};
+  for (const auto& [name, bytes] : files) {
+    dir_.write(name, bytes);
+    ScriptBuilder s = editor_script();
+    s.dump("before");
+    hold(s, kLoadX, kRowY);
+    type(s, name).dump("loaded");
+    ASSERT_EQ(run(s), 0);
+    const std::string before = dump("before"), loaded = dump("loaded");
+    for (int i = 0; i < 256; ++i) {
+      if (i < 16) {
+        const auto [r, g, b] = other_colour(i);
+        const RGB_color want{std::uint8_t(nearest_six_bit(r)), std::uint8_t(nearest_six_bit(g)),
+                             std::uint8_t(nearest_six_bit(b))};
+        EXPECT_TRUE(same(entry(loaded, i), want)) << name << " " << i;
+      } else {
+        EXPECT_TRUE(same(entry(loaded, i), entry(before, i))) << name << " " << i;
+      }
+    }
+  }
+}
+
+TEST_F(EditorFiles, ATextPaletteWithAnErrorIsToldWithItsLineAndChangesNothing) {
+  dir_.write("bad.gpl", "GIMP Palette\n0 0 0\n1 2\n");
+  ScriptBuilder s = editor_script();
+  s.dump("before");
+  hold(s, kLoadX, kRowY);
+  type(s, "bad.gpl").dump("told");
+  hold(s, 25, 20).dump("back");
+  ASSERT_EQ(run(s), 0);
+  const std::string told = dump("told");
+  EXPECT_EQ(kit_test::console_row(told, 1), " Could not load bad.gpl:");
+  EXPECT_EQ(kit_test::console_row(told, 2), " line 3: expected \"r g b [name]\"");
+  EXPECT_EQ(dump("back").substr(64000, 768), dump("before").substr(64000, 768));
+}
+
+TEST_F(EditorFiles, AnyOtherFileLoadsAsThePaletteLayerReadsIt) {
+  // "RIFF" but no palette inside: the load steps take its bytes, each to its low six bits.
+  std::string wave = "RIFF" + little_endian(760, 4) + "WAVE";
+  wave.resize(768, '\x41');
+  dir_.write("sound.wav", wave);
+  ScriptBuilder s = editor_script();
+  hold(s, kLoadX, kRowY);
+  type(s, "sound.wav").dump("loaded");
+  ASSERT_EQ(run(s), 0);
+  const std::string loaded = dump("loaded");
+  for (int i = 0; i < 256; ++i) {
+    const RGB_color want{std::uint8_t(wave[std::size_t(i)] & 63),
+                         std::uint8_t(wave[std::size_t(256 + i)] & 63),
+                         std::uint8_t(wave[std::size_t(512 + i)] & 63)};
+    EXPECT_TRUE(same(entry(loaded, i), want)) << i;
+  }
 }
 
 TEST_F(EditorFiles, SaveCutShortKeepsTheOldFile) {

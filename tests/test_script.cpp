@@ -74,6 +74,7 @@ TEST(Script, RefusedLines) {
       {"keys \\x4", "1: \\x needs two hex digits"},
       {"keys ab\\", "1: a lone '\\' at the end of the keys"},
       {"shot", "1: shot takes FILE"},
+      {"picture", "1: picture takes FILE"},
       {"end now", "1: end takes nothing"},
       {"#ok\nwait 1\nMouse 1 1 1", "3: unknown command 'Mouse'"},
   };

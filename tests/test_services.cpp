@@ -38,6 +38,33 @@ TEST(Keyboard, TestDoesNotTakeTheKey) {
   EXPECT_EQ(vga::read_key(), 'q');
 }
 
+TEST(Keyboard, TakingAWaitingKeyCostsNoTimeAndBringsNoInput) {
+  kit_test::Headless h("keys a\\x00\\x3b\nwait 1\nkeys b\n");
+  EXPECT_EQ(vga::take_key_if_waiting(), -1);  // the script's first moment has not been run
+  EXPECT_EQ(h.m.time_ns, 0);
+  EXPECT_TRUE(vga::key_waiting());  // a charged service runs it
+  const std::int64_t after_test_ns = h.m.time_ns;
+  EXPECT_EQ(vga::take_key_if_waiting(), 'a');
+  EXPECT_EQ(vga::take_key_if_waiting(), 0);
+  EXPECT_EQ(vga::take_key_if_waiting(), 0x3b);
+  EXPECT_EQ(vga::take_key_if_waiting(), -1);
+  EXPECT_EQ(h.m.time_ns, after_test_ns);
+}
+
+TEST(Caption, KeptCutAndCountedOnlyWhenItChanges) {
+  kit_test::Headless h;
+  const std::uint32_t serial = h.m.caption_serial;
+  vga::set_caption("tintbench - sunset.tbp");
+  EXPECT_STREQ(h.m.caption.data(), "tintbench - sunset.tbp");
+  vga::set_caption("tintbench - sunset.tbp");
+  EXPECT_EQ(h.m.caption_serial, serial + 1);
+  vga::set_caption(std::string(100, 'x'));
+  EXPECT_EQ(std::string(h.m.caption.data()), std::string(vga::kCaptionBytes - 1, 'x'));
+  EXPECT_EQ(h.m.time_ns, 0);
+  h.m.reset();
+  EXPECT_STREQ(h.m.caption.data(), "");
+}
+
 TEST(Mouse, DriverFunctions) {
   kit_test::Headless h("mouse 639 199 5\nwait 1\n");
   vga::Regs out;

@@ -37,6 +37,8 @@ void Machine::reset() {
   mouse = {};
   keys.clear();
   cursor_col = cursor_row = 0;
+  caption.fill('\0');
+  ++caption_serial;
   time_ns = 0;
 }
 

@@ -35,6 +35,7 @@ inline constexpr int kModeText = 0x03;
 inline constexpr int kModeGraphics = 0x13;
 inline constexpr int kMouseButtons = 3;
 inline constexpr std::int64_t kServiceCost_ns = 10'000;  // what a driver or key call costs headless
+inline constexpr std::size_t kCaptionBytes = 64;         // the title a program gives, with its NUL
 
 // Keystrokes as the BIOS keeps them: ASCII code and scan code, a small ring that drops what
 // does not fit.
@@ -72,6 +73,9 @@ struct Machine {
   KeyBuffer keys;
   int cursor_col = 0;
   int cursor_row = 0;
+  // The title the program gives its window (empty: its name); the serial moves with each one.
+  std::array<char, kCaptionBytes> caption{};
+  std::uint32_t caption_serial = 0;
   std::int64_t time_ns = 0;  // program time; hosts move it only by pass_time_to
   Host* host = &the_bare_host;
   ScreenWatcher* watcher = nullptr;

@@ -22,12 +22,16 @@ bool Load_From_Stream(std::FILE* fptr) {
   std::uint8_t bytes[768];
   const std::size_t got = std::fread(bytes, 1, sizeof bytes, fptr);
   if (std::ferror(fptr)) return false;
+  Load_From_Bytes(bytes, got);
+  return true;
+}
+
+void Load_From_Bytes(const std::uint8_t* bytes, std::size_t got) {
   std::memcpy(NumArray, bytes, got);  // a short file leaves the rest of NumArray as it was
   for (int index = 0; index <= 255; ++index) {
     color_temp = {NumArray[0][index], NumArray[1][index], NumArray[2][index]};
     Set_Palette_Register(std::int16_t(index), &color_temp);
   }
-  return true;
 }
 
 void Load_From_File(const char* filename) {

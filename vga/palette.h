@@ -17,6 +17,9 @@ void Load_From_File(const char* filename);
 // The same steps on a stream that is already open. A read error leaves NumArray and the
 // colour table as they were and returns false.
 bool Load_From_Stream(std::FILE* fptr);
+// The steps after the read: the `got` (at most 768) bytes read into NumArray, then all 256
+// entries from it.
+void Load_From_Bytes(const std::uint8_t* bytes, std::size_t got);
 // Save steps, first half: all 256 entries into NumArray.
 void Capture_Palette();
 // Save steps, second half: NumArray into the file, which appears whole or not at all (see

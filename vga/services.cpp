@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,20 @@ std::uint8_t read_key() {
 
 void flush_keys() {
   machine().keys.clear();
+}
+
+int take_key_if_waiting() {
+  auto& m = machine();
+  return m.keys.waiting() ? m.keys.read() : -1;
+}
+
+void set_caption(std::string_view title) {
+  auto& m = machine();
+  const std::size_t length = std::min(title.size(), m.caption.size() - 1);
+  if (std::string_view(m.caption.data()) == title.substr(0, length)) return;
+  std::fill(m.caption.begin(), m.caption.end(), '\0');
+  std::copy_n(title.begin(), length, m.caption.begin());
+  ++m.caption_serial;
 }
 
 std::int64_t clock_seconds() {

@@ -26,6 +26,14 @@ void delay_ms(unsigned duration_ms);
 bool key_waiting();
 std::uint8_t read_key();  // waits for a key; no echo
 void flush_keys();
+// Takes the key at the head of the buffer, or gives -1 when none waits. Unlike the key test it
+// calls no host: it costs no program time headless and brings in no input of its own, so keys
+// reach it only through the other services (a program that reads the mouse every pass).
+int take_key_if_waiting();
+
+// The title a display may give the program's window; empty gives the program's name. Calls no
+// host and costs nothing; cut to 63 bytes (kCaptionBytes in vga/machine.h).
+void set_caption(std::string_view title);
 
 // Console text over the graphics screen: 40 x 25 cells, entry 7 on entry 0.
 inline constexpr int kConsoleColumns = 40;

@@ -10,10 +10,12 @@
 
 namespace vga {
 
-HeadlessHost::HeadlessHost(Script script, std::string program, std::string script_name)
+HeadlessHost::HeadlessHost(Script script, std::string program, std::string script_name,
+                           std::shared_ptr<const Picture> picture)
     : script_(std::move(script)),
       program_(std::move(program)),
-      script_name_(std::move(script_name)) {}
+      script_name_(std::move(script_name)),
+      picture_(std::move(picture)) {}
 
 void HeadlessHost::run_due(Machine& m) {
   while (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) {
@@ -68,6 +70,13 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
       break;
     case ScriptCommand::Kind::Dump:
       if (write_dump(m, cmd.path, error)) return;
+      break;
+    case ScriptCommand::Kind::Picture:
+      if (!picture_) {
+        error = "no picture was given (--picture FILE)";
+      } else if (write_picture(*picture_, m.dac, cmd.path, error)) {
+        return;
+      }
       break;
     case ScriptCommand::Kind::End:
       throw ProgramExit{0};

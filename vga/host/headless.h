@@ -2,9 +2,11 @@
 // The scripted host: no display, program time virtual, input and pictures from a script.
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "vga/host.h"
+#include "vga/host/picture.h"
 #include "vga/host/script.h"
 #include "vga/machine.h"
 
@@ -12,8 +14,10 @@ namespace vga {
 
 class HeadlessHost final : public Host {
  public:
-  // `program` and `script_name` only label messages.
-  HeadlessHost(Script script, std::string program, std::string script_name);
+  // `program` and `script_name` only label messages; `picture` is what the script's picture
+  // command writes as shown.
+  HeadlessHost(Script script, std::string program, std::string script_name,
+               std::shared_ptr<const Picture> picture = nullptr);
 
   void delay(Machine& m, std::int64_t duration_ns) override;
   void mouse_called(Machine& m) override { service(m); }
@@ -44,6 +48,7 @@ class HeadlessHost final : public Host {
   std::size_t next_ = 0;
   std::string program_;
   std::string script_name_;
+  std::shared_ptr<const Picture> picture_;
 };
 
 // The 64,769-byte dump: frame buffer, colour table, video mode.

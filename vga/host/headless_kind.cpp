@@ -6,6 +6,7 @@
 #include "vga/host/entry.h"
 #include "vga/host/headless.h"
 #include "vga/host/host_kind.h"
+#include "vga/host/picture.h"
 #include "vga/printable.h"
 
 namespace vga {
@@ -20,6 +21,7 @@ constexpr const char* kScriptHelp =
     "  wait MS       let MS milliseconds of program time pass\n"
     "  shot FILE     write the screen as a 320 x 200 PNG\n"
     "  dump FILE     write frame buffer, colour table and video mode (64,769 bytes)\n"
+    "  picture FILE  write the --picture as shown, a PNG of its size in the colours of now\n"
     "  end           end the program\n";
 
 // Room for hours of scripted input; a bound on what a device or a stray file can make the host
@@ -34,6 +36,7 @@ class HeadlessKind final : public HostKind {
     app.add_option("--headless", script_name_,
                    "run without a window, driven by SCRIPT ('-' for standard input)")
         ->option_text("SCRIPT");
+    add_picture_option(app);
   }
   bool wanted() const override { return !script_name_.empty(); }
   std::string help() const override { return std::string("\n") + kScriptHelp; }
@@ -52,7 +55,21 @@ class HeadlessKind final : public HostKind {
       std::fprintf(stderr, "%s: %s\n", info.name, printable(script_name_ + ":" + error).c_str());
       return nullptr;
     }
-    return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_);
+    bool failed = false;
+    auto picture = wanted_picture(info.name, failed);
+    if (failed) {
+      status = 1;
+      return nullptr;
+    }
+    for (const ScriptCommand& cmd : script->commands) {
+      if (cmd.kind == ScriptCommand::Kind::Picture && !picture) {
+        std::fprintf(stderr, "%s: %s:%d: picture needs --picture FILE\n", info.name,
+                     printable(script_name_).c_str(), cmd.line);
+        return nullptr;
+      }
+    }
+    return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_,
+                                          std::move(picture));
   }
 
  private:

@@ -8,22 +8,24 @@
 namespace vga {
 
 Layout layout_for(int output_w, int output_h, int shown_h) {
+  return layout_for(output_w, output_h, kScreenWidth, kScreenHeight, shown_h);
+}
+
+Layout layout_for(int output_w, int output_h, int width, int height, int shown_h) {
   Layout l;
-  if (static_cast<long>(output_w) * shown_h <= static_cast<long>(output_h) * kScreenWidth) {
+  if (static_cast<long>(output_w) * shown_h <= static_cast<long>(output_h) * width) {
     l.picture.w = output_w;
-    l.picture.h =
-        static_cast<int>((static_cast<long>(output_w) * shown_h + kScreenWidth / 2) / kScreenWidth);
+    l.picture.h = static_cast<int>((static_cast<long>(output_w) * shown_h + width / 2) / width);
   } else {
     l.picture.h = output_h;
-    l.picture.w =
-        static_cast<int>((static_cast<long>(output_h) * kScreenWidth + shown_h / 2) / shown_h);
+    l.picture.w = static_cast<int>((static_cast<long>(output_h) * width + shown_h / 2) / shown_h);
   }
   l.picture.w = std::max(l.picture.w, 1);
   l.picture.h = std::max(l.picture.h, 1);
   l.picture.x = (output_w - l.picture.w) / 2;
   l.picture.y = (output_h - l.picture.h) / 2;
-  l.sharp_x = std::max(1, l.picture.w / kScreenWidth);
-  l.sharp_y = std::max(1, l.picture.h / kScreenHeight);
+  l.sharp_x = std::max(1, l.picture.w / width);
+  l.sharp_y = std::max(1, l.picture.h / height);
   return l;
 }
 

@@ -21,13 +21,22 @@ struct Layout {
   friend bool operator==(const Layout&, const Layout&) = default;
 };
 
+// The rows that `rows` rows of pixels are shown as: 1.2 times as many where pixels are as tall
+// as a 4:3 monitor showed the 320 x 200 screen, else as many.
+constexpr int shown_rows(int rows, bool aspect) {
+  return aspect ? (rows * 6 + 2) / 5 : rows;
+}
+
 // The rows the 200 screen rows are shown as: 240 for a 4:3 monitor, else 200.
 constexpr int shown_height(bool aspect) {
-  return aspect ? kShownHeightAspect : 200;
+  return shown_rows(200, aspect);
 }
+static_assert(shown_height(true) == kShownHeightAspect);
 
 // The largest picture of 320 x `shown_h` proportions that fits `output_w` x `output_h`.
 Layout layout_for(int output_w, int output_h, int shown_h);
+// The same for a picture of `width` x `height` pixels shown `shown_h` rows tall.
+Layout layout_for(int output_w, int output_h, int width, int height, int shown_h);
 
 // The largest whole scale of 320 x `shown_h` that fits a desktop area, at least 1.
 int fitting_scale(int usable_w, int usable_h, int shown_h);

@@ -4,10 +4,8 @@
 #include <cstring>
 
 namespace vga {
-namespace {
 
-// Mixes two pixels of four 8-bit channels, whatever their order.
-constexpr std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight_q) {
+std::uint32_t mix_pixels(std::uint32_t p, std::uint32_t q, std::uint32_t weight_q) {
   const std::uint32_t weight_p = 256 - weight_q;
   const std::uint32_t even =
       (((p & 0x00FF00FFu) * weight_p + (q & 0x00FF00FFu) * weight_q + 0x00800080u) >> 8) &
@@ -18,8 +16,7 @@ constexpr std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t weig
   return even | odd;
 }
 
-// The same for whole rows, byte by byte in blocks held in locals, which the compiler turns
-// into vector code.
+// Byte by byte in blocks held in locals, which the compiler turns into vector code.
 void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
               std::size_t pixels, std::uint32_t weight_lower) {
   constexpr std::size_t kBlock = 16;
@@ -44,6 +41,8 @@ void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_
     o[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(p[i] * wp + q[i] * wq + 128) >> 8);
   }
 }
+
+namespace {
 
 // Each pixel of a screen row `kTimes` over.
 template <int kTimes>
@@ -136,8 +135,8 @@ const std::uint32_t* Scaler::stretched(const ShownFrame& frame, int row, int kee
   } else {
     for (std::size_t x = 0; x < column_taps_.size(); ++x) {
       const Tap& t = column_taps_[x];
-      out[x] =
-          t.weight_b == 0 ? row_pixels_[t.a] : mix(row_pixels_[t.a], row_pixels_[t.b], t.weight_b);
+      out[x] = t.weight_b == 0 ? row_pixels_[t.a]
+                               : mix_pixels(row_pixels_[t.a], row_pixels_[t.b], t.weight_b);
     }
   }
   stretched_row_[slot] = row;

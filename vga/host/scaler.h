@@ -12,6 +12,12 @@
 
 namespace vga {
 
+// Mixes two pixels of four 8-bit channels, `weight_q` 256ths of q, whatever their order.
+std::uint32_t mix_pixels(std::uint32_t p, std::uint32_t q, std::uint32_t weight_q);
+// The same for whole rows: `pixels` of `upper` and `lower` mixed into `out`.
+void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
+              std::size_t pixels, std::uint32_t weight_lower);
+
 class Scaler {
  public:
   // Draws `frame` into the buffer whose top-left pixel is at `pixels`, rows `pitch` bytes

@@ -135,8 +135,10 @@ bool parse_line(std::string_view line, int line_number, std::int64_t& now_ns, Sc
     }
     now_ns += duration_ns;
     return true;
-  } else if (name == "shot" || name == "dump") {
-    cmd.kind = name == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::Dump;
+  } else if (name == "shot" || name == "dump" || name == "picture") {
+    cmd.kind = name == "shot"   ? ScriptCommand::Kind::Shot
+               : name == "dump" ? ScriptCommand::Kind::Dump
+                                : ScriptCommand::Kind::Picture;
     if (rest.empty()) return error = std::string(name) + " takes FILE", false;
     cmd.path = std::string(rest);
   } else if (name == "end") {

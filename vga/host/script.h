@@ -9,13 +9,13 @@
 namespace vga {
 
 struct ScriptCommand {
-  enum class Kind { Mouse, Keys, Shot, Dump, End };
+  enum class Kind { Mouse, Keys, Shot, Dump, Picture, End };
   Kind kind = Kind::End;
   std::int64_t due_ns = 0;  // program time at which it takes effect
   int line = 0;
   int x = 0, y = 0, buttons = 0;  // mouse
   std::string bytes;              // keys, after escapes
-  std::string path;               // shot, dump
+  std::string path;               // shot, dump, picture
 };
 
 struct Script {

@@ -27,8 +27,11 @@ std::optional<PixelLayout> layout_of(Uint32 pixel_format) {
   return PixelLayout{format->Rshift, format->Gshift, format->Bshift, format->Amask};
 }
 
-// The system's pointer is hidden while the program shows its own, which the frame carries.
-void follow_pointer(const ShownFrame& frame) {
+// The system's pointer is hidden while the program shows its own, which the frame carries;
+// over another of the host's windows it is left to that window.
+void follow_pointer(SDL_Window* window, const ShownFrame& frame) {
+  const SDL_Window* focus = SDL_GetMouseFocus();
+  if (focus != nullptr && focus != window) return;
   const bool system_shown = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
   if (system_shown == frame.pointer.shown) {
     SDL_ShowCursor(frame.pointer.shown ? SDL_DISABLE : SDL_ENABLE);
@@ -54,7 +57,7 @@ class SurfacePresenter final : public SdlPresenter {
   PixelLayout pixel_layout() const override { return layout_; }
 
   bool present(const ShownFrame& frame) override {
-    follow_pointer(frame);
+    follow_pointer(window_, frame);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->w <= 0 || surface->h <= 0) return false;
     if (surface != surface_) scaler_.forget();  // a new surface holds nothing of ours
@@ -106,7 +109,7 @@ class RendererPresenter final : public SdlPresenter {
   PixelLayout pixel_layout() const override { return kArgb8888; }
 
   bool present(const ShownFrame& frame) override {
-    follow_pointer(frame);
+    follow_pointer(window_, frame);
     SDL_Renderer* r = renderer_.get();
     int output_w = 0, output_h = 0;
     SDL_GetRendererOutputSize(r, &output_w, &output_h);

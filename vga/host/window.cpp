@@ -18,6 +18,7 @@
 #include "vga/host/interactive.h"
 #include "vga/host/pc_keys.h"
 #include "vga/host/screenshot.h"
+#include "vga/host/sdl_picture.h"
 #include "vga/host/sdl_present.h"
 #include "vga/machine.h"
 
@@ -170,9 +171,10 @@ class WindowHost final : public Host {
     sync_time(m, Clock::now());
     if (m.mode == kModeGraphics) {
       throw_if_closed();
-      if (!window_ && !open_window()) throw ProgramExit{1};
+      if (!window_ && !open_window(m)) throw ProgramExit{1};
       frames_.expose();
       frames_.show(m, m.time_ns, *presenter_);
+      beside_frame(m, Clock::now(), true);
     } else {
       close_window();
     }
@@ -190,16 +192,29 @@ class WindowHost final : public Host {
     if (!window_) return false;
     const bool shown = frames_.show_if_due(m, !hidden_, now, program_time_ns(m, now), *presenter_);
     if (shown) last_activity_ = now;
+    beside_frame(m, now, shown);
     return shown;
+  }
+
+  // What follows the frames: the program's title, the picture in its own window.
+  void beside_frame(const Machine& m, Clock::time_point now, bool frame_shown) {
+    if (m.caption_serial != caption_serial_) {
+      caption_serial_ = m.caption_serial;
+      SDL_SetWindowTitle(window_.get(),
+                         m.caption[0] != '\0' ? m.caption.data() : options_.title.c_str());
+    }
+    if (picture_) picture_->follow(m, now, frame_shown);
   }
 
   // ---- The window.
 
-  bool open_window() {
+  bool open_window(const Machine& m) {
     int scale = options_.scale;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      const int fitting = fitting_scale(usable.w, usable.h, shown_h());
+      // With a picture beside it, the window leaves half the desktop's width to the picture.
+      const int shares = options_.picture ? 2 : 1;
+      const int fitting = fitting_scale(usable.w / shares, usable.h, shown_h());
       if (scale > fitting) {
         std::fprintf(stderr, "%s: --scale %d does not fit the desktop (%d x %d); using %d\n",
                      options_.title.c_str(), scale, usable.w, usable.h, fitting);
@@ -226,6 +241,10 @@ class WindowHost final : public Host {
     SDL_StartTextInput();
     hidden_ = false;
     SDL_ShowCursor(SDL_ENABLE);
+    if (options_.picture) {
+      picture_ =
+          PictureWindow::open(options_.picture, window_.get(), options_.aspect, options_.title, m);
+    }
     return true;
   }
 
@@ -237,6 +256,7 @@ class WindowHost final : public Host {
 
   void close_window() {
     if (!window_) return;
+    picture_.reset();
     presenter_.reset();
     window_.reset();
     SDL_StopTextInput();
@@ -296,6 +316,10 @@ class WindowHost final : public Host {
   }
 
   void handle(Machine& m, const SDL_Event& e) {
+    if (picture_ && picture_->handle(m, e)) {
+      if (picture_->closed()) picture_.reset();  // closing it closes only it
+      return;
+    }
     switch (e.type) {
       case SDL_QUIT:
         closed_ = true;
@@ -405,6 +429,7 @@ class WindowHost final : public Host {
   VideoSubsystem video_;
   WindowPtr window_;
   std::unique_ptr<SdlPresenter> presenter_;
+  std::unique_ptr<PictureWindow> picture_;
   FrameKeeper frames_;
   ButtonLatch buttons_;
 
@@ -412,6 +437,7 @@ class WindowHost final : public Host {
   Clock::time_point next_key_poll_{};
   Clock::time_point last_activity_{};  // of input or of a frame shown
   unsigned key_calls_ = 0;
+  std::uint32_t caption_serial_ = 0;
   std::uint8_t last_scan_ = 0;
   bool closed_ = false;
   bool hidden_ = false;  // minimised or unmapped: nothing to draw

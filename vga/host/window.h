@@ -7,11 +7,14 @@
 
 namespace vga {
 
+struct Picture;
+
 struct WindowOptions {
   std::string title;
   int scale = 0;  // 0: the largest that fits the desktop
   bool fullscreen = false;
-  bool aspect = true;  // 4:3, pixels 1.2 times as tall as wide
+  bool aspect = true;                      // 4:3, pixels 1.2 times as tall as wide
+  std::shared_ptr<const Picture> picture;  // shown in a window of its own beside, if any
 };
 
 // In the window F12 saves a screenshot and Alt+Enter toggles full screen; the program sees

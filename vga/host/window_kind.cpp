@@ -6,6 +6,7 @@
 
 #include "vga/host/entry.h"
 #include "vga/host/host_kind.h"
+#include "vga/host/picture.h"
 #include "vga/host/window.h"
 
 namespace vga {
@@ -39,6 +40,7 @@ class WindowKind final : public HostKind {
                                                      : std::string("takes on or off");
             },
             ""));
+    add_picture_option(app);
   }
   bool wanted() const override { return true; }
   std::string help() const override {
@@ -52,6 +54,12 @@ class WindowKind final : public HostKind {
   std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
     options_.title = info.name;
     options_.aspect = aspect_ == "on";
+    bool failed = false;
+    options_.picture = wanted_picture(info.name, failed);
+    if (failed) {
+      status = 1;
+      return nullptr;
+    }
     std::string error;
     auto host = make_window_host(options_, error);
     if (!host) {

@@ -1,0 +1,137 @@
+// Undo and redo of the colour table, and the window title that names the palette file.
+//
+// The history is the run of states the whole table has been in at the end of each step, oldest
+// first; the DAC shows the state at `table_now`. A step is everything one press of the mouse
+// buttons changed, from the press until all buttons are up, so a held +1, a whole BLEND or a
+// LOAD with its prompt are one step each. Outside a press the DAC always holds the state at
+// `table_now`, which is why a press needs no picture of the table taken at its start.
+#include <cstdio>
+#include <cstring>
+
+#include "editor/tintbench.h"
+#include "vga/services.h"
+#include "vga/vga.h"
+
+namespace tintbench {
+namespace {
+
+constexpr int kUndo_Key = 26;                     // Ctrl+Z
+constexpr int kRedo_Key = 25;                     // Ctrl+Y
+constexpr int kTables_Kept = kHistory_Steps + 1;  // the states around the steps
+
+using Table = RGB_color[256];
+
+Table Tables[kTables_Kept];  // a ring: the oldest state at `first_table`
+int first_table = 0;
+int tables_kept = 0;
+int table_now = 0;  // 0 is the oldest state kept
+bool press_open = false;
+
+Table File_Table;  // the table as last loaded or saved, or as it was at start-up
+char file_name[16] = "";
+
+Table& Table_At(int position) {
+  return Tables[(first_table + position) % kTables_Kept];
+}
+
+void Read_Table(Table& table) {
+  for (std::int16_t index = 0; index <= 255; ++index) Get_Palette_Register(index, &table[index]);
+}
+
+bool Same_Table(const Table& a, const Table& b) {
+  return std::memcmp(a, b, sizeof(Table)) == 0;
+}
+
+void Show_Title() {
+  Table now;
+  Read_Table(now);
+  const char* mark = Same_Table(now, File_Table) ? "" : " *";
+  char title[40];  // "tintbench - " and an 8.3 name fit with room to spare
+  if (file_name[0] != '\0') {
+    std::snprintf(title, sizeof title, "tintbench - %s%s", file_name, mark);
+  } else {
+    std::snprintf(title, sizeof title, "tintbench%s", mark);
+  }
+  vga::set_caption(title);
+}
+
+// The table as the history holds it at `table_now`, into the DAC and onto the panel's numbers.
+void Restore_Table() {
+  const Table& table = Table_At(table_now);
+  for (std::int16_t index = 0; index <= 255; ++index) Set_Palette_Register(index, &table[index]);
+  Update_Nums();
+  Show_Title();
+}
+
+void Undo_Step() {
+  End_Step();  // a press still held: what it changed so far is a step of its own
+  if (table_now == 0) return;
+  --table_now;
+  Restore_Table();
+}
+
+void Redo_Step() {
+  End_Step();
+  if (table_now + 1 >= tables_kept) return;
+  ++table_now;
+  Restore_Table();
+}
+
+}  // namespace
+
+void Start_History() {
+  first_table = 0;
+  tables_kept = 1;
+  table_now = 0;
+  press_open = false;
+  Read_Table(Tables[0]);
+  std::memcpy(File_Table, Tables[0], sizeof(Table));
+  file_name[0] = '\0';
+  Show_Title();
+}
+
+void Track_Press(std::int16_t mbuttons) {
+  if (mbuttons != 0) {
+    press_open = true;
+    return;
+  }
+  if (!press_open) return;
+  press_open = false;
+  End_Step();
+}
+
+void End_Step() {
+  Table now;
+  Read_Table(now);
+  if (Same_Table(now, Table_At(table_now))) return;
+  tables_kept = table_now + 1;  // a new change drops what could have been redone
+  if (tables_kept == kTables_Kept) {
+    first_table = (first_table + 1) % kTables_Kept;  // the oldest goes first
+    --tables_kept;
+    --table_now;
+  }
+  std::memcpy(Table_At(tables_kept), now, sizeof(Table));
+  table_now = tables_kept++;
+  Show_Title();
+}
+
+// The panel has no other keys: whatever else was typed is dropped, as the prompts drop what was
+// typed before them.
+void Check_History_Keys() {
+  const int key = vga::take_key_if_waiting();
+  if (key == 0) {
+    vga::take_key_if_waiting();  // a key without ASCII code: its scan code is no Ctrl+letter
+  } else if (key == kUndo_Key) {
+    Undo_Step();
+  } else if (key == kRedo_Key) {
+    Redo_Step();
+  }
+}
+
+void Palette_File_Is(const char* filename) {
+  std::snprintf(file_name, sizeof file_name, "%s", filename);
+  Read_Table(File_Table);
+  Show_Title();
+}
+
+}  // namespace tintbench

@@ -1,0 +1,89 @@
+// LOAD of other tools' palettes: JASC-PAL, GIMP and Windows RIFF files, through the
+// converter's readers (each colour to its nearest six-bit value), so that each format has one
+// reader in the kit.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/tintbench.h"
+#include "tbpconv/formats.h"
+#include "vga/vga.h"
+
+namespace tintbench {
+namespace {
+
+constexpr std::size_t kLongest_Palette = 1 << 20;  // a text palette of 256 lines is a few KiB
+
+// The format a file's first bytes begin, if it is another tool's palette. Every signature
+// begins with a letter above 63 (so does a UTF-8 byte order mark), and every byte of a palette
+// file the kit writes is at most 63: no such file is ever taken for one.
+std::optional<tbpconv::Format> Other_Format(std::string_view head) {
+  if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "PAL ") {
+    return tbpconv::Format::riff;
+  }
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  if (head.starts_with("JASC-PAL")) return tbpconv::Format::pal;
+  if (head.starts_with("GIMP Palette")) return tbpconv::Format::gpl;
+  return std::nullopt;
+}
+
+// "NAME:LINE: what" from a reader as "line LINE: what"; the prompt screen names the file.
+std::string Reason_Of(std::string_view what, const char* filename) {
+  const std::string prefix = std::string(filename) + ":";
+  if (what.starts_with(prefix)) what.remove_prefix(prefix.size());
+  const std::size_t colon = what.find(':');
+  const std::string_view number = what.substr(0, colon);
+  if (colon != std::string_view::npos && !number.empty() &&
+      number.find_first_not_of("0123456789") == std::string_view::npos) {
+    return "line " + std::string(what);
+  }
+  return std::string(what.starts_with(' ') ? what.substr(1) : what);
+}
+
+}  // namespace
+
+bool Is_Other_Palette(const std::uint8_t* head, std::size_t got) {
+  return Other_Format(std::string_view(reinterpret_cast<const char*>(head), got)).has_value();
+}
+
+bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
+                        const char* filename, std::string& reason) {
+  std::string bytes(reinterpret_cast<const char*>(head), got);
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, fptr)) > 0;) {
+    bytes.append(block, n);
+    if (bytes.size() > kLongest_Palette) {
+      reason = "too long for a palette";
+      return false;
+    }
+  }
+  if (std::ferror(fptr)) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  std::ostringstream warnings;  // the editor loads what the reader can read, as the converter does
+  const tbpconv::Source source(filename, warnings);
+  std::vector<RGB_color> colours;
+  try {
+    colours = tbpconv::dac_entries(tbpconv::read_palette(*Other_Format(bytes), bytes, source));
+  } catch (const tbpconv::ConvertError& error) {
+    reason = Reason_Of(error.what(), filename);
+    return false;
+  }
+  if (colours.size() > 256) {
+    reason = std::to_string(colours.size()) + " colours, more than 256";
+    return false;
+  }
+  // The colours go to entries 0..n-1; the other entries keep theirs.
+  for (std::size_t index = 0; index < colours.size(); ++index) {
+    Set_Palette_Register(std::int16_t(index), &colours[index]);
+  }
+  return true;
+}
+
+}  // namespace tintbench

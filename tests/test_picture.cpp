@@ -1,0 +1,249 @@
+// The user's picture (--picture): reading indexed PNG and PCX files, refusing what cannot be
+// shown, the picture as shown through the colour table, its layout and scaling in a window, and
+// the headless picture command following the editor's colours.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/panel.h"
+#include "editor/tintbench.h"
+#include "tests/kit_test.h"
+#include "tests/test_editor_util.h"
+#include "vga/host/picture.h"
+#include "vga/host/picture_view.h"
+
+namespace {
+
+// A PNG of `width` x `height` pixels in libpng's own words: `format` PNG_FORMAT_*, `pixels`
+// as that format lays them out, and a colour map of `entries` colours for a colour-mapped one.
+std::string png_file(int width, int height, png_uint_32 format,
+                     const std::vector<std::uint8_t>& pixels, int entries = 0) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = format;
+  image.colormap_entries = png_uint_32(entries);
+  std::vector<std::uint8_t> colormap(std::size_t(entries) * 3);
+  for (std::size_t i = 0; i < colormap.size(); ++i) colormap[i] = std::uint8_t(i * 7);
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colormap.data());
+  std::string bytes(size, '\0');
+  EXPECT_TRUE(
+      png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colormap.data()))
+      << image.message;
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string indexed_png(int width, int height, const std::vector<std::uint8_t>& pixels,
+                        int entries) {
+  return png_file(width, height, PNG_FORMAT_RGB_COLORMAP, pixels, entries);
+}
+
+// A PCX header: manufacturer 10, version 5, `encoding`, `bits` a pixel, the window, `planes`
+// and the bytes of a scan line.
+std::string pcx_header(int width, int height, int line_bytes, int bits = 8, int planes = 1,
+                       int encoding = 1) {
+  std::string header(128, '\0');
+  header[0] = 0x0A;
+  header[1] = 5;
+  header[2] = char(encoding);
+  header[3] = char(bits);
+  header[8] = char(width - 1);
+  header[10] = char(height - 1);
+  header[65] = char(planes);
+  header[66] = char(line_bytes);
+  return header;
+}
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  int width, height;
+  std::vector<std::uint8_t> pixels;  // empty when refused
+  const char* error;                 // the start of the reason when refused
+};
+
+TEST(Picture, ReadsIndexedPicturesAndRefusesWhatCannotBeShown) {
+  const std::vector<std::uint8_t> eight = {0, 17, 34, 255, 128, 1, 2, 3, 200, 100};
+  std::vector<std::uint8_t> sixteen;  // 7 x 2, every index of a 16-colour map (4 bits)
+  for (int i = 0; i < 14; ++i) sixteen.push_back(std::uint8_t(i + 2));
+  // 3 x 2 in lines of 4 bytes: a run of two 7s, a 9, the pad; a run of four 5s over the pad.
+  const std::string pcx = pcx_header(3, 2, 4) + "\xC2\x07\x09" + std::string(1, '\0') + "\xC4\x05" +
+                          "\x0C" + std::string(768, '\x11');
+  const ReadCase cases[] = {
+      {"8-bit PNG", indexed_png(5, 2, eight, 256), 5, 2, eight, ""},
+      {"4-bit PNG", indexed_png(7, 2, sixteen, 16), 7, 2, sixteen, ""},
+      {"PCX", pcx, 3, 2, {7, 7, 9, 5, 5, 5}, ""},
+      {"RGB PNG",
+       png_file(2, 1, PNG_FORMAT_RGB, {1, 2, 3, 4, 5, 6}),
+       0,
+       0,
+       {},
+       "it is an RGB picture; it needs an indexed picture"},
+      {"grey PNG",
+       png_file(2, 1, PNG_FORMAT_GRAY, {1, 2}),
+       0,
+       0,
+       {},
+       "it is a grey picture; it needs an indexed picture"},
+      {"too wide",
+       indexed_png(1025, 1, std::vector<std::uint8_t>(1025, 1), 256),
+       0,
+       0,
+       {},
+       "it is 1025 x 1 pixels; at most 1024 x 1024 can be shown"},
+      {"24-bit PCX",
+       pcx_header(3, 2, 4, 8, 3) + std::string(24, '\x01'),
+       0,
+       0,
+       {},
+       "it is an RGB picture; it needs an indexed picture"},
+      {"16-colour PCX",
+       pcx_header(3, 2, 2, 1, 4),
+       0,
+       0,
+       {},
+       "a PCX of 1 bits a pixel in 4 planes; it needs 256 colours"},
+      {"PCX cut short",
+       pcx_header(3, 2, 4) + "\xC2",
+       0,
+       0,
+       {},
+       "a PCX picture cut short inside its pixels"},
+      {"text", "hello", 0, 0, {}, "it is neither a PNG nor a PCX picture"},
+  };
+  kit_test::ScratchDir dir;
+  for (const ReadCase& c : cases) {
+    dir.write("pic", c.bytes);
+    std::string error;
+    const auto picture = vga::read_picture("pic", error);
+    if (c.pixels.empty()) {
+      EXPECT_FALSE(picture) << c.what;
+      EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(picture) << c.what << ": " << error;
+    EXPECT_EQ(picture->width, c.width) << c.what;
+    EXPECT_EQ(picture->height, c.height) << c.what;
+    EXPECT_EQ(picture->pixels, c.pixels) << c.what;
+  }
+  std::string error;
+  EXPECT_FALSE(vga::read_picture("missing.png", error));
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+// A PNG file read back as 8-bit RGB, row after row.
+std::vector<std::uint8_t> rgb_of(const std::string& bytes, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  width = int(image.width);
+  height = int(image.height);
+  return rgb;
+}
+
+int eight_bit(int six) {
+  return int(std::lround(six * 255.0 / 63.0));
+}
+
+TEST(Picture, WrittenAsShownThroughTheColourTable) {
+  kit_test::ScratchDir dir;
+  const vga::Picture picture{"p", 2, 1, {3, 200}};
+  std::array<RGB_color, 256> dac{};
+  dac[3] = {63, 0, 32};
+  dac[200] = {1, 2, 3};
+  std::string error;
+  ASSERT_TRUE(vga::write_picture(picture, dac, "out.png", error)) << error;
+  int w = 0, h = 0;
+  const auto rgb = rgb_of(dir.read("out.png"), w, h);
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(rgb, (std::vector<std::uint8_t>{255, 0, std::uint8_t(eight_bit(32)), 4, 8, 12}));
+}
+
+TEST(PictureView, LayoutOfAnyPictureSize) {
+  using vga::Layout;
+  EXPECT_EQ(vga::shown_rows(200, true), 240);
+  EXPECT_EQ(vga::shown_rows(40, true), 48);
+  EXPECT_EQ(vga::shown_rows(1024, true), 1229);  // 1228.8, rounded
+  EXPECT_EQ(vga::shown_rows(1024, false), 1024);
+  // 64 x 40 at ten times, 4:3; 1024 x 1229 squeezed into 100 x 100, centred across.
+  EXPECT_EQ(vga::layout_for(640, 480, 64, 40, 48), (Layout{{0, 0, 640, 480}, 10, 12}));
+  EXPECT_EQ(vga::layout_for(100, 100, 1024, 1024, 1229), (Layout{{8, 0, 83, 100}, 1, 1}));
+  // The screen's own layout is the same rule.
+  EXPECT_EQ(vga::layout_for(1000, 500, 320, 200, 240), vga::layout_for(1000, 500, 240));
+}
+
+TEST(PictureView, PointsOntoThePicture) {
+  const vga::Layout l{{10, 0, 80, 48}, 10, 12};  // an 8 x 4 picture
+  using P = vga::PicturePoint;
+  EXPECT_EQ(vga::picture_point(l, 8, 4, 10, 0), (P{0, 0}));
+  EXPECT_EQ(vga::picture_point(l, 8, 4, 89, 47), (P{7, 3}));
+  EXPECT_EQ(vga::picture_point(l, 8, 4, 50, 24), (P{4, 2}));
+  EXPECT_FALSE(vga::picture_point(l, 8, 4, 9, 10));   // left of it
+  EXPECT_FALSE(vga::picture_point(l, 8, 4, 90, 10));  // right of it
+}
+
+TEST(PictureView, WholeMultiplesAreSharpBlocksInTheColoursOfNow) {
+  const vga::Picture picture{"p", 2, 2, {1, 2, 3, 4}};
+  vga::ColourLut lut{};
+  for (std::uint32_t i = 0; i < 256; ++i) lut[i] = 0xFF000000u | i * 0x010101u;
+  // A 5 x 4 buffer: the picture twice over in 4 x 4, one margin column.
+  std::vector<std::uint32_t> out(5 * 4, 0);
+  vga::PictureScaler scaler;
+  scaler.draw(picture, lut, 0xFF000000u, {{0, 0, 4, 4}, 2, 2},
+              reinterpret_cast<std::uint8_t*>(out.data()), 5 * 4, 5, 4);
+  const std::vector<std::uint32_t> want = {
+      lut[1], lut[1], lut[2], lut[2], 0xFF000000u, lut[1], lut[1], lut[2], lut[2], 0xFF000000u,
+      lut[3], lut[3], lut[4], lut[4], 0xFF000000u, lut[3], lut[3], lut[4], lut[4], 0xFF000000u};
+  EXPECT_EQ(out, want);
+  lut[4] = 0xFF123456u;  // a new colour table: the next frame shows it
+  scaler.draw(picture, lut, 0xFF000000u, {{0, 0, 4, 4}, 2, 2},
+              reinterpret_cast<std::uint8_t*>(out.data()), 5 * 4, 5, 4);
+  EXPECT_EQ(out[3 * 5 + 3], 0xFF123456u);
+}
+
+TEST(PictureCommand, FollowsTheEditorsColourTable) {
+  kit_test::ScratchDir dir;
+  std::vector<std::uint8_t> every;  // 16 x 16: index y * 16 + x
+  for (int i = 0; i < 256; ++i) every.push_back(std::uint8_t(i));
+  auto picture = std::make_shared<vga::Picture>(vga::Picture{"every", 16, 16, every});
+  constexpr auto kClear = tintbench::button_middle(28);
+  kit_test::ScriptBuilder s = editor_test::editor_script();
+  s.picture("start.png").dump("start");
+  editor_test::hold(s, kClear.x, kClear.y);
+  s.picture("cleared.png").dump("cleared");
+  kit_test::Headless h(s.text(), picture);
+  ASSERT_EQ(h.run(&tintbench::main), 0);
+  for (const char* name : {"start", "cleared"}) {
+    const editor_test::Dump d{dir.read(name)};
+    int w = 0, h2 = 0;
+    const auto rgb = rgb_of(dir.read(std::string(name) + ".png"), w, h2);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h2, 16);
+    for (int i = 0; i < 256; ++i) {
+      const RGB_color c = d.entry(i);
+      const std::vector<std::uint8_t> want = {std::uint8_t(eight_bit(c.red)),
+                                              std::uint8_t(eight_bit(c.green)),
+                                              std::uint8_t(eight_bit(c.blue))};
+      ASSERT_EQ(std::vector<std::uint8_t>(rgb.begin() + 3 * i, rgb.begin() + 3 * i + 3), want)
+          << name << " index " << i;
+    }
+  }
+  // Between the two pictures the clear made entries 1..254 black.
+  const editor_test::Dump cleared{dir.read("cleared")};
+  for (int i = 1; i <= 254; ++i)
+    ASSERT_EQ(editor_test::rgb(cleared.entry(i)), (editor_test::Rgb{}));
+  EXPECT_NE(dir.read("start.png"), dir.read("cleared.png"));
+}
+
+}  // namespace
