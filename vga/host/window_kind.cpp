@@ -34,6 +34,9 @@ class WindowKind final : public HostKind {
     app.add_option("--aspect", aspect_, "4:3 like a VGA monitor (on, the default) or square pixels")
         ->option_text("on|off")
         ->check(CLI::IsMember({"on", "off"}));
+    app.add_flag("--crt", options_.crt,
+                 "as a VGA monitor showed it: scanlines, glow, a curve (Ctrl+F12\n"
+                 "toggles it, Shift+F12 saves the window as shown)");
   }
   bool wanted() const override { return true; }
 
