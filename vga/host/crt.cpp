@@ -7,7 +7,9 @@
 // The passes over the frame are loops of arithmetic that the compiler makes vector code of:
 // twice as wide where the processor has AVX2, chosen when the program starts.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#include <immintrin.h>
 #define KIT_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#define KIT_WIDER_VECTORS_X86 1
 #else
 #define KIT_WIDER_VECTORS
 #endif
@@ -44,9 +46,44 @@ constexpr std::uint32_t dim(std::uint32_t p, std::uint32_t factor) {
   return even | odd;
 }
 
+#if defined(KIT_WIDER_VECTORS_X86)
+// Eight pixels a step, each pixel's factor in both 16-bit halves of its 32 bits so that the even
+// and the odd channels are multiplied in 16-bit lanes apart: the compiler's own vector code
+// would multiply in 32 bits, at several times the cost.
+__attribute__((target("avx2"))) void dim_span_avx2(const std::uint32_t* in,
+                                                   const std::uint8_t* factor, std::uint32_t opaque,
+                                                   std::uint32_t* out, int count) {
+  const __m256i even_mask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i odd_mask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m256i opaque8 = _mm256_set1_epi32(static_cast<int>(opaque));
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    long long eight = 0;
+    std::memcpy(&eight, factor + x, sizeof eight);
+    const __m256i f32 = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(eight));
+    const __m256i f = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+    const __m256i even =
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, even_mask), f), 7);
+    const __m256i odd = _mm256_and_si256(
+        _mm256_slli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), f), 1), odd_mask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_or_si256(_mm256_or_si256(even, odd), opaque8));
+  }
+  for (; x < count; ++x) out[x] = dim(in[x], factor[x]) | opaque;
+}
+#endif
+
 // Output pixels from a scanline's pixels, each dimmed by its factor in 128ths (0..128).
-KIT_WIDER_VECTORS void dim_span(const std::uint32_t* in, const std::uint8_t* factor,
-                                std::uint32_t opaque, std::uint32_t* out, int count) {
+void dim_span(const std::uint32_t* in, const std::uint8_t* factor, std::uint32_t opaque,
+              std::uint32_t* out, int count) {
+#if defined(KIT_WIDER_VECTORS_X86)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    dim_span_avx2(in, factor, opaque, out, count);
+    return;
+  }
+#endif
   for (int x = 0; x < count; ++x) out[x] = dim(in[x], factor[x]) | opaque;
 }
 
