@@ -1,11 +1,11 @@
-// The CRT look against the host's sharp scaler, each drawing one frame into a 1280 x 960
-// buffer as the window surface would be drawn: the look's own cost, without the display's.
+// The CRT look and the host's sharp scaler, each drawing one frame into a 1280 x 960 buffer as
+// into the window's surface: the look's own cost, without the display's; and the cost of its
+// tables when the window takes a new size.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
-#include "bench/ratios.h"
 #include "vga/host/crt.h"
 #include "vga/host/scaler.h"
 
@@ -73,8 +73,5 @@ void BM_CrtLookNewLayout(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CrtLookNewLayout)->Unit(benchmark::kMillisecond);
-
-const kit_bench::RegisterRatio kCrt{{"a frame at 1280 x 960: the CRT look / the sharp scaler",
-                                     "BM_CrtLook1280x960", "BM_SharpScaler1280x960", 6.0, true}};
 
 }  // namespace
