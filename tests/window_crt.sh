@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The CRT look in real windows on a virtual X server: clicks on strip entries near the corners
-# of the curved picture pick the entries drawn under the pointer; Ctrl+F12 turns the look off
-# and on and never reaches the program; Shift+F12 saves what the window shows, pixel for pixel
-# at its size; F12 still saves the kit's own picture.
+# The CRT look in real windows on a virtual X server, drawn into the window's surface and through
+# SDL's renderer: clicks on strip entries near the corners of the curved picture pick the
+# entries drawn under the pointer; Ctrl+F12 turns the look off and on and never reaches the
+# program; Shift+F12 saves what the window shows, pixel for pixel at its size; F12 still saves
+# the kit's own picture.
 #
 #   window_crt.sh DIR_OF_BINARIES PALETTE_FILE
 set -u
@@ -60,19 +61,25 @@ expect_saved() {
   return 1
 }
 
-# ---- The editor with the look: clicks near the curved corners.
-if start tintbench --crt; then
-  [[ $(window_size) == 1280x960 ]] || fail "tintbench's window is not 1280x960"
+# editor_with_look HOW: the editor with the look, drawn in the window HOW says, clicked near the
+# curved corners; its pictures with and without the look.
+editor_with_look() {
+  local how=$1 at column box chosen left right
+  [[ $(window_size) == 1280x960 ]] || fail "$how: tintbench's window is not 1280x960"
   sleep 1  # the panel is up
   crt_click 1 "$first" "$strip_row"
   crt_click 3 "$last" "$strip_row"
   # Shift+F12: the window as it shows the look, pointer and all.
   press shift+F12
-  expect_saved "Shift+F12 with the look" "$run_dir/tintbench-0001.png"
-  "$probe" rgbcheck "$run_dir/tintbench-0001.png" 1280x960 >"$work/rgb.log" &&
-    ok "$(cat "$work/rgb.log")" || fail "$(cat "$work/rgb.log")"
+  expect_saved "$how: Shift+F12 with the look" "$run_dir/tintbench-0001.png"
+  if "$probe" rgbcheck "$run_dir/tintbench-0001.png" 1280x960 >"$work/rgb.log"; then
+    ok "$how: $(cat "$work/rgb.log")"
+  else
+    fail "$how: $(cat "$work/rgb.log")"
+  fi
   press F12
-  expect_png "F12 with the look is the kit's own picture" "$run_dir/tintbench-0002.png" 1600x1200
+  expect_png "$how: F12 with the look is the kit's own picture" "$run_dir/tintbench-0002.png" \
+    1600x1200
   # Without the look the boxes show the entries picked, and the pixels are told apart.
   press ctrl+F12
   sleep 0.5
@@ -87,13 +94,24 @@ if start tintbench --crt; then
     if [[ $chosen == "$left" || $chosen == "$right" ]]; then
       fail "strip column $column is not told apart from its neighbours: ($left) ($chosen) ($right)"
     fi
-    expect_pixel "a click on entry $((column - 31)) near the corner: box $2 shows ($chosen)" \
+    expect_pixel "$how: a click on entry $((column - 31)) near the corner: box $2 shows ($chosen)" \
       "${box[@]}" "$chosen"
   done
   press shift+F12
-  expect_saved "Shift+F12 without the look" "$run_dir/tintbench-0003.png"
+  expect_saved "$how: Shift+F12 without the look" "$run_dir/tintbench-0003.png"
   "$probe" close "$window"
-  expect_exit "tintbench closed"
+  expect_exit "$how: tintbench closed"
+}
+
+# ---- The editor with the look: into the window's surface (the default here), and through
+# SDL's renderer into a texture of the window's size.
+if start tintbench --crt; then
+  editor_with_look "surface"
+fi
+run_dir=$work/renderer
+mkdir "$run_dir"
+if SDL_RENDER_DRIVER=opengl start tintbench --crt; then
+  editor_with_look "renderer"
 fi
 
 # ---- wavedrop ends on any key, but not on the look's keys.
