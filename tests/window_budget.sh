@@ -179,7 +179,7 @@ if start wavedrop "$palette"; then
     plain_used=$(($(ticks_of "$plain_pid") - plain_before))
     crt_used=$(($(ticks_of "$program_pid") - crt_before))
     verdict="wavedrop with the CRT look: $crt_used ticks in 5 s, without it $plain_used"
-    times=$(awk -v c="$crt_used" -v p="$plain_used" 'BEGIN { printf "%.2f", p > 0 ? c / p : 99 }')
+    times=$(awk -v c="$crt_used" -v p="$plain_used" 'BEGIN { printf "%.2f", (p > 0 ? c / p : 99) }')
     if awk -v x="$times" -v t="$crt_times" 'BEGIN { exit !(x <= t) }'; then
       ok "$verdict: $times times (budget $crt_times)"
     else
