@@ -101,11 +101,9 @@ struct Curve {
   }
 };
 
-}  // namespace
-
-ScreenPoint crt_screen_point(const Layout& layout, double output_x, double output_y) {
-  const Rect& p = layout.picture;
-  const Curve curve(p);
+// The two below through a curve made once for the picture, so that the tables of a layout and
+// the mouse go through the same arithmetic.
+ScreenPoint screen_point(const Curve& curve, const Rect& p, double output_x, double output_y) {
   const double nx = 2.0 * (output_x - p.x) / p.w - 1.0;
   const double ny = 2.0 * (output_y - p.y) / p.h - 1.0;
   const double bulge = curve.bulge(nx, ny);
@@ -114,9 +112,7 @@ ScreenPoint crt_screen_point(const Layout& layout, double output_x, double outpu
   return {kScreenWidth / 2.0 * (u + 1.0), kScreenHeight / 2.0 * (v + 1.0)};
 }
 
-double crt_scan_x(const Layout& layout, double output_x, int row) {
-  const Rect& p = layout.picture;
-  const Curve curve(p);
+double scan_x(const Curve& curve, const Rect& p, double output_x, int row) {
   const double nx = 2.0 * (output_x - p.x) / p.w - 1.0;
   const double v = (row + 0.5) / (kScreenHeight / 2.0) - 1.0;
   // v = ny bulge(nx, ny) / norm_y rises steadily with ny: Newton's steps from ny = v.
@@ -131,6 +127,16 @@ double crt_scan_x(const Layout& layout, double output_x, int row) {
   }
   const double u = nx * curve.bulge(nx, ny) / curve.norm_x;
   return kScreenWidth / 2.0 * (u + 1.0);
+}
+
+}  // namespace
+
+ScreenPoint crt_screen_point(const Layout& layout, double output_x, double output_y) {
+  return screen_point(Curve(layout.picture), layout.picture, output_x, output_y);
+}
+
+double crt_scan_x(const Layout& layout, double output_x, int row) {
+  return scan_x(Curve(layout.picture), layout.picture, output_x, row);
 }
 
 DriverPoint crt_driver_point(const Layout& layout, int window_x, int window_y, int window_w,
@@ -148,6 +154,7 @@ void CrtLook::build(const Layout& layout) {
   const Rect& p = layout.picture;
   sub_ = layout.sharp_x >= kMostSamples ? kMostSamples : 2;
   const auto width = static_cast<std::size_t>(p.w);
+  const Curve curve(p);
 
   // The beam across a pixel: each of its samples takes the light of its own pixel and of the
   // one beside it on its side through a Gaussian blur of a box (the pixel on the far side
@@ -179,13 +186,13 @@ void CrtLook::build(const Layout& layout) {
 
   // Along each screen row, at every output column, the sample its scanline shows there.
   const int columns = kScreenWidth * sub_;
-  std::vector<double> scan_x(width * kScreenHeight);
+  std::vector<double> xs(width * kScreenHeight);
   scan_sample_.assign(width * kScreenHeight, 0);
   for (int row = 0; row < kScreenHeight; ++row) {
     for (int ox = 0; ox < p.w; ++ox) {
       const std::size_t i = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(ox);
-      scan_x[i] = crt_scan_x(layout, p.x + ox + 0.5, row);
-      const int column = std::clamp(static_cast<int>(std::floor(scan_x[i] * sub_)), 0, columns - 1);
+      xs[i] = scan_x(curve, p, p.x + ox + 0.5, row);
+      const int column = std::clamp(static_cast<int>(std::floor(xs[i] * sub_)), 0, columns - 1);
       scan_sample_[i] = static_cast<std::uint16_t>(column % sub_ * kScreenWidth + column / sub_);
     }
   }
@@ -209,7 +216,7 @@ void CrtLook::build(const Layout& layout) {
         std::pow(1.0 - kCrtVignette * t * t * t * t, 1.0 / kDisplayGamma);
   }
   const auto step = [](double t) {
-    return static_cast<std::size_t>(std::lround(std::min(std::abs(t), 1.0) * kSteps));
+    return static_cast<std::size_t>(std::min(std::abs(t), 1.0) * kSteps + 0.5);
   };
   const double px_per_x = static_cast<double>(p.w) / kScreenWidth;
   factor_.assign(width * static_cast<std::size_t>(p.h), 0);
@@ -218,12 +225,12 @@ void CrtLook::build(const Layout& layout) {
   for (int oy = 0; oy < p.h; ++oy) {
     run_first_[static_cast<std::size_t>(oy)] = runs_.size();
     for (int ox = 0; ox < p.w; ++ox) {
-      const ScreenPoint s = crt_screen_point(layout, p.x + ox + 0.5, p.y + oy + 0.5);
+      const ScreenPoint s = screen_point(curve, p, p.x + ox + 0.5, p.y + oy + 0.5);
       const int row = std::clamp(static_cast<int>(std::floor(s.y)), 0, kScreenHeight - 1);
       if (runs_.size() == run_first_[static_cast<std::size_t>(oy)] || runs_.back().row != row) {
         runs_.push_back({ox, row});
       }
-      const double x = scan_x[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(ox)];
+      const double x = xs[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(ox)];
       const double inside = std::min(std::min(x, kScreenWidth - x) * px_per_x,
                                      std::min(s.y, kScreenHeight - s.y) * row_px);
       const double edge = std::clamp(inside + 0.5, 0.0, 1.0);
@@ -234,7 +241,7 @@ void CrtLook::build(const Layout& layout) {
                            edge_level[step(s.y / (kScreenHeight / 2.0) - 1.0)] *
                            (edge < 1.0 ? std::pow(edge, 1.0 / kDisplayGamma) : 1.0);
       factor_[static_cast<std::size_t>(oy) * width + static_cast<std::size_t>(ox)] =
-          static_cast<std::uint8_t>(std::lround(128.0 * level));
+          static_cast<std::uint8_t>(128.0 * level + 0.5);
     }
   }
   run_first_.back() = runs_.size();
