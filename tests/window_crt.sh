@@ -11,6 +11,7 @@ set -u
 bin=${1:?usage: window_crt.sh DIR_OF_BINARIES PALETTE_FILE}
 palette=${2:?usage: window_crt.sh DIR_OF_BINARIES PALETTE_FILE}
 [[ $palette == /* ]] || palette=$PWD/$palette
+start_palette=$(dirname "$palette")/start.tbp  # the editor's colours when it starts
 source "$(dirname "$0")/window_lib.sh"
 need tintbench wavedrop
 start_xvfb
@@ -20,6 +21,15 @@ box_b=(189 93)
 strip_row=172   # the strip's rows are 143..173, column c shows entry c - 31
 first=33        # entry 2, near the bottom left corner of the picture
 last=284        # entry 253, near the bottom right corner
+
+# The entries picked differ from those beside them and from the boxes' first colour (entry 0),
+# so that a click one pixel off, or none, would show.
+for entry in $((first - 31)) $((last - 31)); do
+  for other in 0 $((entry - 1)) $((entry + 1)); do
+    [[ $("$probe" entry "$start_palette" "$entry") != $("$probe" entry "$start_palette" "$other") ]] ||
+      fail "entry $entry of $start_palette looks like entry $other"
+  done
+done
 
 # crt_point X Y: "X Y" of the window pixel (1280 x 960, the picture filling it) over the middle
 # of screen pixel X, Y through the curve: u = nx (1 + k r2) / (1 + 0.64 k), v = ny (1 + k r2) /
@@ -61,14 +71,23 @@ expect_saved() {
   return 1
 }
 
+# wait_for_panel: the editor has drawn its panel (the strip's middle is not black).
+wait_for_panel() {
+  local _
+  for _ in $(seq 50); do
+    [[ $(colour_at 160 158) != "0 0 0" ]] && return 0
+    sleep 0.1
+  done
+  fail "no panel in the window"
+  return 1
+}
+
 # editor_with_look HOW: the editor with the look, drawn in the window HOW says, clicked near the
 # curved corners; its pictures with and without the look.
 editor_with_look() {
-  local how=$1 at column box chosen left right
+  local how=$1 at column entry box colour
   [[ $(window_size) == 1280x960 ]] || fail "$how: tintbench's window is not 1280x960"
-  sleep 1  # the panel is up
-  crt_click 1 "$first" "$strip_row"
-  crt_click 3 "$last" "$strip_row"
+  wait_for_panel || return 1
   # Shift+F12: the window as it shows the look, pointer and all.
   press shift+F12
   expect_saved "$how: Shift+F12 with the look" "$run_dir/tintbench-0001.png"
@@ -80,22 +99,19 @@ editor_with_look() {
   press F12
   expect_png "$how: F12 with the look is the kit's own picture" "$run_dir/tintbench-0002.png" \
     1600x1200
-  # Without the look the boxes show the entries picked, and the pixels are told apart.
+  crt_click 1 "$first" "$strip_row"
+  crt_click 3 "$last" "$strip_row"
+  # Without the look the boxes show the entries picked.
   press ctrl+F12
-  sleep 0.5
   for at in "$first A" "$last B"; do
     set -- $at
     column=$1
+    entry=$((column - 31))
     box=(${box_a[@]})
     [[ $2 == B ]] && box=(${box_b[@]})
-    chosen=$(colour_at "$column" "$strip_row")
-    left=$(colour_at $((column - 1)) "$strip_row")
-    right=$(colour_at $((column + 1)) "$strip_row")
-    if [[ $chosen == "$left" || $chosen == "$right" ]]; then
-      fail "strip column $column is not told apart from its neighbours: ($left) ($chosen) ($right)"
-    fi
-    expect_pixel "$how: a click on entry $((column - 31)) near the corner: box $2 shows ($chosen)" \
-      "${box[@]}" "$chosen"
+    colour=$("$probe" entry "$start_palette" "$entry")
+    expect_pixel "$how: a click on entry $entry near the corner: box $2 shows ($colour)" \
+      "${box[@]}" "$colour"
   done
   press shift+F12
   expect_saved "$how: Shift+F12 without the look" "$run_dir/tintbench-0003.png"
@@ -118,7 +134,6 @@ fi
 run_dir=$work/wavedrop
 mkdir "$run_dir"
 if start wavedrop --crt "$palette"; then
-  sleep 1
   press ctrl+F12
   expect_picture "wavedrop after Ctrl+F12 shows its band without the look" "$palette" --wavedrop \
     --size 1280x960
