@@ -24,8 +24,8 @@
 // The light. A channel's 8-bit level c (the DAC's six bits on the wire) gives the light
 // (c / 255)^kCrtGamma, as the tube did with the voltage; a light L is put in the buffer as the
 // level 255 L^(1 / kDisplayGamma), which a display of that gamma shows as L. Light is spread and
-// mixed as L^(2 / kDisplayGamma), within a tenth of a power of the light itself, so that the
-// level is a square root. Along a row:
+// mixed as L^(2 / kDisplayGamma), L to the power 0.91, near enough the light itself, so that the
+// level is its square root. Along a row:
 //
 //   spread    the beam at each of 4 points across a pixel (2 below four output pixels a screen
 //             pixel), each point's light from its pixel and the one beside it on its side: each
