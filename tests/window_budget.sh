@@ -4,7 +4,8 @@
 # has next to nothing to draw then), after which the picture comes back; the peak memory of
 # each is printed. Frame pacing from the host's
 # frame log: every frame shows the newest colour table, frames come at least 50 a second
-# while wavedrop runs, and each of the editor's rotations is shown.
+# while wavedrop runs, and each of the editor's rotations is shown. With the CRT look wavedrop
+# takes at most 3 times the CPU it takes without.
 #
 #   window_budget.sh DIR_OF_BINARIES PALETTE_FILE
 set -u
@@ -160,6 +161,37 @@ if TINTBENCH_FRAME_LOG=$log start tintbench; then
   else
     fail "rotations and frames: $verdict"
   fi
+fi
+
+# ---- The CRT look at 1280 x 960: wavedrop with it and without, side by side over the same 5 s
+# (the look's window over the other), the look at most 3 times the CPU of the plain presenter.
+crt_times=3
+if start wavedrop "$palette"; then
+  band "wavedrop without the look"
+  plain_pid=$program_pid
+  plain_window=$window
+  if start wavedrop --crt "$palette"; then
+    sleep 1  # past the look's tables
+    ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+    plain_before=$(ticks_of "$plain_pid")
+    crt_before=$(ticks_of "$program_pid")
+    sleep 5  # the span measured
+    plain_used=$(($(ticks_of "$plain_pid") - plain_before))
+    crt_used=$(($(ticks_of "$program_pid") - crt_before))
+    verdict="wavedrop with the CRT look: $crt_used ticks in 5 s, without it $plain_used"
+    times=$(awk -v c="$crt_used" -v p="$plain_used" 'BEGIN { printf "%.2f", (p > 0 ? c / p : 99) }')
+    if awk -v x="$times" -v t="$crt_times" 'BEGIN { exit !(x <= t) }'; then
+      ok "$verdict: $times times (budget $crt_times)"
+    else
+      fail "$verdict: $times times, over the budget of $crt_times"
+    fi
+    press x
+    expect_exit "wavedrop with the look after a key"
+  fi
+  program_pid=$plain_pid
+  window=$plain_window
+  press x
+  expect_exit "wavedrop without the look after a key"
 fi
 
 finish

@@ -26,6 +26,10 @@
 //                                                    exit status 0 when the window shows the
 //                                                    picture (320 x 200 or a multiple), but for
 //                                                    the pointer
+//   window_probe rgbcheck FILE.png WxH               exit status 0 when FILE is an 8-bit RGB PNG
+//                                                    of that size
+//   window_probe same WINDOW PICTURE.png             exit status 0 when the window's pixels are
+//                                                    the picture's, every one
 //   window_probe save WINDOW OUT.png                 the window's content, to look at
 //   window_probe close WINDOW                        sends WM_DELETE_WINDOW
 #include <X11/Xlib.h>
@@ -629,6 +633,29 @@ int main(int argc, char** argv) {
     if (failures == 0) std::printf("the window shows %s\n", argv[3]);
     return failures == 0 ? 0 : 1;
   }
+  if (command == "rgbcheck" && argc == 4) {
+    int w = 0, h = 0;
+    if (std::sscanf(argv[3], "%dx%d", &w, &h) != 2) die("rgbcheck takes WxH");
+    const PngImage png(argv[2]);
+    const bool rgb = png.image.format == PNG_FORMAT_RGB;
+    std::printf("%s: %ux%u, %s\n", argv[2], png.image.width, png.image.height,
+                rgb ? "RGB" : "not 8-bit RGB");
+    return rgb && png.image.width == unsigned(w) && png.image.height == unsigned(h) ? 0 : 1;
+  }
+  if (command == "same" && argc == 4) {
+    const Image shot = capture(argv[2]);
+    const Image picture = read_png_rgb(argv[3]);
+    if (shot.width != picture.width || shot.height != picture.height) {
+      std::printf("the window is %dx%d, %s %dx%d\n", shot.width, shot.height, argv[3],
+                  picture.width, picture.height);
+      return 1;
+    }
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+      differ += shot.pixels[i] != picture.pixels[i];
+    std::printf("%zu of %zu pixels differ\n", differ, shot.pixels.size());
+    return differ == 0 ? 0 : 1;
+  }
   if (command == "save" && argc == 4) {
     write_png(capture(argv[2]), argv[3]);
     return 0;
@@ -643,6 +670,7 @@ int main(int argc, char** argv) {
       "       pngcheck FILE.png WxH [--palette P] [--like WINDOW [--aspect on|off]]\n"
       "                             [--pointer X Y] |\n"
       "       shows WINDOW PICTURE.png [--aspect on|off] [--pointer X Y] |\n"
-      "       save WINDOW OUT.png | close WINDOW\n");
+      "       rgbcheck FILE.png WxH | same WINDOW PICTURE.png | save WINDOW OUT.png |\n"
+      "       close WINDOW\n");
   return 2;
 }

@@ -31,6 +31,38 @@ void append_bytes(png_structp png, png_bytep bytes, png_size_t size) {
 
 void flush_nothing(png_structp) {}
 
+// One PNG of `width` x `height` pixels of `colour_type`, with `palette` if it has one, trying
+// only `filters` if not 0; `write_rows` hands libpng every row. The rows' buffers live outside,
+// as a libpng error jumps over this function's callees.
+template <class WriteRows>
+bool encode_png(int width, int height, int colour_type, std::span<const png_color> palette,
+                int filters, WriteRows write_rows, std::string& png, std::string& error) {
+  png.clear();
+  png_structp writer =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
+  png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&writer, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(writer))) {
+    png_destroy_write_struct(&writer, &info);
+    png.clear();
+    return false;
+  }
+  png_set_write_fn(writer, &png, append_bytes, flush_nothing);
+  png_set_IHDR(writer, info, png_uint_32(width), png_uint_32(height), 8, colour_type,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(writer, info, palette.data(), int(palette.size()));
+  if (filters != 0) png_set_filter(writer, PNG_FILTER_TYPE_BASE, filters);
+  png_write_info(writer, info);
+  write_rows(writer);
+  png_write_end(writer, nullptr);
+  png_destroy_write_struct(&writer, &info);
+  return true;
+}
+
 }  // namespace
 
 Rgb8Palette shown_palette(const std::array<RGB_color, 256>& dac) {
@@ -50,68 +82,54 @@ bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int hei
     error = "no image to write";
     return false;
   }
-  png_structp writer =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
-  png_infop info = writer ? png_create_info_struct(writer) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&writer, nullptr);
-    error = "out of memory";
-    return false;
-  }
   std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(scale_x));
   std::vector<png_color> colours;
   for (const auto& c : palette) colours.push_back({c[0], c[1], c[2]});
-  if (setjmp(png_jmpbuf(writer))) {
-    png_destroy_write_struct(&writer, &info);
-    png.clear();
-    return false;
-  }
-  png_set_write_fn(writer, &png, append_bytes, flush_nothing);
-  png_set_IHDR(writer, info, png_uint_32(width * scale_x), png_uint_32(height * scale_y), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(writer, info, colours.data(), int(colours.size()));
+  const auto write_rows = [&](png_structp writer) {
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* source = pixels.data() + std::size_t(y) * std::size_t(width);
+      for (std::size_t x = 0; x < std::size_t(width); ++x) {
+        std::fill_n(row.begin() + std::ptrdiff_t(x * std::size_t(scale_x)), scale_x, source[x]);
+      }
+      for (int copy = 0; copy < scale_y; ++copy) png_write_row(writer, row.data());
+    }
+  };
   // Enlarged rows repeat: the "up" filter makes the copies all zero, and trying the other
   // filters on every row would only cost time.
-  png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
-  png_write_info(writer, info);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* source = pixels.data() + std::size_t(y) * std::size_t(width);
-    for (std::size_t x = 0; x < std::size_t(width); ++x) {
-      std::fill_n(row.begin() + std::ptrdiff_t(x * std::size_t(scale_x)), scale_x, source[x]);
-    }
-    for (int copy = 0; copy < scale_y; ++copy) png_write_row(writer, row.data());
+  return encode_png(width * scale_x, height * scale_y, PNG_COLOR_TYPE_PALETTE, colours,
+                    PNG_FILTER_NONE | PNG_FILTER_UP, write_rows, png, error);
+}
+
+bool encode_png_rgb(std::span<const std::uint8_t> rgb, int width, int height, std::string& png,
+                    std::string& error) {
+  png.clear();
+  const std::size_t row_bytes = std::size_t(width) * 3;
+  if (width < 1 || height < 1 || rgb.size() < row_bytes * std::size_t(height)) {
+    error = "no image to write";
+    return false;
   }
-  png_write_end(writer, nullptr);
-  png_destroy_write_struct(&writer, &info);
-  return true;
+  const auto write_rows = [&](png_structp writer) {
+    for (int y = 0; y < height; ++y) {
+      png_write_row(writer, rgb.data() + std::size_t(y) * row_bytes);
+    }
+  };
+  return encode_png(width, height, PNG_COLOR_TYPE_RGB, {}, 0, write_rows, png, error);
 }
 
 bool encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height, std::string& png,
                      std::string& error) {
   png.clear();
-  if (width < 1 || height < 1 || rgba.size() < std::size_t(width) * std::size_t(height) * 4) {
+  const std::size_t row_bytes = std::size_t(width) * 4;
+  if (width < 1 || height < 1 || rgba.size() < row_bytes * std::size_t(height)) {
     error = "no image to write";
     return false;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(width);
-  image.height = png_uint_32(height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  bool ok = png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr) != 0;
-  if (ok) {
-    png.resize(size);
-    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
-    png.resize(size);
-  }
-  if (!ok) {
-    error = image.message;
-    png.clear();
-  }
-  png_image_free(&image);
-  return ok;
+  const auto write_rows = [&](png_structp writer) {
+    for (int y = 0; y < height; ++y) {
+      png_write_row(writer, rgba.data() + std::size_t(y) * row_bytes);
+    }
+  };
+  return encode_png(width, height, PNG_COLOR_TYPE_RGBA, {}, 0, write_rows, png, error);
 }
 
 }  // namespace vga

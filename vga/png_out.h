@@ -1,7 +1,7 @@
 #pragma once
 // PNG files of indexed pictures with the colours the VGA shows: every PNG of a screen the kit
-// makes. Needs libpng and nothing else of the kit, so that the generators of the shipped
-// pictures use it too.
+// makes; and of RGB pictures, for what a window shows. Needs libpng and nothing else of the kit,
+// so that the generators of the shipped pictures use it too.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -27,5 +27,10 @@ bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int hei
 // after row. Returns false and sets `error` on failure.
 bool encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height, std::string& png,
                      std::string& error);
+
+// The bytes of a PNG file of `width` x `height` 8-bit RGB pixels, three bytes each, rows one
+// after the other. Returns false and sets `error` on failure.
+bool encode_png_rgb(std::span<const std::uint8_t> rgb, int width, int height, std::string& png,
+                    std::string& error);
 
 }  // namespace vga

@@ -13,6 +13,15 @@ constexpr int kAspectScaleX = 5;  // 1600 x 1200: square pixels of a 4:3 picture
 constexpr int kAspectScaleY = 6;
 constexpr int kMostScreenshots = 99'999;
 
+bool save_numbered(std::string_view program, const std::string& png, std::string& path,
+                   std::string& error) {
+  std::optional<FileWriter> file = FileWriter::open_unnamed(".", error);
+  if (!file) return false;
+  file->write(png);
+  return file->commit_first_free([program](int n) { return screenshot_name(program, n); },
+                                 kMostScreenshots, path, error);
+}
+
 }  // namespace
 
 std::string screenshot_name(std::string_view program, int n) {
@@ -32,11 +41,14 @@ bool save_screenshot(std::string_view program, std::span<const std::uint8_t, kSc
                           error)) {
     return false;
   }
-  std::optional<FileWriter> file = FileWriter::open_unnamed(".", error);
-  if (!file) return false;
-  file->write(png);
-  return file->commit_first_free([program](int n) { return screenshot_name(program, n); },
-                                 kMostScreenshots, path, error);
+  return save_numbered(program, png, path, error);
+}
+
+bool save_window_picture(std::string_view program, std::span<const std::uint8_t> rgb, int width,
+                         int height, std::string& path, std::string& error) {
+  path.clear();
+  std::string png;
+  return encode_png_rgb(rgb, width, height, png, error) && save_numbered(program, png, path, error);
 }
 
 bool write_shot(const Machine& m, const std::string& path, std::string& error) {

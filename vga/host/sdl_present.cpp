@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "vga/host/crt.h"
 #include "vga/host/scaler.h"
 
 namespace vga {
@@ -38,17 +39,19 @@ void follow_pointer(SDL_Window* window, const ShownFrame& frame) {
   }
 }
 
-// Window coordinates through the layout of an output of `output_w` x `output_h` pixels.
+// Window coordinates through the layout of an output of `output_w` x `output_h` pixels, and
+// through the curve when the CRT look is on.
 std::optional<DriverPoint> window_to_driver(SDL_Window* window, int output_w, int output_h,
-                                            int shown_h, int window_x, int window_y) {
+                                            int shown_h, bool crt, int window_x, int window_y) {
   int window_w = 0, window_h = 0;
   SDL_GetWindowSize(window, &window_w, &window_h);
   if (window_w <= 0 || window_h <= 0 || output_w <= 0 || output_h <= 0) return std::nullopt;
-  return driver_point(layout_for(output_w, output_h, shown_h), window_x, window_y, window_w,
-                      window_h, output_w, output_h);
+  const Layout layout = layout_for(output_w, output_h, shown_h);
+  const auto to_driver = crt ? crt_driver_point : driver_point;
+  return to_driver(layout, window_x, window_y, window_w, window_h, output_w, output_h);
 }
 
-// The host's own scaler, straight into the window's frame buffer.
+// The host's own scaler or the CRT look, straight into the window's frame buffer.
 class SurfacePresenter final : public SdlPresenter {
  public:
   SurfacePresenter(SDL_Window* window, int shown_h, PixelLayout layout)
@@ -56,16 +59,35 @@ class SurfacePresenter final : public SdlPresenter {
 
   PixelLayout pixel_layout() const override { return layout_; }
 
+  void set_crt(bool on) override {
+    if (on == (crt_ != nullptr)) return;
+    crt_ = on ? std::make_unique<CrtLook>() : nullptr;  // off, nothing of it is kept
+    scaler_.forget();
+  }
+
+  bool output_size(int& w, int& h) const override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w <= 0 || surface->h <= 0) return false;
+    w = surface->w;
+    h = surface->h;
+    return true;
+  }
+
   bool present(const ShownFrame& frame) override {
     follow_pointer(window_, frame);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->w <= 0 || surface->h <= 0) return false;
-    if (surface != surface_) scaler_.forget();  // a new surface holds nothing of ours
+    if (surface != surface_) {  // a new surface holds nothing of ours
+      scaler_.forget();
+      if (crt_) crt_->forget();
+    }
     surface_ = surface;
     const Layout l = layout_for(surface->w, surface->h, shown_h_);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    const bool whole = scaler_.draw(frame, l, static_cast<std::uint8_t*>(surface->pixels),
-                                    surface->pitch, surface->w, surface->h);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const bool whole = crt_
+                           ? crt_->draw(frame, l, pixels, surface->pitch, surface->w, surface->h)
+                           : scaler_.draw(frame, l, pixels, surface->pitch, surface->w, surface->h);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect picture{l.picture.x, l.picture.y, l.picture.w, l.picture.h};
     if (whole) {
@@ -79,7 +101,8 @@ class SurfacePresenter final : public SdlPresenter {
   std::optional<DriverPoint> to_driver(int window_x, int window_y) const override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return std::nullopt;
-    return window_to_driver(window_, surface->w, surface->h, shown_h_, window_x, window_y);
+    return window_to_driver(window_, surface->w, surface->h, shown_h_, crt_ != nullptr, window_x,
+                            window_y);
   }
 
  private:
@@ -88,6 +111,7 @@ class SurfacePresenter final : public SdlPresenter {
   PixelLayout layout_;
   const SDL_Surface* surface_ = nullptr;
   Scaler scaler_;
+  std::unique_ptr<CrtLook> crt_;
 };
 
 // Through SDL's renderer: nearest into a whole-number render target, linear onto the window.
@@ -105,15 +129,28 @@ class RendererPresenter final : public SdlPresenter {
     return true;
   }
 
-  bool device_reset() override { return make_textures(); }
+  bool device_reset() override {
+    crt_texture_.reset();
+    return make_textures();
+  }
   PixelLayout pixel_layout() const override { return kArgb8888; }
+
+  void set_crt(bool on) override {
+    if (on == (crt_ != nullptr)) return;
+    crt_ = on ? std::make_unique<CrtLook>() : nullptr;  // off, nothing of it is kept
+    crt_texture_.reset();
+  }
+
+  bool output_size(int& w, int& h) const override {
+    return SDL_GetRendererOutputSize(renderer_.get(), &w, &h) == 0 && w > 0 && h > 0;
+  }
 
   bool present(const ShownFrame& frame) override {
     follow_pointer(window_, frame);
     SDL_Renderer* r = renderer_.get();
     int output_w = 0, output_h = 0;
-    SDL_GetRendererOutputSize(r, &output_w, &output_h);
-    if (output_w <= 0 || output_h <= 0) return false;
+    if (!output_size(output_w, output_h)) return false;
+    if (crt_) return present_crt(frame, output_w, output_h);
     frame.compose(screen_.data());
     SDL_UpdateTexture(frame_.get(), nullptr, screen_.data(), kScreenWidth * 4);
     const Layout l = layout_for(output_w, output_h, shown_h_);
@@ -133,10 +170,34 @@ class RendererPresenter final : public SdlPresenter {
   std::optional<DriverPoint> to_driver(int window_x, int window_y) const override {
     int output_w = 0, output_h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
-    return window_to_driver(window_, output_w, output_h, shown_h_, window_x, window_y);
+    return window_to_driver(window_, output_w, output_h, shown_h_, crt_ != nullptr, window_x,
+                            window_y);
   }
 
  private:
+  // The look is drawn by the host into a texture of the output's size, shown pixel for pixel.
+  bool present_crt(const ShownFrame& frame, int output_w, int output_h) {
+    SDL_Renderer* r = renderer_.get();
+    if (!crt_texture_ || crt_w_ != output_w || crt_h_ != output_h) {
+      crt_texture_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           output_w, output_h));
+      if (!crt_texture_) return false;
+      crt_w_ = output_w;
+      crt_h_ = output_h;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(crt_texture_.get(), nullptr, &pixels, &pitch) != 0) return false;
+    ShownFrame whole = frame;  // a locked texture keeps nothing of the last frame
+    whole.whole = true;
+    crt_->draw(whole, layout_for(output_w, output_h, shown_h_), static_cast<std::uint8_t*>(pixels),
+               pitch, output_w, output_h);
+    SDL_UnlockTexture(crt_texture_.get());
+    SDL_RenderCopy(r, crt_texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(r);
+    return true;
+  }
+
   bool ensure_sharp_target(const Layout& l) {
     if (sharp_ && sharp_x_ == l.sharp_x && sharp_y_ == l.sharp_y) return true;
     sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
@@ -157,6 +218,10 @@ class RendererPresenter final : public SdlPresenter {
   int sharp_x_ = 0;
   int sharp_y_ = 0;
   std::array<std::uint32_t, kScreenBytes> screen_{};
+  std::unique_ptr<CrtLook> crt_;
+  TexturePtr crt_texture_;  // the output's size
+  int crt_w_ = 0;
+  int crt_h_ = 0;
 };
 
 // A software rasterizer behind OpenGL costs several cores for what the host's own scaler does
@@ -194,9 +259,7 @@ std::unique_ptr<SdlPresenter> renderer_presenter(SDL_Window* window, int shown_h
   return presenter;
 }
 
-}  // namespace
-
-std::unique_ptr<SdlPresenter> make_sdl_presenter(SDL_Window* window, int shown_h) {
+std::unique_ptr<SdlPresenter> choose_sdl_presenter(SDL_Window* window, int shown_h) {
   // No vsync: presents are paced by the host, so a present never holds the program up.
   RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
   const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;  // by the user
@@ -209,6 +272,14 @@ std::unique_ptr<SdlPresenter> make_sdl_presenter(SDL_Window* window, int shown_h
       SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
   if (!renderer) return nullptr;
   return renderer_presenter(window, shown_h, std::move(renderer));
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPresenter> make_sdl_presenter(SDL_Window* window, int shown_h, bool crt) {
+  auto presenter = choose_sdl_presenter(window, shown_h);
+  if (presenter) presenter->set_crt(crt);
+  return presenter;
 }
 
 }  // namespace vga

@@ -20,6 +20,7 @@
 #include "vga/host/screenshot.h"
 #include "vga/host/sdl_picture.h"
 #include "vga/host/sdl_present.h"
+#include "vga/host/window_picture.h"
 #include "vga/machine.h"
 
 namespace vga {
@@ -85,7 +86,7 @@ std::uint16_t button_bit(Uint8 button) {
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const WindowOptions& options)
-      : options_(options), frames_(options.title), last_sync_(Clock::now()) {}
+      : options_(options), frames_(options.title), last_sync_(Clock::now()), crt_(options.crt) {}
 
   bool start(bool driver_chosen, std::string& error) {
     if (!video_.ok()) {
@@ -229,7 +230,7 @@ class WindowHost final : public Host {
                                    SDL_WINDOWPOS_CENTERED, kScreenWidth * scale, shown_h() * scale,
                                    flags));
     if (!window_) return fail("cannot open the window");
-    presenter_ = make_sdl_presenter(window_.get(), shown_h());
+    presenter_ = make_sdl_presenter(window_.get(), shown_h(), crt_);
     if (!presenter_) return fail("cannot draw into the window");
     // Smaller, the scaler would have to drop screen rows. After the presenter: a renderer may
     // make the window anew, without its hints.
@@ -379,12 +380,19 @@ class WindowHost final : public Host {
     }
   }
 
-  // Alt+Enter and F12 are the host's own: the program never sees them.
+  // Alt+Enter and F12 with any modifier are the host's own: the program never sees them.
   void key_down(Machine& m, const SDL_KeyboardEvent& event) {
     const SDL_Keysym& key = event.keysym;
     const auto code = static_cast<std::uint16_t>(key.scancode);
     if (code == usage::kF12) {
-      if (event.repeat == 0) take_screenshot(m);
+      if (event.repeat != 0) return;
+      if ((key.mod & KMOD_CTRL) != 0) {
+        toggle_crt(m);
+      } else if ((key.mod & KMOD_SHIFT) != 0) {
+        save_window_picture(m);
+      } else {
+        take_screenshot(m);
+      }
       return;
     }
     last_scan_ = pc_scan_code(code);
@@ -415,6 +423,29 @@ class WindowHost final : public Host {
     }
   }
 
+  // The look changes under a still mouse: the driver is told the screen point now under it.
+  void toggle_crt(Machine& m) {
+    crt_ = !crt_;
+    if (!presenter_) return;
+    presenter_->set_crt(crt_);
+    frames_.expose();
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    place_mouse(m, x, y);
+  }
+
+  // What the window shows, as the next frame shows it, at the size it is drawn.
+  void save_window_picture(const Machine& m) {
+    int w = 0, h = 0;
+    if (!presenter_ || !presenter_->output_size(w, h)) return;
+    const WindowPicture picture = window_picture(m, w, h, shown_h(), crt_);
+    std::string path;
+    std::string error;
+    if (vga::save_window_picture(options_.title, picture.rgb, w, h, path, error)) return;
+    std::fprintf(stderr, "%s: cannot save the window's picture%s%s: %s\n", options_.title.c_str(),
+                 path.empty() ? "" : " ", path.c_str(), error.c_str());
+  }
+
   // The screen and its colours as they are now, which the window shows by the next frame.
   void take_screenshot(const Machine& m) {
     std::string path;
@@ -441,6 +472,7 @@ class WindowHost final : public Host {
   std::uint8_t last_scan_ = 0;
   bool closed_ = false;
   bool hidden_ = false;  // minimised or unmapped: nothing to draw
+  bool crt_ = false;     // the CRT look is on
 };
 
 // Keeps SDL from settling for a video driver that shows nothing when there is no display.

@@ -14,11 +14,13 @@ struct WindowOptions {
   int scale = 0;  // 0: the largest that fits the desktop
   bool fullscreen = false;
   bool aspect = true;                      // 4:3, pixels 1.2 times as tall as wide
+  bool crt = false;                        // the CRT look
   std::shared_ptr<const Picture> picture;  // shown in a window of its own beside, if any
 };
 
-// In the window F12 saves a screenshot and Alt+Enter toggles full screen; the program sees
-// neither key. Returns null and sets `error` when no display can be opened.
+// In the window F12 saves a screenshot, Shift+F12 the window's picture as shown, Ctrl+F12
+// toggles the CRT look and Alt+Enter full screen; the program sees none of these keys. Returns null
+// and sets `error` when no display can be opened.
 std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error);
 
 }  // namespace vga

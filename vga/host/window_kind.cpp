@@ -41,13 +41,18 @@ class WindowKind final : public HostKind {
             },
             ""));
     add_picture_option(app);
+    app.add_flag("--crt", options_.crt,
+                 "as a VGA monitor showed it: scanlines, glow, a curve (Ctrl+F12\n"
+                 "toggles it, Shift+F12 saves the window as shown)");
   }
   bool wanted() const override { return true; }
   std::string help() const override {
-    return "\nIn the window (the program sees neither key):\n"
+    return "\nIn the window (the program sees none of these keys):\n"
            "  Alt+Enter     full screen on and off\n"
            "  F12           save what the window shows as an indexed PNG in the current folder,\n"
            "                PROGRAM-0001.png, -0002.png, ..., never over an old one\n"
+           "  Ctrl+F12      the CRT look on and off\n"
+           "  Shift+F12     save the window's picture as it shows it (RGB PNG, numbered too)\n"
            "Closing the window ends the program, as the break keys did.\n";
   }
 
