@@ -87,6 +87,12 @@ struct Machine {
                          std::uint8_t(c.blue & 63)};
     ++dac_serial;
   }
+  // Entries from, from + 1, ... written to entries to, to + 1, ... in ascending order, `count`
+  // of them (to < from): one block move, as many writes as entries.
+  void move_dac(int to, int from, int count) {
+    std::copy(dac.begin() + from, dac.begin() + from + count, dac.begin() + to);
+    dac_serial += std::uint32_t(count);
+  }
 };
 
 // The one machine of the process; constant-initialised, so usable from any static initialiser.
