@@ -12,12 +12,15 @@ namespace vga {
 
 inline constexpr std::size_t kRowBytes = 320;
 
-// Marks a function whose loop copies rows. It is built twice, for processors with AVX2 and for
-// any other, and the one that fits is chosen when the program is loaded: a row copy in the
-// first is ten 32-byte moves, in the second twenty 16-byte ones. The choice is made above the
-// loop because inside it a call, or even a test of a flag in memory, between two row copies
-// costs a quarter of the copy.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Marks the definition of a function whose loop copies rows. It is built twice, for processors
+// with AVX2 and for any other, and the one that fits is chosen when the program is loaded: a row
+// copy in the first is ten 32-byte moves, in the second twenty 16-byte ones. The choice is made
+// above the loop because inside it a call, or even a test of a flag in memory, between two row
+// copies costs a quarter of the copy; so what the function calls is taken in line too (the
+// function that copies one row is too big for GCC to do so by itself). GCC only: Clang 14 makes
+// the two builds only where the mark is on the first declaration, which GCC cannot take across
+// files, and the kit builds with Clang only to fuzz.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VGA_ROW_LOOP __attribute__((target_clones("avx2", "default"), flatten))
 #else
 #define VGA_ROW_LOOP
