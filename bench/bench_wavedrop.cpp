@@ -60,6 +60,6 @@ const kit_bench::RegisterRatio kWavedrop{{"wavedrop pass / one memmove of 63,680
                                           "BM_WavedropPass", "BM_MemmoveReference", 1.1, true}};
 const kit_bench::RegisterRatio kWavedropAnyX86{
     {"wavedrop pass without AVX2 / one memmove of 63,680 bytes", "BM_WavedropPassAnyX86",
-     "BM_MemmoveReference", 2.2, true}};
+     "BM_MemmoveReference", 2.1, true}};
 
 }  // namespace
