@@ -355,6 +355,11 @@ class WindowHost final : public Host {
         frames_.expose();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
+        // On the screen, whatever came before: a window manager that takes the window over as
+        // it opens can leave SDL's last word on it "hidden".
+        hidden_ = false;
+        frames_.expose();
+        break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         frames_.expose();
