@@ -5,6 +5,8 @@
 #include "bench/ratios.h"
 #include "vga/machine.h"
 #include "vga/palette.h"
+#include "vga/rows.h"
+#include "vga/vga.h"
 #include "wavedrop/wavedrop.h"
 
 namespace {
@@ -27,23 +29,20 @@ void BM_WavedropPass(benchmark::State& state) {
 }
 BENCHMARK(BM_WavedropPass);
 
-// The pass as a processor without AVX2 runs it: its steps in line, as in the pass's own build
-// for any x86-64, here in code built for any x86-64.
-[[gnu::flatten]] void pass_for_any_x86() {
-  for (std::int16_t y = 198; y >= 0; --y) wavedrop::Move_Down(y);
-  wavedrop::Draw_Line(32);
-  Rotate_It();
-}
-
-void BM_WavedropPassAnyX86(benchmark::State& state) {
+// The pass's steps, the rows copied as a processor without AVX2 copies them.
+void BM_WavedropPassIn16(benchmark::State& state) {
   start_passes();
   for (auto _ : state) {
-    pass_for_any_x86();
+    for (int y = 198; y >= 0; --y) {
+      vga::copy_row_in(vga::RowLanes::k16, video_buffer + (y + 1) * 320, video_buffer + y * 320);
+    }
+    wavedrop::Draw_Line(32);
+    Rotate_It();
     benchmark::DoNotOptimize(vga::machine().vram.data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_WavedropPassAnyX86);
+BENCHMARK(BM_WavedropPassIn16);
 
 // The same bytes moved as one block.
 void BM_MemmoveReference(benchmark::State& state) {
@@ -59,7 +58,7 @@ BENCHMARK(BM_MemmoveReference);
 const kit_bench::RegisterRatio kWavedrop{{"wavedrop pass / one memmove of 63,680 bytes",
                                           "BM_WavedropPass", "BM_MemmoveReference", 1.1, true}};
 const kit_bench::RegisterRatio kWavedropAnyX86{
-    {"wavedrop pass without AVX2 / one memmove of 63,680 bytes", "BM_WavedropPassAnyX86",
+    {"wavedrop pass without AVX2 / one memmove of 63,680 bytes", "BM_WavedropPassIn16",
      "BM_MemmoveReference", 2.1, true}};
 
 }  // namespace

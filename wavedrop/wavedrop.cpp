@@ -29,7 +29,7 @@ void Draw_Line(std::int16_t startx) {
   std::memset(video_buffer + startx + 254, 0, std::size_t(320 - 254 - startx));
 }
 
-VGA_ROW_LOOP void Run_It() {
+void Run_It() {
   if (++deg >= 72) deg = 0;
   const std::int16_t offset = deg < 36 ? Offsets[deg] : std::int16_t(-Offsets[deg - 36]);
   for (std::int16_t y = 198; y >= 0; --y) Move_Down(y);
