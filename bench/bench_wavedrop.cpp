@@ -5,35 +5,60 @@
 #include "bench/ratios.h"
 #include "vga/machine.h"
 #include "vga/palette.h"
+#include "vga/rows.h"
+#include "vga/vga.h"
 #include "wavedrop/wavedrop.h"
 
 namespace {
 
-// One pass without its pause: the row moves, the new top row, one rotation step.
-void BM_WavedropPass(benchmark::State& state) {
+void start_passes() {
   auto& m = vga::machine();
   m.reset();
   m.host = &vga::the_bare_host;  // no host: the pause of the rotation costs nothing
   Set_Rotate_Pause(0);
+}
+
+// One pass without its pause: the 199 row copies, the new top row, one rotation step.
+void BM_WavedropPass(benchmark::State& state) {
+  start_passes();
   for (auto _ : state) {
     wavedrop::Run_It();
-    benchmark::DoNotOptimize(m.vram.data());
+    benchmark::DoNotOptimize(vga::machine().vram.data());
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_WavedropPass);
 
+// The pass's steps, the rows copied as a processor without AVX2 copies them.
+void BM_WavedropPassIn16(benchmark::State& state) {
+  start_passes();
+  for (auto _ : state) {
+    for (int y = 198; y >= 0; --y) {
+      vga::copy_row_in(vga::RowLanes::k16, video_buffer + (y + 1) * 320, video_buffer + y * 320);
+    }
+    wavedrop::Draw_Line(32);
+    Rotate_It();
+    benchmark::DoNotOptimize(vga::machine().vram.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_WavedropPassIn16);
+
+// The same bytes moved as one block.
 void BM_MemmoveReference(benchmark::State& state) {
   auto& m = vga::machine();
   for (auto _ : state) {
     std::memmove(m.vram.data() + 320, m.vram.data(), 63680);
-    for (int x = 0; x < 320; ++x) m.vram[x] = std::uint8_t(x);
     benchmark::DoNotOptimize(m.vram.data());
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_MemmoveReference);
 
-const kit_bench::RegisterRatio kWavedrop{{"wavedrop pass / memmove of 63,680 bytes + 320 stores",
-                                          "BM_WavedropPass", "BM_MemmoveReference", 1.5, true}};
+const kit_bench::RegisterRatio kWavedrop{{"wavedrop pass / one memmove of 63,680 bytes",
+                                          "BM_WavedropPass", "BM_MemmoveReference", 1.1, true}};
+const kit_bench::RegisterRatio kWavedropAnyX86{
+    {"wavedrop pass without AVX2 / one memmove of 63,680 bytes", "BM_WavedropPassIn16",
+     "BM_MemmoveReference", 2.1, true}};
 
 }  // namespace

@@ -103,8 +103,12 @@ TEST(PaletteCycling, OneStepMovesEntriesDownAndWrapsEntry1To254) {
   fill_dac(h.m, entry_colour);
   Set_Rotate_Pause(10);
   const auto start_ns = h.m.time_ns;
+  const auto start_serial = h.m.dac_serial;
   Rotate_It();
   EXPECT_EQ(h.m.time_ns - start_ns, 10'000'000);
+  EXPECT_EQ(h.m.dac_serial - start_serial, 254u);  // 254 entries written
+  EXPECT_TRUE(same(color_1, entry_colour(1)));
+  EXPECT_TRUE(same(color, entry_colour(254)));  // the last entry moved down
   for (int i = 1; i <= 253; ++i) EXPECT_TRUE(same(h.m.dac[i], entry_colour(i + 1))) << i;
   EXPECT_TRUE(same(h.m.dac[254], entry_colour(1)));
   EXPECT_TRUE(same(h.m.dac[0], entry_colour(0)));

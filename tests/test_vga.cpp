@@ -6,6 +6,7 @@
 
 #include "tests/kit_test.h"
 #include "vga/levels.h"
+#include "vga/rows.h"
 #include "vga/vga.h"
 
 namespace {
@@ -118,6 +119,42 @@ TEST(Screen, GraphicsModeClearsTheWholeWindowAndLoadsTheBiosColours) {
   EXPECT_TRUE(is(d[248], 0, 0, 0));
   Set_Mode(3);
   EXPECT_EQ(h.m.mode, 3);
+}
+
+// A row copy moves exactly 320 bytes in every kind of lanes this processor has, whatever the
+// alignment of either row, and nothing beside.
+TEST(Rows, RowCopyMovesExactlyOneRowAtAnyAlignment) {
+  std::array<std::uint8_t, 1024> bytes{};
+  for (const auto lanes : {vga::RowLanes::k16, vga::RowLanes::k32, vga::RowLanes::k32Cleared}) {
+    if (!vga::can_use(lanes)) continue;
+    for (int from_at = 0; from_at < 33; ++from_at) {
+      for (const int to_at : {400, 401, 415, 416, 431, 448}) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 37 + 11);
+        const auto before = bytes;
+        vga::copy_row_in(lanes, bytes.data() + to_at, bytes.data() + from_at);
+        for (int i = 0; i < int(bytes.size()); ++i) {
+          const bool in_row = i >= to_at && i < to_at + 320;
+          ASSERT_EQ(bytes[i], in_row ? before[from_at + i - to_at] : before[i])
+              << "lanes " << int(lanes) << " from " << from_at << " to " << to_at << " byte " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(Rows, IndexRunWritesConsecutiveIndicesAndNothingBeside) {
+  struct Case {
+    int first, count;
+  };
+  for (const auto [first, count] : {Case{1, 254}, Case{0, 256}, Case{255, 1}, Case{7, 0}}) {
+    std::array<std::uint8_t, 260> bytes{};
+    bytes.fill(0xEE);
+    vga::index_run(bytes.data() + 2, first, count);
+    for (int i = 0; i < int(bytes.size()); ++i) {
+      const int k = i - 2;
+      ASSERT_EQ(bytes[i], k >= 0 && k < count ? first + k : 0xEE) << first << "+" << count;
+    }
+  }
 }
 
 TEST(Levels, SixBitLevelsShowAsTheNearest8BitValueAndReadBackUnchanged) {

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# What a real window costs on a virtual X server: an idle editor stays within 2% of one core
-# and a running wavedrop within 10%, and within 4% with its window at 1 x 1 or minimised (it
-# has next to nothing to draw then), after which the picture comes back; the peak memory of
-# each is printed. Frame pacing from the host's
-# frame log: every frame shows the newest colour table, frames come at least 50 a second
-# while wavedrop runs, and each of the editor's rotations is shown. With the CRT look wavedrop
-# takes at most 3 times the CPU it takes without.
+# What a real window costs on a virtual X server, in a window of 1280 x 960:
+#  - the idle editor: at most 0.2% of one core and at most 5 wake-ups a second;
+#  - wavedrop: at most 8% of one core, with the renderer SDL would pick and with
+#    SDL_RENDER_DRIVER=software, and at most 4% with its window at 1 x 1 or minimised (it has
+#    next to nothing to draw then), after which the picture comes back;
+#  - each program at most 30 MB at its peak and one thread;
+#  - the editor's first frame at most 1.3 times as long after its start as a least SDL program's
+#    one frame in a window of the same size (window_reference), median of 5 starts each, in turn;
+#  - frame pacing, from the host's frame log: every frame shows the newest colour table, frames
+#    come at least 50 a second while wavedrop runs, and each of the editor's rotations is shown.
+# CPU time is the scheduler's (/proc/PID/task/*/schedstat, in ns), wake-ups are its voluntary
+# context switches (/proc/PID/task/*/status), peak memory VmHWM; each figure is printed.
+#  - with the CRT look wavedrop takes at most 3 times the CPU it takes without.
 #
 #   window_budget.sh DIR_OF_BINARIES PALETTE_FILE
 set -u
@@ -14,34 +20,74 @@ bin=${1:?usage: window_budget.sh DIR_OF_BINARIES PALETTE_FILE}
 palette=${2:?usage: window_budget.sh DIR_OF_BINARIES PALETTE_FILE}
 [[ $palette == /* ]] || palette=$PWD/$palette
 source "$(dirname "$0")/window_lib.sh"
-need tintbench wavedrop panel_point
+need tintbench wavedrop panel_point window_reference
 start_xvfb
 
-ticks_per_second=$(getconf CLK_TCK)
-idle_percent=2
-wavedrop_percent=10
-undrawn_percent=4  # wavedrop with a window of 1 x 1 or none to draw into
+idle_percent=0.2
+idle_wakeups=5       # a second
+wavedrop_percent=8
+undrawn_percent=4    # wavedrop with a window of 1 x 1 or none to draw into
+peak_kb=$((30 * 1024))
+start_ratio=1.3      # the editor's first frame over window_reference's
 rotate=($(button_at 24))  # << ROTATE <<
 
-# within_budget WHAT PERCENT: over the next 5 s the program uses at most PERCENT of one core.
+# within_budget WHAT PERCENT [WAKEUPS]: over the next 5 s the program uses at most PERCENT of
+# one core, and wakes at most WAKEUPS times a second when that is given.
 within_budget() {
-  local what=$1 percent=$2 before after started ended
+  local what=$1 percent=$2 most_wakeups=${3:-}
   running || { fail "$what: the program is not running"; return 1; }
-  before=$(cpu_ticks)
-  started=$(date +%s%N)
+  local cpu0 wake0 t0 cpu1 wake1 t1
+  cpu0=$(cpu_ns) wake0=$(wakeups) t0=${EPOCHREALTIME/./}
   sleep 5  # the span measured
-  after=$(cpu_ticks)
-  ended=$(date +%s%N)
+  cpu1=$(cpu_ns) wake1=$(wakeups) t1=${EPOCHREALTIME/./}
   running || { fail "$what: the program ended"; return 1; }
-  local used
-  used=$(awk -v t=$((after - before)) -v hz="$ticks_per_second" -v ns=$((ended - started)) \
-    'BEGIN { printf "%.2f", 100 * t / hz / (ns / 1e9) }')
-  if awk -v u="$used" -v p="$percent" 'BEGIN { exit !(u <= p) }'; then
-    ok "$what: $used% of one core ($((after - before)) ticks in 5 s; budget $percent%)"
+  local used rate
+  used=$(awk -v ns=$((cpu1 - cpu0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.3f", ns / 10 / us }')
+  rate=$(awk -v n=$((wake1 - wake0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.1f", n * 1e6 / us }')
+  local seen="$used% of one core, $rate wake-ups a second"
+  if ! awk -v u="$used" -v p="$percent" 'BEGIN { exit !(u <= p) }'; then
+    fail "$what: $seen; over the budget of $percent%"
+  elif [[ -n $most_wakeups ]] && ! awk -v r="$rate" -v w="$most_wakeups" 'BEGIN { exit !(r <= w) }'; then
+    fail "$what: $seen; over the budget of $most_wakeups wake-ups a second"
   else
-    fail "$what: $used% of one core ($((after - before)) ticks in 5 s), over the budget of $percent%"
+    ok "$what: $seen (budget $percent%${most_wakeups:+, $most_wakeups wake-ups})"
   fi
 }
+
+# within_memory WHAT: the program's peak resident memory and its threads are within budget.
+within_memory() {
+  local peak threads seen
+  peak=$(status_of VmHWM) threads=$(status_of Threads)
+  seen="peak resident memory $peak kB, $threads thread(s) (budget $peak_kb kB, 1 thread)"
+  if [[ $peak -le $peak_kb && $threads -eq 1 ]]; then
+    ok "$1: $seen"
+  else
+    fail "$1: $seen"
+  fi
+}
+
+# first_frame_us COMMAND...: microseconds from the start of COMMAND in run_dir to the first frame
+# its frame log tells of, after which the command is ended; nothing if no frame came in 10 s.
+first_frame_us() {
+  local fifo=$work/first_frame.fifo fd line started shown=
+  rm -f "$fifo" && mkfifo "$fifo"
+  exec {fd}<>"$fifo"  # open both ways: the program's open does not wait, and a read can time out
+  started=${EPOCHREALTIME/./}
+  (cd "$run_dir" && TINTBENCH_FRAME_LOG=$fifo exec "$@") >/dev/null 2>&1 &
+  local pid=$!
+  read -r -t 10 -u "$fd" line && shown=${EPOCHREALTIME/./}
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  exec {fd}>&-
+  [[ -n $shown ]] && echo $((shown - started))
+}
+
+# spread MICROSECONDS...: "min / median / max ms".
+spread() {
+  printf '%s\n' "$@" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%.0f / %.0f / %.0f ms", v[1] / 1e3, v[int((NR + 1) / 2)] / 1e3, v[NR] / 1e3 }'
+}
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # band WHAT: the window shows wavedrop's band at 1280 x 960; `band_state` keeps where it was.
 band_state=
@@ -61,8 +107,9 @@ if start tintbench; then
   point_at 300 10
   expect_shows "the editor shows its panel" "$work/reference/panel.png" 300 10
   xdotool mousemove 0 0
-  within_budget "the idle editor" "$idle_percent"
-  echo "tintbench: peak resident memory $(peak_memory)"
+  sleep 1  # the editor takes itself for idle a quarter of a second after the last news
+  within_budget "the idle editor" "$idle_percent" "$idle_wakeups"
+  within_memory "tintbench"
   "$probe" close "$window"
   expect_exit "tintbench closed"
 fi
@@ -71,7 +118,7 @@ fi
 if start wavedrop "$palette"; then
   band "wavedrop draws its band"
   within_budget "wavedrop" "$wavedrop_percent"
-  echo "wavedrop: peak resident memory $(peak_memory)"
+  within_memory "wavedrop"
 
   before=$band_state
   if resize 1 1; then
@@ -94,6 +141,35 @@ if start wavedrop "$palette"; then
   [[ $band_state != "$before" ]] || fail "wavedrop did not move on while minimised"
   press x
   expect_exit "wavedrop after a key"
+fi
+
+# ---- wavedrop with SDL's software renderer asked for: the host's own scaler draws instead.
+if SDL_RENDER_DRIVER=software start wavedrop "$palette"; then
+  band "wavedrop with SDL_RENDER_DRIVER=software"
+  within_budget "wavedrop with SDL_RENDER_DRIVER=software" "$wavedrop_percent"
+  within_memory "wavedrop with SDL_RENDER_DRIVER=software"
+  press x
+  expect_exit "wavedrop after a key"
+fi
+
+# ---- Start-up: the editor's first frame against window_reference's, started in turn.
+editor_us=()
+reference_us=()
+for _ in 1 2 3 4 5; do
+  editor_us+=($(first_frame_us "$bin/tintbench"))
+  reference_us+=($(first_frame_us "$bin/window_reference" 1280 960))
+done
+if [[ ${#editor_us[@]} -ne 5 || ${#reference_us[@]} -ne 5 ]]; then
+  fail "start-up: only ${#editor_us[@]} and ${#reference_us[@]} of 5 first frames came"
+else
+  ratio=$(awk -v a="$(median "${editor_us[@]}")" -v b="$(median "${reference_us[@]}")" \
+    'BEGIN { printf "%.2f", a / b }')
+  seen="the editor's first frame $(spread "${editor_us[@]}") after its start, window_reference's $(spread "${reference_us[@]}"): $ratio times"
+  if awk -v r="$ratio" -v most="$start_ratio" 'BEGIN { exit !(r <= most) }'; then
+    ok "start-up: $seen (budget $start_ratio)"
+  else
+    fail "start-up: $seen, over the budget of $start_ratio"
+  fi
 fi
 
 # check_frames LOG: every frame shows the colour table as it was when the frame began, and

@@ -218,11 +218,19 @@ expect_png() {
   return 1
 }
 
-# cpu_ticks: user and system clock ticks the program has used so far.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
+# cpu_ns: the CPU time all the program's threads have used so far, in ns, as the scheduler
+# counts it.
+cpu_ns() { cat /proc/"$program_pid"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
 
-# peak_memory: the program's peak resident memory, as /proc tells it.
-peak_memory() { awk '/^VmHWM/ {print $2, $3}' "/proc/$program_pid/status"; }
+# wakeups: how often the program's threads have gone to sleep so far (each sleep ends in a
+# wake-up): their voluntary context switches.
+wakeups() {
+  cat /proc/"$program_pid"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches:/ { n += $2 } END { printf "%.0f\n", n }'
+}
+
+# status_of FIELD: a field of the program's /proc status (VmHWM in kB, Threads, ...).
+status_of() { awk -v field="$1:" '$1 == field { print $2 }' "/proc/$program_pid/status"; }
 
 # The editor's window at four times 320 x 240: screen pixel X, Y and its neighbours.
 # point_at X Y: the mouse over the middle of screen pixel X, Y.

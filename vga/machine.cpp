@@ -2,14 +2,6 @@
 
 namespace vga {
 
-bool KeyBuffer::push(std::uint8_t ascii, std::uint8_t scan) {
-  const int next = (tail_ + 1) % kSlots;
-  if (next == head_) return false;
-  ring_[tail_] = std::uint16_t(ascii | scan << 8);
-  tail_ = next;
-  return true;
-}
-
 std::uint8_t KeyBuffer::read() {
   if (pending_scan_ >= 0) {
     const auto scan = std::uint8_t(pending_scan_);

@@ -43,7 +43,15 @@ class KeyBuffer {
  public:
   static constexpr int kCapacity = 15;
 
-  bool push(std::uint8_t ascii, std::uint8_t scan);  // false when full (the key is dropped)
+  // Defined here in full, as all a host uses of the machine is: the window host, a module of
+  // its own, holds nothing of machine.cpp.
+  bool push(std::uint8_t ascii, std::uint8_t scan) {  // false when full (the key is dropped)
+    const int next = (tail_ + 1) % kSlots;
+    if (next == head_) return false;
+    ring_[tail_] = std::uint16_t(ascii | scan << 8);
+    tail_ = next;
+    return true;
+  }
   bool waiting() const { return pending_scan_ >= 0 || head_ != tail_; }
   std::uint8_t read();  // a key without ASCII code reads as 0, then its scan code
   void clear();
@@ -90,6 +98,12 @@ struct Machine {
     dac[index & 0xFF] = {std::uint8_t(c.red & 63), std::uint8_t(c.green & 63),
                          std::uint8_t(c.blue & 63)};
     ++dac_serial;
+  }
+  // Entries from, from + 1, ... written to entries to, to + 1, ... in ascending order, `count`
+  // of them (to < from): one block move, as many writes as entries.
+  void move_dac(int to, int from, int count) {
+    std::copy(dac.begin() + from, dac.begin() + from + count, dac.begin() + to);
+    dac_serial += std::uint32_t(count);
   }
 };
 

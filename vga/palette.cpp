@@ -5,6 +5,7 @@
 
 #include "vga/file_reader.h"
 #include "vga/file_writer.h"
+#include "vga/machine.h"
 #include "vga/services.h"
 #include "vga/vga.h"
 
@@ -62,14 +63,10 @@ void Set_Rotate_Pause(unsigned pause_ms) {
 void Rotate_It() {
   vga::delay_ms(rotate_pause_ms);
   Get_Palette_Register(1, &color_1);
-  // The entry on the move goes through a local first: bouncing each one through the global
-  // `color` in memory made the step three times slower.
-  RGB_color moving{};
-  for (std::int16_t index = 1; index <= 253; ++index) {
-    Get_Palette_Register(std::int16_t(index + 1), &moving);
-    Set_Palette_Register(index, &moving);
-  }
-  color = moving;
+  // Entries 2..254 each read and written one place down, in ascending order: as one move of
+  // the colour table the 253 steps cost what a copy of 759 bytes does.
+  vga::machine().move_dac(1, 2, 253);
+  Get_Palette_Register(253, &color);  // where the last step leaves `color`: entry 254 as it was
   Set_Palette_Register(254, &color_1);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vga/palette.h"
+#include "vga/rows.h"
 #include "vga/services.h"
 #include "vga/vga.h"
 
@@ -18,16 +19,14 @@ const std::array<std::int16_t, 36> Offsets = {0,  3,  6,  8,  11, 14, 16, 18, 21
 std::int16_t deg = 0;
 
 void Move_Down(std::int16_t y) {
-  // memmove rather than memcpy: glibc's memmove is several times faster at this size.
-  std::memmove(video_buffer + (y + 1) * 320, video_buffer + y * 320, 320);
+  vga::copy_row(video_buffer + (y + 1) * 320, video_buffer + y * 320);
 }
 
 void Draw_Line(std::int16_t startx) {
-  // Left margin, the ramp of entries 1..254, right margin; plain counted loops vectorise.
+  // Left margin, the ramp of entries 1..254, right margin.
   std::memset(video_buffer, 0, std::size_t(startx));
-  std::uint8_t* ramp = video_buffer + startx;
-  for (int tx = 0; tx < 254; ++tx) ramp[tx] = std::uint8_t(tx + 1);
-  std::memset(ramp + 254, 0, std::size_t(320 - 254 - startx));
+  vga::index_run(video_buffer + startx, 1, 254);
+  std::memset(video_buffer + startx + 254, 0, std::size_t(320 - 254 - startx));
 }
 
 void Run_It() {

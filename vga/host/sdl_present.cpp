@@ -5,6 +5,7 @@
 
 #include "vga/host/crt.h"
 #include "vga/host/scaler.h"
+#include "vga/host/sdl_display.h"
 
 namespace vga {
 namespace {
@@ -225,7 +226,7 @@ class RendererPresenter final : public SdlPresenter {
 };
 
 // A software rasterizer behind OpenGL costs several cores for what the host's own scaler does
-// in a few per cent of one.
+// in a few per cent of one. Asked of a renderer already made: this much loads the GL driver.
 bool renderer_is_software(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -260,16 +261,23 @@ std::unique_ptr<SdlPresenter> renderer_presenter(SDL_Window* window, int shown_h
 }
 
 std::unique_ptr<SdlPresenter> choose_sdl_presenter(SDL_Window* window, int shown_h) {
-  // No vsync: presents are paced by the host, so a present never holds the program up.
-  RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
-  const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;  // by the user
-  if (renderer && (driver_chosen || !renderer_is_software(renderer.get()))) {
-    return renderer_presenter(window, shown_h, std::move(renderer));
+  // The path is chosen before any OpenGL exists: trying a renderer loads the GL driver, which
+  // without a graphics device is Mesa's software rasterizer with LLVM and its threads, some
+  // 60 MB that stay for the life of the process. So a renderer is tried only where one is asked
+  // for or a device can take it; otherwise, and for SDL's software renderer, the host's own
+  // scaler draws into the window.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // by the user
+  const bool software_asked = asked != nullptr && SDL_strcasecmp(asked, "software") == 0;
+  if (asked != nullptr ? !software_asked : direct_rendering_offered(window)) {
+    // No vsync: presents are paced by the host, so a present never holds the program up.
+    RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
+    if (renderer && (asked != nullptr || !renderer_is_software(renderer.get()))) {
+      return renderer_presenter(window, shown_h, std::move(renderer));
+    }
   }
-  renderer.reset();
   if (auto presenter = surface_presenter(window, shown_h)) return presenter;
-  renderer.reset(
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+  // A window that has no surface of its own to draw into: whatever SDL can render with.
+  RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
   if (!renderer) return nullptr;
   return renderer_presenter(window, shown_h, std::move(renderer));
 }

@@ -18,6 +18,7 @@
 #include "vga/host/interactive.h"
 #include "vga/host/pc_keys.h"
 #include "vga/host/screenshot.h"
+#include "vga/host/sdl_display.h"
 #include "vga/host/sdl_picture.h"
 #include "vga/host/sdl_present.h"
 #include "vga/host/window_picture.h"
@@ -36,7 +37,7 @@ static_assert(SDL_SCANCODE_A == usage::kA && SDL_SCANCODE_F12 == usage::kF12 &&
 
 constexpr int kFallbackRefresh_hz = 60;
 constexpr milliseconds kMouseYield_ms{1};         // what a poll of the mouse may wait for input
-constexpr milliseconds kIdleAfter_ms{250};        // then a poll may wait until the next frame
+constexpr milliseconds kIdleAfter_ms{250};        // then a poll may sleep until there is news
 constexpr milliseconds kKeyPoll_ms{4};            // how stale events may get under key tests
 constexpr milliseconds kIdleWait_ms{250};         // upper bound of one blocking wait
 constexpr milliseconds kWaitSlice_ms{4};          // one sleep of a wait
@@ -121,8 +122,9 @@ class WindowHost final : public Host {
   }
 
   // A program that only polls the mouse must not burn a core: with nothing new it yields for
-  // a moment, and once neither input nor a change of the screen has come for a while, until
-  // the next frame time. Input wakes it at once either way.
+  // a moment, and once neither input nor a change of the screen has come for a while, it
+  // sleeps until the next frame if there is something to show, else for a long while. Input
+  // wakes it at once either way.
   void mouse_called(Machine& m) override {
     throw_if_closed();
     Clock::time_point now = Clock::now();
@@ -132,9 +134,10 @@ class WindowHost final : public Host {
     const bool shown = show_if_due(m, now);
     if (!news && !shown) {
       const bool idle = now - last_activity_ > kIdleAfter_ms;
-      const Clock::time_point until = now + kMouseYield_ms;
-      const Clock::time_point next_frame = frames_.next_frame();
-      wait_until(m, window_ ? (idle ? next_frame : std::min(until, next_frame)) : until);
+      const Clock::time_point yield = now + kMouseYield_ms;
+      wait_until(m, !window_ ? yield
+                    : idle   ? frames_.wake_for_frame(m, can_show(), now + kIdleWait_ms)
+                             : std::min(yield, frames_.next_frame()));
       throw_if_closed();
       now = Clock::now();
       show_if_due(m, now);
@@ -235,6 +238,7 @@ class WindowHost final : public Host {
     // Smaller, the scaler would have to drop screen rows. After the presenter: a renderer may
     // make the window anew, without its hints.
     SDL_SetWindowMinimumSize(window_.get(), kScreenWidth, shown_h());
+    display_fd_ = display_connection_fd(window_.get());
     SDL_DisplayMode mode{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
     const int refresh_hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
@@ -258,6 +262,7 @@ class WindowHost final : public Host {
   void close_window() {
     if (!window_) return;
     picture_.reset();
+    display_fd_.reset();
     presenter_.reset();
     window_.reset();
     SDL_StopTextInput();
@@ -288,19 +293,23 @@ class WindowHost final : public Host {
 
   // Waits for input until `until`, handling what arrives.
   void wait_until(Machine& m, Clock::time_point until) {
+    if (pump(m)) {
+      last_activity_ = Clock::now();
+      return;
+    }
     const Clock::time_point now = Clock::now();
     if (until <= now) return;
-    const auto whole_ms = std::chrono::duration_cast<milliseconds>(until - now).count();
-    if (whole_ms >= 1) {
-      // Sleep in short slices rather than in SDL_WaitEventTimeout: SDL 2.26 wakes a waiting
+    if (display_fd_) {
+      // Asleep on the display connection until it sends something: the pump above left nothing
+      // unread in SDL's queue or Xlib's. Not SDL_WaitEventTimeout: SDL 2.26 wakes a waiting
       // thread by sending an X event to a window, which can be one just destroyed, and Xlib
       // ends the process over that.
-      std::this_thread::sleep_until(std::min(until, now + kWaitSlice_ms));
-      SDL_Event e;
-      if (SDL_PollEvent(&e) != 0) handle(m, e);
+      wait_readable(*display_fd_, until - now);
     } else {
-      std::this_thread::sleep_until(until);
+      // No connection to wait on: short sleeps, looking for input after each.
+      std::this_thread::sleep_until(std::min(until, now + kWaitSlice_ms));
     }
+    if (pump(m)) last_activity_ = Clock::now();
   }
 
   // ---- Events.
@@ -371,6 +380,11 @@ class WindowHost final : public Host {
         frames_.expose();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
+        // On the screen, whatever came before: a window manager that takes the window over as
+        // it opens can leave SDL's last word on it "hidden".
+        hidden_ = false;
+        frames_.expose();
+        break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         frames_.expose();
@@ -461,6 +475,7 @@ class WindowHost final : public Host {
   WindowPtr window_;
   std::unique_ptr<SdlPresenter> presenter_;
   std::unique_ptr<PictureWindow> picture_;
+  std::optional<int> display_fd_;  // the display connection, to wait on for input
   FrameKeeper frames_;
   ButtonLatch buttons_;
 

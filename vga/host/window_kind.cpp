@@ -1,16 +1,47 @@
-// The window host as a kind of host: the default, when no other is asked for.
+// The window host as a kind of host: the default, when no other is asked for. The host itself
+// is in a module loaded only now, when a window is wanted (vga/host/window_module.h).
+#include <dlfcn.h>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "vga/host/entry.h"
 #include "vga/host/host_kind.h"
 #include "vga/host/picture.h"
-#include "vga/host/window.h"
+#include "vga/host/window_module.h"
 
 namespace vga {
 namespace {
+
+// The module beside the program, where the build and the install both put it. Loaded once and
+// never closed: the host's code, and what SDL leaves for the end of the process, must outlive
+// every host.
+const WindowModule* load_window_module(std::string& error) {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) {
+    error = "cannot find the program's own folder: " + failed.message();
+    return nullptr;
+  }
+  const std::filesystem::path path =
+      (program.parent_path() / KIT_WINDOW_MODULE_DIR / kWindowModuleFile).lexically_normal();
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    error = ::dlerror();
+    return nullptr;
+  }
+  const auto* module = static_cast<const WindowModule*>(::dlsym(handle, kWindowModuleSymbol));
+  if (module == nullptr || std::string_view(module->version) != KIT_VERSION) {
+    error = path.string() + " is not the window host of this build";
+    return nullptr;
+  }
+  return module;
+}
 
 class WindowKind final : public HostKind {
  public:
@@ -66,11 +97,18 @@ class WindowKind final : public HostKind {
       return nullptr;
     }
     std::string error;
-    auto host = make_window_host(options_, error);
+    const WindowModule* module = load_window_module(error);
+    if (module == nullptr) {
+      status = 1;
+      std::fprintf(stderr, "%s: cannot load the window host (%s); try --headless SCRIPT\n",
+                   info.name, error.c_str());
+      return nullptr;
+    }
+    auto host = module->make_host(options_, error);
     if (!host) {
+      status = 1;
       std::fprintf(stderr, "%s: no display available (%s); try --headless SCRIPT\n", info.name,
                    error.c_str());
-      status = 1;
     }
     return host;
   }

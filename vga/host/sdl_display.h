@@ -1,0 +1,25 @@
+#pragma once
+// What the display connection behind an SDL window tells, asked of it directly where SDL has
+// no call for it. Kept apart because the X headers define names (None, Status, Bool, ...) that
+// nothing else should see.
+#include <SDL.h>
+
+#include <chrono>
+#include <optional>
+
+namespace vga {
+
+// The file descriptor of the connection to the display, readable when the display has sent
+// something; none where SDL's driver shows no such connection (only X11 does).
+std::optional<int> display_connection_fd(SDL_Window* window);
+
+// Waits until `fd` is readable or `timeout` has passed; a signal ends the wait early.
+void wait_readable(int fd, std::chrono::nanoseconds timeout);
+
+// Whether a renderer could draw on a graphics device straight from this process: the machine
+// has one (a DRM render node or NVIDIA's device) and, on X, the server offers direct rendering
+// (DRI3, DRI2 or NVIDIA's GLX). Without both an OpenGL renderer is a software rasterizer.
+// Answered without loading any OpenGL; true where it cannot be told.
+bool direct_rendering_offered(SDL_Window* window);
+
+}  // namespace vga
