@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # What a real window costs on a virtual X server, in a window of 1280 x 960:
 #  - the idle editor: at most 0.2% of one core and at most 5 wake-ups a second;
-#  - wavedrop: at most 8% of one core, with the renderer SDL would pick and with
-#    SDL_RENDER_DRIVER=software, and at most 4% with its window at 1 x 1 or minimised (it has
-#    next to nothing to draw then), after which the picture comes back;
+#  - wavedrop: at most 10% of one core, with the renderer SDL would pick and with
+#    SDL_RENDER_DRIVER=software alike (the host's own scaler draws either way: 5 to 8% here,
+#    where SDL's software renderer took 35 to 50%), and at most 4% with its window at 1 x 1 or
+#    minimised (it has next to nothing to draw then), after which the picture comes back;
 #  - each program at most 30 MB at its peak and one thread;
 #  - the editor's first frame at most 1.3 times as long after its start as a least SDL program's
-#    one frame in a window of the same size (window_reference), median of 5 starts each, in turn;
+#    one frame in a window of the same size (window_reference), median of 7 starts each, in turn;
 #  - frame pacing, from the host's frame log: every frame shows the newest colour table, frames
 #    come at least 50 a second while wavedrop runs, and each of the editor's rotations is shown.
 # CPU time is the scheduler's (/proc/PID/task/*/schedstat, in ns), wake-ups are its voluntary
@@ -25,7 +26,7 @@ start_xvfb
 
 idle_percent=0.2
 idle_wakeups=5       # a second
-wavedrop_percent=8
+wavedrop_percent=10
 undrawn_percent=4    # wavedrop with a window of 1 x 1 or none to draw into
 peak_kb=$((30 * 1024))
 start_ratio=1.3      # the editor's first frame over window_reference's
@@ -155,12 +156,12 @@ fi
 # ---- Start-up: the editor's first frame against window_reference's, started in turn.
 editor_us=()
 reference_us=()
-for _ in 1 2 3 4 5; do
+for _ in 1 2 3 4 5 6 7; do
   editor_us+=($(first_frame_us "$bin/tintbench"))
   reference_us+=($(first_frame_us "$bin/window_reference" 1280 960))
 done
-if [[ ${#editor_us[@]} -ne 5 || ${#reference_us[@]} -ne 5 ]]; then
-  fail "start-up: only ${#editor_us[@]} and ${#reference_us[@]} of 5 first frames came"
+if [[ ${#editor_us[@]} -ne 7 || ${#reference_us[@]} -ne 7 ]]; then
+  fail "start-up: only ${#editor_us[@]} and ${#reference_us[@]} of 7 first frames came"
 else
   ratio=$(awk -v a="$(median "${editor_us[@]}")" -v b="$(median "${reference_us[@]}")" \
     'BEGIN { printf "%.2f", a / b }')

@@ -1,7 +1,7 @@
 // The least a program does to show a frame in a window: SDL's window surface, filled once and
 // shown, in a window of W x H (1280 x 960 unless told). The budget test times the start of a
 // program of the kit against it. As the window host does, it appends a line to the file that
-// TINTBENCH_FRAME_LOG names once the frame is shown; then it waits to be ended.
+// TINTBENCH_FRAME_LOG names once the frame is shown; then it waits to be killed.
 //
 //   window_reference [W H]
 #include <SDL.h>
@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   const int width = argc > 2 ? std::atoi(argv[1]) : 1280;
   const int height = argc > 2 ? std::atoi(argv[2]) : 960;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // a surface in memory, as the host's
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");        // a kill ends it, whenever it comes
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "window_reference: %s\n", SDL_GetError());
     return 1;
