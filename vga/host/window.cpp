@@ -21,6 +21,7 @@
 #include "vga/host/sdl_display.h"
 #include "vga/host/sdl_picture.h"
 #include "vga/host/sdl_present.h"
+#include "vga/host/sdl_video.h"
 #include "vga/host/window_picture.h"
 #include "vga/machine.h"
 
@@ -47,29 +48,6 @@ struct WindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-
-// Holds the video subsystem for the life of the host.
-class VideoSubsystem {
- public:
-  // A display that refuses a connection for a moment (an X server busy with a client that is
-  // just leaving) gets a few more tries before the program gives up on it.
-  VideoSubsystem() {
-    for (int attempt = 0; attempt < 5 && !ok_; ++attempt) {
-      if (attempt > 0) SDL_Delay(100);
-      ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-  }
-  ~VideoSubsystem() {
-    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-  }
-  VideoSubsystem(const VideoSubsystem&) = delete;
-  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_ = false;
-};
 
 std::uint16_t button_bit(Uint8 button) {
   switch (button) {
@@ -489,22 +467,6 @@ class WindowHost final : public Host {
   bool hidden_ = false;  // minimised or unmapped: nothing to draw
   bool crt_ = false;     // the CRT look is on
 };
-
-// Keeps SDL from settling for a video driver that shows nothing when there is no display.
-bool choose_video_driver(std::string& error) {
-#if defined(__linux__)
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return false;
-  }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, set("DISPLAY") ? "x11" : "wayland");
-#endif
-  return true;
-}
 
 }  // namespace
 

@@ -1,0 +1,35 @@
+#pragma once
+// SDL's video subsystem for the life of a window host, and the choice of its video driver.
+#include <SDL.h>
+
+#include <string>
+
+namespace vga {
+
+// Holds the video subsystem for the life of the host.
+class VideoSubsystem {
+ public:
+  // A display that refuses a connection for a moment (an X server busy with a client that is
+  // just leaving) gets a few more tries before the program gives up on it.
+  VideoSubsystem() {
+    for (int attempt = 0; attempt < 5 && !ok_; ++attempt) {
+      if (attempt > 0) SDL_Delay(100);
+      ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+  }
+  ~VideoSubsystem() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+  VideoSubsystem(const VideoSubsystem&) = delete;
+  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+// Keeps SDL from settling for a video driver that shows nothing when there is no display.
+bool choose_video_driver(std::string& error);
+
+}  // namespace vga
