@@ -53,20 +53,7 @@ std::string table(const Dump& d) {
   return d.bytes.substr(64000, 768);
 }
 
-class EditorHistory : public ::testing::Test {
- protected:
-  int run(const ScriptBuilder& s) {
-    kit_test::Headless h(s.text());
-    return h.run(&tintbench::main);
-  }
-  Dump dump(const std::string& name) const {
-    Dump d{dir_.read(name)};
-    EXPECT_EQ(d.bytes.size(), 64769u) << name;
-    d.bytes.resize(64769);
-    return d;
-  }
-  kit_test::ScratchDir dir_;
-};
+class EditorHistory : public editor_test::EditorRuns {};
 
 TEST_F(EditorHistory, ClearThenUndoRestoresEverythingAndRedoClearsAgain) {
   ScriptBuilder s = editor_script();

@@ -65,20 +65,9 @@ ScriptBuilder& pick(ScriptBuilder& s, int entry_no, int buttons) {
   return hold(s, 31 + entry_no, 150, buttons, 1, 50);
 }
 
-class EditorSession : public ::testing::Test {
+class EditorSession : public editor_test::EditorRuns {
  protected:
   void SetUp() override { dir_.write("scr01.dat", panel_file()); }
-  int run(const ScriptBuilder& s) {
-    kit_test::Headless h(s.text());
-    return h.run(&tintbench::main);
-  }
-  Dump dump(const std::string& name) const {
-    Dump d{dir_.read(name)};
-    EXPECT_EQ(d.bytes.size(), 64769u) << name;
-    if (d.bytes.size() != 64769u) d.bytes.resize(64769);
-    return d;
-  }
-  kit_test::ScratchDir dir_;
 };
 
 TEST_F(EditorSession, StartUpShowsPanelStripAndPanelColours) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/tintbench.h"
+#include "tests/kit_test.h"
 #include "tests/script_builder.h"
 #include "vga/machine.h"
 #include "vga/vga.h"
@@ -175,6 +176,22 @@ struct Dump {
                                    const std::function<char(std::uint8_t)>& key) const {
     return picture_of([this](int px, int py) { return pixel(px, py); }, x, y, w, h, key);
   }
+};
+
+// Runs the editor headless from scripts in a scratch folder and reads the dumps they write.
+class EditorRuns : public ::testing::Test {
+ protected:
+  int run(const kit_test::ScriptBuilder& s) {
+    kit_test::Headless h(s.text());
+    return h.run(&tintbench::main);
+  }
+  Dump dump(const std::string& name) const {
+    Dump d{dir_.read(name)};
+    EXPECT_EQ(d.bytes.size(), 64769u) << name;
+    d.bytes.resize(64769);
+    return d;
+  }
+  kit_test::ScratchDir dir_;
 };
 
 }  // namespace editor_test

@@ -100,36 +100,35 @@ bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int hei
                     PNG_FILTER_NONE | PNG_FILTER_UP, write_rows, png, error);
 }
 
-bool encode_png_rgb(std::span<const std::uint8_t> rgb, int width, int height, std::string& png,
-                    std::string& error) {
+namespace {
+
+// Rows of `channels` bytes a pixel, written as they stand.
+bool encode_png_direct(std::span<const std::uint8_t> bytes, int width, int height, int channels,
+                       int colour_type, std::string& png, std::string& error) {
   png.clear();
-  const std::size_t row_bytes = std::size_t(width) * 3;
-  if (width < 1 || height < 1 || rgb.size() < row_bytes * std::size_t(height)) {
+  const std::size_t row_bytes = std::size_t(width) * std::size_t(channels);
+  if (width < 1 || height < 1 || bytes.size() < row_bytes * std::size_t(height)) {
     error = "no image to write";
     return false;
   }
   const auto write_rows = [&](png_structp writer) {
     for (int y = 0; y < height; ++y) {
-      png_write_row(writer, rgb.data() + std::size_t(y) * row_bytes);
+      png_write_row(writer, bytes.data() + std::size_t(y) * row_bytes);
     }
   };
-  return encode_png(width, height, PNG_COLOR_TYPE_RGB, {}, 0, write_rows, png, error);
+  return encode_png(width, height, colour_type, {}, 0, write_rows, png, error);
+}
+
+}  // namespace
+
+bool encode_png_rgb(std::span<const std::uint8_t> rgb, int width, int height, std::string& png,
+                    std::string& error) {
+  return encode_png_direct(rgb, width, height, 3, PNG_COLOR_TYPE_RGB, png, error);
 }
 
 bool encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height, std::string& png,
                      std::string& error) {
-  png.clear();
-  const std::size_t row_bytes = std::size_t(width) * 4;
-  if (width < 1 || height < 1 || rgba.size() < row_bytes * std::size_t(height)) {
-    error = "no image to write";
-    return false;
-  }
-  const auto write_rows = [&](png_structp writer) {
-    for (int y = 0; y < height; ++y) {
-      png_write_row(writer, rgba.data() + std::size_t(y) * row_bytes);
-    }
-  };
-  return encode_png(width, height, PNG_COLOR_TYPE_RGBA, {}, 0, write_rows, png, error);
+  return encode_png_direct(rgba, width, height, 4, PNG_COLOR_TYPE_RGBA, png, error);
 }
 
 }  // namespace vga
