@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "vga/host/crt.h"
-#include "vga/host/scaler.h"
+#include "hosts/core/crt.h"
+#include "hosts/core/scaler.h"
 
 namespace {
 

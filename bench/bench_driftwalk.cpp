@@ -6,9 +6,9 @@
 
 #include "bench/ratios.h"
 #include "driftwalk/driftwalk.h"
-#include "vga/host/window.h"
-#include "vga/machine.h"
-#include "vga/services.h"
+#include "hosts/window_kind/window.h"
+#include "machine/machine.h"
+#include "machine/services.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "bench/ratios.h"
-#include "vga/host/frame.h"
-#include "vga/levels.h"
-#include "vga/machine.h"
+#include "hosts/core/frame.h"
+#include "machine/levels.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "editor/panel.h"
 #include "editor/tintbench.h"
-#include "vga/host/headless.h"
-#include "vga/machine.h"
+#include "hosts/headless/headless.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "bench/ratios.h"
 #include "editor/tintbench.h"
-#include "vga/machine.h"
-#include "vga/services.h"
+#include "machine/machine.h"
+#include "machine/services.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "bench/ratios.h"
-#include "vga/machine.h"
-#include "vga/palette.h"
-#include "vga/rows.h"
-#include "vga/vga.h"
+#include "machine/machine.h"
+#include "machine/palette.h"
+#include "machine/rows.h"
+#include "machine/vga.h"
 #include "wavedrop/wavedrop.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "vga/palette.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "machine/palette.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace driftwalk {
 

@@ -1,5 +1,5 @@
 #include "driftwalk/driftwalk.h"
-#include "vga/host/entry.h"
+#include "entry/entry.h"
 
 int main(int argc, char** argv) {
   static constexpr vga::ProgramInfo kInfo{

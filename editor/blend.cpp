@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "editor/tintbench.h"
-#include "vga/palette.h"
-#include "vga/vga.h"
+#include "machine/palette.h"
+#include "machine/vga.h"
 
 static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at every step");
 

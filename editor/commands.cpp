@@ -1,8 +1,8 @@
 // The colour commands of the panel: black, invert, white, copy, channel choice, steps, clear,
 // and the hand-over of blend, file, help and quit.
 #include "editor/tintbench.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace tintbench {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "editor/tintbench.h"
-#include "vga/file_reader.h"
-#include "vga/palette.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "files/file_reader.h"
+#include "machine/palette.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace tintbench {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "editor/tintbench.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace tintbench {
 namespace {

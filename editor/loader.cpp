@@ -7,10 +7,10 @@
 #include <string>
 
 #include "editor/tintbench.h"
-#include "vga/file_reader.h"
-#include "vga/printable.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "files/file_reader.h"
+#include "files/printable.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace tintbench {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "editor/tintbench.h"
-#include "vga/palette.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "machine/palette.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace tintbench {
 

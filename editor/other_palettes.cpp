@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "editor/tintbench.h"
-#include "tbpconv/formats.h"
-#include "vga/vga.h"
+#include "formats/formats.h"
+#include "machine/vga.h"
 
 namespace tintbench {
 namespace {

@@ -2,8 +2,8 @@
 // numbers, the choice of colour A or B from the strip, and the rebuild of the whole panel.
 // All of it is drawn in palette indexes, so a DAC change shows without redrawing.
 #include "editor/tintbench.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace tintbench {
 

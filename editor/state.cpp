@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "editor/tintbench.h"
-#include "vga/palette.h"
+#include "machine/palette.h"
 
 namespace tintbench {
 

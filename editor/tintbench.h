@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "vga/rgb.h"
+#include "machine/rgb.h"
 
 namespace tintbench {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tbpconv/formats.h"
-#include "vga/printable.h"
+#include "files/printable.h"
+#include "formats/formats.h"
 
 namespace {
 

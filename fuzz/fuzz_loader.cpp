@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/tintbench.h"
-#include "vga/machine.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vga/machine.h"
-#include "vga/palette.h"
+#include "machine/machine.h"
+#include "machine/palette.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& m = vga::machine();

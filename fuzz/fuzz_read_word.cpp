@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vga/host.h"
-#include "vga/machine.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "tbpconv/formats.h"
-#include "vga/file_reader.h"
-#include "vga/file_writer.h"
-#include "vga/options_text.h"
-#include "vga/printable.h"
+#include "entry/options_text.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
+#include "files/printable.h"
+#include "formats/formats.h"
 
 namespace tbpconv {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "files/printable.h"
 #include "tbpconv/cli.h"
-#include "vga/printable.h"
 
 int main(int argc, char** argv) {
   try {

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <random>
 
-#include "vga/font8x8.h"
-#include "vga/services.h"
+#include "font/font8x8.h"
+#include "machine/services.h"
 
 namespace kit_test {
 

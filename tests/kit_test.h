@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vga/host/headless.h"
-#include "vga/machine.h"
+#include "hosts/headless/headless.h"
+#include "machine/machine.h"
 
 namespace kit_test {
 

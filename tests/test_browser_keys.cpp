@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vga/host/browser_keys.h"
-#include "vga/host/pc_keys.h"
+#include "hosts/core/browser_keys.h"
+#include "hosts/core/pc_keys.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "hosts/core/crt.h"
+#include "hosts/core/frame.h"
+#include "hosts/core/window_picture.h"
+#include "record/screenshot.h"
 #include "tests/kit_test.h"
-#include "vga/host/crt.h"
-#include "vga/host/frame.h"
-#include "vga/host/screenshot.h"
-#include "vga/host/window_picture.h"
 
 namespace {
 

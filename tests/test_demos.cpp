@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "driftwalk/driftwalk.h"
+#include "hosts/headless/headless.h"
+#include "machine/vga.h"
 #include "tests/kit_test.h"
-#include "vga/host/headless.h"
-#include "vga/vga.h"
 #include "wavedrop/wavedrop.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <vector>
 
+#include "machine/palette.h"
 #include "tests/test_editor_util.h"
-#include "vga/palette.h"
 
 namespace {
 

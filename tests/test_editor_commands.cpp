@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/host.h"
 #include "tests/kit_test.h"
 #include "tests/test_editor_util.h"
-#include "vga/host.h"
 
 namespace {
 

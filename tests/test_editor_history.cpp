@@ -7,9 +7,9 @@
 
 #include "editor/panel.h"
 #include "editor/tintbench.h"
+#include "machine/machine.h"
 #include "tests/kit_test.h"
 #include "tests/test_editor_util.h"
-#include "vga/machine.h"
 
 namespace {
 

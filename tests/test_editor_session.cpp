@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "editor/panel.h"
+#include "machine/services.h"
 #include "tests/kit_test.h"
 #include "tests/test_editor_util.h"
-#include "vga/services.h"
 
 namespace {
 

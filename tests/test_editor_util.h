@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "editor/tintbench.h"
+#include "machine/machine.h"
+#include "machine/vga.h"
 #include "tests/kit_test.h"
 #include "tests/script_builder.h"
-#include "vga/machine.h"
-#include "vga/vga.h"
 
 namespace editor_test {
 

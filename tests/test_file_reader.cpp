@@ -16,8 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "files/file_reader.h"
 #include "tests/kit_test.h"
-#include "vga/file_reader.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
+#include "files/file_writer.h"
 #include "tests/kit_test.h"
-#include "vga/file_writer.h"
 
 namespace {
 

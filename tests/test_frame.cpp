@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "vga/host/frame.h"
+#include "hosts/core/frame.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "vga/host/interactive.h"
-#include "vga/host/layout.h"
-#include "vga/host/pc_keys.h"
-#include "vga/machine.h"
+#include "hosts/core/interactive.h"
+#include "hosts/core/layout.h"
+#include "hosts/core/pc_keys.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "machine/palette.h"
+#include "machine/planar.h"
+#include "machine/vga.h"
 #include "tests/kit_test.h"
-#include "vga/palette.h"
-#include "vga/planar.h"
-#include "vga/vga.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "editor/panel.h"
 #include "editor/tintbench.h"
+#include "formats/picture.h"
+#include "hosts/core/picture_view.h"
 #include "tests/kit_test.h"
 #include "tests/test_editor_util.h"
-#include "vga/host/picture.h"
-#include "vga/host/picture_view.h"
 
 namespace {
 

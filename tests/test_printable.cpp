@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "vga/printable.h"
+#include "files/printable.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "vga/random.h"
-#include "vga/services.h"
+#include "machine/random.h"
+#include "machine/services.h"
 
 namespace {
 

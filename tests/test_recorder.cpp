@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
+#include "record/recorder.h"
 #include "tests/kit_test.h"
-#include "vga/host/recorder.h"
-#include "vga/machine.h"
 
 namespace {
 

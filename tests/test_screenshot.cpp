@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "machine/services.h"
+#include "machine/vga.h"
+#include "record/screenshot.h"
 #include "tests/kit_test.h"
-#include "vga/host/screenshot.h"
-#include "vga/services.h"
-#include "vga/vga.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "hosts/headless/script.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 #include "tests/kit_test.h"
 #include "tests/script_builder.h"
-#include "vga/host/script.h"
-#include "vga/services.h"
-#include "vga/vga.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "font/font8x8.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 #include "tests/kit_test.h"
-#include "vga/font8x8.h"
-#include "vga/services.h"
-#include "vga/vga.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/rgb.h"
 #include "tests/tbpconv_test_util.h"
-#include "vga/rgb.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "editor/panel.h"
+#include "font/font8x8.h"
 #include "tests/pcx_rows.h"
 #include "tools/canvas.h"
 #include "tools/icon.h"
 #include "tools/pcx.h"
-#include "vga/font8x8.h"
 
 namespace {
 

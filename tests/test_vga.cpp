@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "machine/levels.h"
+#include "machine/rows.h"
+#include "machine/vga.h"
 #include "tests/kit_test.h"
-#include "vga/levels.h"
-#include "vga/rows.h"
-#include "vga/vga.h"
 
 namespace {
 

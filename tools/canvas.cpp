@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "vga/font8x8.h"
+#include "font/font8x8.h"
 
 namespace tools {
 

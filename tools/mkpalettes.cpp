@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "machine/planar.h"
 #include "tools/palettes.h"
-#include "vga/planar.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "vga/file_writer.h"
+#include "files/file_writer.h"
 
 namespace tools {
 namespace {

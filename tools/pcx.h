@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "machine/rgb.h"
 #include "tools/canvas.h"
-#include "vga/rgb.h"
 
 namespace tools {
 

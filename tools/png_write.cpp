@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "vga/png_out.h"
+#include "formats/png_out.h"
 
 namespace tools {
 

@@ -1,4 +1,4 @@
-#include "vga/host/entry.h"
+#include "entry/entry.h"
 #include "wavedrop/wavedrop.h"
 
 int main(int argc, char** argv) {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "vga/palette.h"
-#include "vga/rows.h"
-#include "vga/services.h"
-#include "vga/vga.h"
+#include "machine/palette.h"
+#include "machine/rows.h"
+#include "machine/services.h"
+#include "machine/vga.h"
 
 namespace wavedrop {
 

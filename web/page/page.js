@@ -13,7 +13,7 @@
     driftwalk: { palette: true },
     wavedrop: { palette: true },
   };
-  // kit_key's answer and modifier bits (vga/host/canvas.cpp).
+  // kit_key's answer and modifier bits (hosts/canvas/canvas.cpp).
   const KEY_TAKEN = 1, KEY_FULL_SCREEN = 2;
   const MOD_CTRL = 1, MOD_ALT = 2, MOD_META = 4, MOD_NUM_LOCK = 8, MOD_ALT_GRAPH = 16;
 

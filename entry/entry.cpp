@@ -1,0 +1,220 @@
+#include "entry/entry.h"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "entry/host_kind.h"
+#include "entry/options_text.h"
+#include "machine/machine.h"
+#include "record/recorder.h"
+
+namespace vga {
+namespace {
+
+volatile std::sig_atomic_t interrupted_by = 0;
+
+void on_interrupt(int signal_number) {
+  interrupted_by = signal_number;
+}
+
+// Ctrl+C, a kill or a closed terminal ends the program through its own end, so that a
+// recording is closed and no temporary is left. No SA_RESTART: a system call the program is
+// blocked in returns, and the next verb ends the run.
+void end_on_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Stands between the services and the host, so that a signal is acted on at the next verb
+// whatever the host; every verb returns after a bounded wait.
+class InterruptGuard final : public Host {
+ public:
+  explicit InterruptGuard(std::unique_ptr<Host> host) : host_(std::move(host)) {}
+  void delay(Machine& m, std::int64_t duration_ns) override {
+    check();
+    host_->delay(m, duration_ns);
+  }
+  void mouse_called(Machine& m) override {
+    check();
+    host_->mouse_called(m);
+  }
+  void key_called(Machine& m) override {
+    check();
+    host_->key_called(m);
+  }
+  void wait_for_key(Machine& m) override {
+    check();
+    host_->wait_for_key(m);
+  }
+  void mode_set(Machine& m) override {
+    check();
+    host_->mode_set(m);
+  }
+  std::int64_t clock_seconds(const Machine& m) override { return host_->clock_seconds(m); }
+
+ private:
+  static void check() {
+    if (interrupted_by != 0) throw ProgramExit{128 + interrupted_by};
+  }
+  std::unique_ptr<Host> host_;
+};
+
+struct Options {
+  std::string record;
+  std::vector<std::string> arguments;  // the program's own
+};
+
+std::string usage_line(const ProgramInfo& info) {
+  return std::string("Usage: ") + info.name + " [HOST OPTIONS]" +
+         (*info.arguments ? " [--] " : "") + info.arguments;
+}
+
+std::string help_text(const ProgramInfo& info, const CLI::App& app) {
+  std::string text =
+      usage_line(info) + "\n" + info.summary + "\n\nHost options:\n" + options_text(app) +
+      "  --                 end of the host options\n\nKeys and mouse:\n" + info.keys;
+  for (const HostKind* kind : host_kinds()) text += kind->help();
+  return text;
+}
+
+bool is_gif_name(std::string_view name) {
+  if (name.size() < 5) return false;
+  std::string extension(name.substr(name.size() - 4));
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".gif";
+}
+
+int refuse(const ProgramInfo& info, const std::string& what) {
+  std::fputs(refusal_text(info.name, what, usage_line(info)).c_str(), stderr);
+  return 2;
+}
+
+// Returns an exit status to end with, or -1 to go on. Host options may stand anywhere before a
+// "--"; what follows it is the program's, whatever it looks like.
+int parse_options(const ProgramInfo& info, int argc, char** argv, Options& options) {
+  std::vector<std::string> host_args;
+  std::vector<std::string> after_dashes;
+  bool dashes = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!dashes && std::string_view(argv[i]) == "--") {
+      dashes = true;
+    } else {
+      (dashes ? after_dashes : host_args).emplace_back(argv[i]);
+    }
+  }
+  CLI::App app(info.summary, info.name);
+  app.allow_extras();  // the program's arguments, and unknown options told in the kit's words
+  app.set_help_flag();
+  bool help = false;
+  app.add_flag("-h,--help", help, "show this help");
+  app.set_version_flag("-V,--version", std::string(info.name) + " " + KIT_VERSION,
+                       "show the version");
+  for (HostKind* kind : host_kinds()) kind->add_options(app);
+  app.add_option("--record", options.record,
+                 "record what is shown as an animated GIF, a frame per 20 ms")
+      ->option_text("FILE.gif")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            return is_gif_name(value) ? std::string() : std::string("takes a name ending in .gif");
+          },
+          ""));
+  std::vector<std::string> reversed(host_args.rbegin(), host_args.rend());  // as CLI11 takes them
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    return refuse(info, refusal_words(error));
+  }
+  if (help) {
+    std::fputs(help_text(info, app).c_str(), stdout);
+    return 0;
+  }
+  for (const std::string& extra : app.remaining()) {
+    if (extra.size() > 1 && extra.front() == '-')
+      return refuse(info, "unknown option '" + extra + "'");
+    options.arguments.push_back(extra);
+  }
+  options.arguments.insert(options.arguments.end(), after_dashes.begin(), after_dashes.end());
+  const auto count = std::size_t(info.argument_count);
+  if (options.arguments.size() < count)
+    return refuse(info, std::string("missing ") + info.arguments);
+  if (options.arguments.size() > count) {
+    return refuse(info, "unexpected argument '" + options.arguments[count] + "'");
+  }
+  return -1;
+}
+
+std::unique_ptr<Host> choose_host(const ProgramInfo& info, int& status) {
+  for (HostKind* kind : host_kinds()) {
+    if (kind->wanted()) return kind->make(info, status);
+  }
+  std::fprintf(stderr, "%s: this build has no host for these options\n", info.name);
+  status = 2;
+  return nullptr;
+}
+
+int run(const ProgramInfo& info, char* argv0, std::vector<std::string>& arguments) {
+  std::vector<char*> program_argv{argv0};
+  for (std::string& argument : arguments) program_argv.push_back(argument.data());
+  program_argv.push_back(nullptr);
+  try {
+    return info.main(int(program_argv.size() - 1), program_argv.data());
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace
+
+int run_program(const ProgramInfo& info, int argc, char** argv) {
+  Options options;
+  if (const int status = parse_options(info, argc, argv, options); status >= 0) return status;
+  // From here a signal ends the run: reading a script from a pipe that never ends included.
+  end_on_signals();
+  int status = 0;
+  std::unique_ptr<Host> chosen = choose_host(info, status);
+  if (!chosen) return interrupted_by != 0 ? 128 + interrupted_by : status;
+  InterruptGuard host(std::move(chosen));
+  std::unique_ptr<Recorder> recorder;
+  if (!options.record.empty()) {
+    std::string error;
+    recorder = Recorder::open(options.record, error);
+    if (!recorder) {
+      std::fprintf(stderr, "%s: cannot record to '%s': %s\n", info.name, options.record.c_str(),
+                   error.c_str());
+      return 1;
+    }
+  }
+  Machine& m = machine();
+  m.reset();
+  m.host = &host;
+  m.watcher = recorder.get();
+  status = run(info, argv[0], options.arguments);
+  m.host = &the_bare_host;
+  m.watcher = nullptr;
+  if (recorder) {
+    recorder->shown_until(m, m.time_ns);
+    std::string error;
+    if (!recorder->close(error)) {
+      std::fprintf(stderr, "%s: recording to '%s' failed: %s\n", info.name, options.record.c_str(),
+                   error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace vga

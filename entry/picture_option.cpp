@@ -1,0 +1,38 @@
+#include "entry/picture_option.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+#include "files/printable.h"
+
+namespace vga {
+namespace {
+
+std::string picture_option;
+
+}  // namespace
+
+void add_picture_option(CLI::App& app) {
+  if (app.get_option_no_throw("--picture") != nullptr) return;
+  app.add_option("--picture", picture_option,
+                 "show FILE (an indexed PNG or 256-colour PCX, up to 1024 x 1024) through\n"
+                 "the live colour table: a window of its own, or the script's picture")
+      ->option_text("FILE");
+}
+
+std::shared_ptr<const Picture> wanted_picture(const char* program, bool& failed) {
+  failed = false;
+  if (picture_option.empty()) return nullptr;
+  std::string error;
+  auto picture = read_picture(picture_option, error);
+  if (!picture) {
+    std::fprintf(stderr, "%s: cannot show '%s': %s\n", program, printable(picture_option).c_str(),
+                 printable(error).c_str());
+    failed = true;
+    return nullptr;
+  }
+  return std::make_shared<const Picture>(std::move(*picture));
+}
+
+}  // namespace vga

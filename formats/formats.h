@@ -1,0 +1,104 @@
+#pragma once
+// The palette files tbpconv reads and writes, and the one palette they all pass through. A
+// palette keeps its colours at the precision of the file they came from (six-bit DAC levels or
+// 8-bit levels), their count and their names, so that only a change of precision rounds.
+// The readers are a library of their own: anything that loads a palette may call read_palette.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/source.h"
+#include "machine/rgb.h"
+
+namespace tbpconv {
+
+enum class Depth { six_bit, eight_bit };
+
+// One colour at its palette's depth: 0..63 or 0..255 a channel.
+struct Colour {
+  std::uint8_t red;
+  std::uint8_t green;
+  std::uint8_t blue;
+  friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+struct Palette {
+  Depth depth = Depth::eight_bit;
+  std::vector<Colour> colours;     // as many as the file holds, at least one
+  std::vector<std::string> names;  // empty, or one a colour ("" for a colour without one)
+  std::string title;               // the palette's own name, where its format keeps one
+};
+
+enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png };
+
+struct FormatInfo {
+  Format format;
+  std::string_view name;       // as --from and --to take it
+  std::string_view extension;  // that tells the format by itself; empty for none
+  Depth depth;
+  bool keeps_names;
+  std::size_t fixed_count;  // 0: a file holds as many colours as it has; else always this many
+  std::string_view about;   // one line for --help
+  Palette (*read)(std::string_view bytes, const Source& source);
+  std::string (*write)(const Palette& palette);  // a palette at `depth`, 1..256 colours
+};
+
+// Every format, in the order --help lists them.
+std::span<const FormatInfo> formats();
+const FormatInfo& info(Format format);
+std::optional<Format> format_named(std::string_view name);
+// By the extension, in any case. ".pal" is JASC-PAL by name; see format_of_bytes.
+std::optional<Format> format_of_path(std::string_view path);
+// A format told by its name may still be another one inside: a ".pal" is JASC-PAL, a Windows
+// RIFF palette or raw 8-bit RGB, as the bytes show.
+Format format_of_bytes(Format by_name, std::string_view bytes, const Source& source);
+
+// The most bytes a file of the format is read to: room for any palette a paint program writes,
+// and a bound on what a device or a stray file can make the converter hold.
+std::size_t largest_file(Format format);
+
+// The colours of a file in `format`, 1 or more, at the format's depth. Fails through `source`.
+Palette read_palette(Format format, std::string_view bytes, const Source& source);
+// The file's bytes; the palette is brought to the format's depth first. A writer that cannot
+// make its bytes throws std::runtime_error.
+std::string write_palette(Format format, const Palette& palette);
+
+// The same palette at another depth: six-bit v becomes (v * 255 + 31) / 63, an 8-bit value the
+// nearest six-bit one; at its own depth it is unchanged.
+Palette at_depth(const Palette& palette, Depth depth);
+// The colours as DAC entries (six-bit), for a program that puts them into the colour table.
+std::vector<RGB_color> dac_entries(const Palette& palette);
+
+inline constexpr std::size_t kMostColours = 256;
+// More than 256 colours are refused unless `first` says how many of the first to take (with a
+// note); `first` may also take fewer.
+void keep_first(Palette& palette, std::optional<std::size_t> first, const Source& source);
+
+// The readers and writers, one pair a format. Writers take a palette at their format's depth.
+Palette read_tbp(std::string_view bytes, const Source& source);  // vga/planar.h, 768 bytes
+std::string write_tbp(const Palette& palette);
+Palette read_vga(std::string_view bytes, const Source& source);  // r, g, b six-bit, 3 x n
+std::string write_vga(const Palette& palette);
+Palette read_rgb(std::string_view bytes, const Source& source);  // r, g, b 8-bit, 3 x n
+std::string write_rgb(const Palette& palette);
+// Adobe colour tables: 256 x r, g, b 8-bit, maybe a count and a transparent index after.
+Palette read_act(std::string_view bytes, const Source& source);
+std::string write_act(const Palette& palette);
+Palette read_pal(std::string_view bytes, const Source& source);  // JASC-PAL text
+std::string write_pal(const Palette& palette);
+Palette read_riff(std::string_view bytes, const Source& source);  // Windows RIFF "PAL "
+std::string write_riff(const Palette& palette);
+Palette read_gpl(std::string_view bytes, const Source& source);  // GIMP palette text
+std::string write_gpl(const Palette& palette);
+Palette read_hex(std::string_view bytes, const Source& source);  // one "rrggbb" a line
+std::string write_hex(const Palette& palette);
+// An indexed PNG's own palette; a PNG without one is read as a swatch of 16 x 16 cells, entry
+// i at row i / 16, column i % 16. Written as an indexed PNG of 16 cells a row.
+Palette read_png(std::string_view bytes, const Source& source);
+std::string write_png(const Palette& palette);
+
+}  // namespace tbpconv

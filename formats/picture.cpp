@@ -1,0 +1,198 @@
+#include "formats/picture.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "files/file_reader.h"
+#include "files/file_writer.h"
+#include "files/printable.h"
+#include "formats/png_out.h"
+
+namespace vga {
+namespace {
+
+constexpr std::size_t kPcxHeader = 128;
+// The longest file a picture of 1024 x 1024 can take: a PCX that spends two bytes a pixel.
+constexpr std::size_t kLongestPictureFile = 4u << 20;
+
+std::string needs_indexed(const std::string& what) {
+  return what +
+         "; it needs an indexed picture, a PNG with a palette or a 256-colour PCX (GIMP: Image > "
+         "Mode > Indexed; ImageMagick: convert FILE -colors 256 PNG8:indexed.png)";
+}
+
+std::string size_refused(std::size_t width, std::size_t height) {
+  return "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels; at most " +
+         std::to_string(kLargestPicture) + " x " + std::to_string(kLargestPicture) +
+         " can be shown";
+}
+
+bool size_fits(std::size_t width, std::size_t height) {
+  return width <= std::size_t(kLargestPicture) && height <= std::size_t(kLargestPicture);
+}
+
+// libpng reports its errors by longjmp; the message is kept for the caller.
+void on_png_error(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// libpng's input from the bytes in memory.
+struct PngInput {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+void read_from_memory(png_structp png, png_bytep out, png_size_t size) {
+  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (input->bytes.size() - input->at < size) png_error(png, "the file ends early");
+  std::memcpy(out, input->bytes.data() + input->at, size);
+  input->at += size;
+}
+
+std::optional<Picture> read_png(std::string_view bytes, std::string& error) {
+  std::string png_error;
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &png_error, on_png_error, on_png_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    error = "out of memory";
+    return std::nullopt;
+  }
+  PngInput input{bytes};
+  Picture picture;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (error.empty()) error = "a damaged PNG (" + png_error + ")";
+    return std::nullopt;
+  }
+  png_set_read_fn(png, &input, read_from_memory);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const int colour_type = png_get_color_type(png, info);
+  if (colour_type != PNG_COLOR_TYPE_PALETTE) {
+    error = needs_indexed((colour_type & PNG_COLOR_MASK_COLOR) != 0 ? "it is an RGB picture"
+                                                                    : "it is a grey picture");
+    png_longjmp(png, 1);
+  }
+  if (!size_fits(width, height)) {
+    error = size_refused(width, height);
+    png_longjmp(png, 1);
+  }
+  png_set_packing(png);  // 1, 2 and 4 bits a pixel as one index a byte
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  picture.width = int(width);
+  picture.height = int(height);
+  picture.pixels.resize(std::size_t(width) * height);
+  rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = &picture.pixels[std::size_t(y) * width];
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  return picture;
+}
+
+unsigned word_at(std::string_view bytes, std::size_t offset) {
+  return unsigned(std::uint8_t(bytes[offset])) | unsigned(std::uint8_t(bytes[offset + 1])) << 8;
+}
+
+// ZSoft PCX: a 128-byte header, then the scan lines, each of `bytes per line` bytes, run-length
+// encoded (a byte with its two top bits set is a count of 0..63 for the byte after it).
+std::optional<Picture> read_pcx(std::string_view bytes, std::string& error) {
+  if (bytes.size() < kPcxHeader) {
+    error = "a PCX picture cut short inside its header";
+    return std::nullopt;
+  }
+  const unsigned encoding = std::uint8_t(bytes[2]);
+  const unsigned bits = std::uint8_t(bytes[3]);
+  const unsigned planes = std::uint8_t(bytes[65]);
+  if (bits == 8 && planes == 3) {
+    error = needs_indexed("it is an RGB picture");
+    return std::nullopt;
+  }
+  if (bits != 8 || planes != 1 || encoding > 1) {
+    error = "a PCX of " + std::to_string(bits) + " bits a pixel in " + std::to_string(planes) +
+            " planes; it needs 256 colours, 8 bits in one plane";
+    return std::nullopt;
+  }
+  const int left = int(word_at(bytes, 4)), top = int(word_at(bytes, 6));
+  const int right = int(word_at(bytes, 8)), bottom = int(word_at(bytes, 10));
+  const unsigned line_bytes = word_at(bytes, 66);
+  if (right < left || bottom < top) {
+    error = "a PCX picture with no pixels";
+    return std::nullopt;
+  }
+  const auto width = std::size_t(right - left + 1), height = std::size_t(bottom - top + 1);
+  if (!size_fits(width, height)) {
+    error = size_refused(width, height);
+    return std::nullopt;
+  }
+  if (line_bytes < width || line_bytes > 2 * std::size_t(kLargestPicture)) {
+    error = "a damaged PCX picture: its lines are " + std::to_string(line_bytes) + " bytes for " +
+            std::to_string(width) + " pixels";
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> lines(line_bytes * height);
+  std::size_t at = kPcxHeader;
+  for (std::size_t out = 0; out < lines.size();) {
+    if (at >= bytes.size()) {
+      error = "a PCX picture cut short inside its pixels";
+      return std::nullopt;
+    }
+    auto value = std::uint8_t(bytes[at++]);
+    std::size_t count = 1;
+    if (encoding == 1 && (value & 0xC0) == 0xC0) {
+      count = value & 0x3F;
+      if (at >= bytes.size()) continue;  // told as cut short above
+      value = std::uint8_t(bytes[at++]);
+    }
+    for (; count > 0 && out < lines.size(); --count) lines[out++] = value;
+  }
+  Picture picture;
+  picture.width = int(width);
+  picture.height = int(height);
+  picture.pixels.resize(width * height);
+  for (std::size_t y = 0; y < height; ++y) {
+    std::memcpy(&picture.pixels[y * width], &lines[y * line_bytes], width);
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::optional<Picture> read_picture(const std::string& path, std::string& error) {
+  const auto bytes = read_file(path, kLongestPictureFile, error);
+  if (!bytes) return std::nullopt;
+  auto picture = picture_from_bytes(*bytes, error);
+  if (picture) picture->name = path;
+  return picture;
+}
+
+std::optional<Picture> picture_from_bytes(std::string_view bytes, std::string& error) {
+  error.clear();
+  constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+  if (bytes.starts_with(kPngSignature)) return read_png(bytes, error);
+  if (bytes.starts_with('\x0A')) return read_pcx(bytes, error);
+  error = "it is neither a PNG nor a PCX picture";
+  return std::nullopt;
+}
+
+bool write_picture(const Picture& picture, const std::array<RGB_color, 256>& dac,
+                   const std::string& path, std::string& error) {
+  std::string png;
+  return encode_png_indexed(picture.pixels, picture.width, picture.height, shown_palette(dac), 1, 1,
+                            png, error) &&
+         write_file(path, png, error);
+}
+
+}  // namespace vga

@@ -1,0 +1,85 @@
+// Windows RIFF palettes: "RIFF", the size of what follows, "PAL ", then chunks, of which the
+// "data" chunk holds a LOGPALETTE: version 0300h, the count, and r, g, b, flags of each colour.
+// Numbers are little-endian; a chunk of odd size is followed by a pad byte.
+#include <cstdint>
+#include <string>
+
+#include "formats/formats.h"
+
+namespace tbpconv {
+
+namespace {
+
+constexpr std::uint16_t kVersion = 0x0300;
+constexpr std::size_t kChunkHead = 8;
+
+std::uint32_t little_endian(std::string_view bytes, std::size_t offset, std::size_t size) {
+  std::uint32_t value = 0;
+  for (std::size_t i = size; i-- > 0;) value = value << 8 | std::uint8_t(bytes[offset + i]);
+  return value;
+}
+
+void append_little_endian(std::string& bytes, std::uint32_t value, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) bytes += char(value >> (8 * i) & 0xFF);
+}
+
+// The contents of the "data" chunk.
+std::string_view data_chunk(std::string_view bytes, const Source& source) {
+  if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "PAL ") {
+    source.fail("not a RIFF palette (it does not begin with \"RIFF\" and \"PAL \")");
+  }
+  // The RIFF size counts from "PAL "; a file cut short keeps what it has.
+  const std::size_t end = std::min<std::size_t>(bytes.size(), 8 + little_endian(bytes, 4, 4));
+  std::size_t at = 12;
+  while (at + kChunkHead <= end) {
+    const std::string_view id = bytes.substr(at, 4);
+    const std::size_t size = little_endian(bytes, at + 4, 4);
+    if (size > end - at - kChunkHead) source.fail("chunk \"" + std::string(id) + "\" is cut short");
+    if (id == "data") return bytes.substr(at + kChunkHead, size);
+    at += kChunkHead + size + size % 2;
+  }
+  source.fail("no \"data\" chunk");
+}
+
+}  // namespace
+
+Palette read_riff(std::string_view bytes, const Source& source) {
+  const std::string_view data = data_chunk(bytes, source);
+  if (data.size() < 4) source.fail("the \"data\" chunk is too short for a palette");
+  if (little_endian(data, 0, 2) != kVersion) {
+    source.warn("the palette's version is not 0300h; read as 0300h");
+  }
+  const std::size_t count = little_endian(data, 2, 2);
+  if (count == 0) source.fail("no colours");
+  if (data.size() < 4 + 4 * count) {
+    source.fail(std::to_string(count) + " colours, but the \"data\" chunk holds only " +
+                std::to_string((data.size() - 4) / 4));
+  }
+  Palette palette;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = 4 + 4 * i;  // the flags byte after blue is Windows' own
+    palette.colours.push_back(
+        {std::uint8_t(data[at]), std::uint8_t(data[at + 1]), std::uint8_t(data[at + 2])});
+  }
+  return palette;
+}
+
+std::string write_riff(const Palette& palette) {
+  const std::size_t count = palette.colours.size();
+  const std::size_t data_size = 4 + 4 * count;
+  std::string bytes = "RIFF";
+  append_little_endian(bytes, std::uint32_t(4 + kChunkHead + data_size), 4);
+  bytes += "PAL data";
+  append_little_endian(bytes, std::uint32_t(data_size), 4);
+  append_little_endian(bytes, kVersion, 2);
+  append_little_endian(bytes, std::uint32_t(count), 2);
+  for (const Colour& c : palette.colours) {
+    bytes += char(c.red);
+    bytes += char(c.green);
+    bytes += char(c.blue);
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+}  // namespace tbpconv

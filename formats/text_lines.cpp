@@ -1,0 +1,71 @@
+#include "formats/text_lines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace tbpconv {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool all_digits(std::string_view word) {
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::vector<TextLine> text_lines(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::vector<TextLine> lines;
+  while (!bytes.empty()) {
+    const auto end = bytes.find('\n');
+    lines.push_back({int(lines.size()) + 1, trimmed(bytes.substr(0, end))});
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+  }
+  return lines;
+}
+
+std::vector<std::string_view> words_of(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (;;) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return words;
+    text.remove_prefix(first);
+    const auto end = text.find_first_of(" \t");
+    words.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return words;
+    text.remove_prefix(end);
+  }
+}
+
+std::uint8_t channel_8bit(std::string_view word, int line, const Source& source) {
+  if (!all_digits(word)) source.fail(line, "\"" + std::string(word) + "\" is not a number");
+  unsigned value = 0;
+  const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (result.ec != std::errc() || value > 255)
+    source.fail(line, std::string(word) + " is above 255");
+  return std::uint8_t(value);
+}
+
+Colour colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
+                   const Source& source) {
+  return {channel_8bit(r, line, source), channel_8bit(g, line, source),
+          channel_8bit(b, line, source)};
+}
+
+std::string_view text_after(std::string_view text, const std::vector<std::string_view>& words,
+                            std::size_t index) {
+  if (index + 1 >= words.size()) return {};
+  return text.substr(std::size_t(words[index + 1].data() - text.data()));
+}
+
+}  // namespace tbpconv

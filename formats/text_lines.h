@@ -1,0 +1,29 @@
+#pragma once
+// What the text palette readers share: lines as editors on any system leave them, and channels.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "formats/formats.h"
+
+namespace tbpconv {
+
+struct TextLine {
+  int number;             // from 1
+  std::string_view text;  // without the line end and the blanks around it
+};
+
+// A UTF-8 byte order mark is skipped; LF and CRLF both end a line, and the last line needs none.
+std::vector<TextLine> text_lines(std::string_view bytes);
+// Words between spaces and tabs.
+std::vector<std::string_view> words_of(std::string_view text);
+// An 8-bit channel written in decimal.
+std::uint8_t channel_8bit(std::string_view word, int line, const Source& source);
+// Three words "r g b" of 8-bit channels.
+Colour colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
+                   const Source& source);
+// What follows word `index` of `text`, where `words` are its words; empty after the last.
+std::string_view text_after(std::string_view text, const std::vector<std::string_view>& words,
+                            std::size_t index);
+
+}  // namespace tbpconv

@@ -1,0 +1,108 @@
+// The canvas host's side in the page (hosts/canvas/canvas.cpp declares these). Linked with
+// --js-library; the page (web/page/page.js) gives Module.kit its canvas and callbacks.
+mergeInto(LibraryManager.library, {
+  $KitWait: {
+    wake: null, // the pending wait's wake-up, while the program waits
+    channel: null,
+    // Ends the pending wait now: the page has news for the host.
+    news: function () {
+      var wake = KitWait.wake;
+      if (wake) wake();
+    },
+  },
+
+  kit_wait__deps: ['$KitWait'],
+  kit_wait__postset: 'Module["KitWaitNews"] = function () { KitWait.news(); };',
+  kit_wait: function (timeout_ms) {
+    Asyncify.handleSleep(function (wakeUp) {
+      var timer = null;
+      var done = false;
+      var wake = function () {
+        if (done) return;
+        done = true;
+        if (timer !== null) clearTimeout(timer);
+        KitWait.wake = null;
+        wakeUp();
+      };
+      KitWait.wake = wake;
+      if (timeout_ms > 0) {
+        timer = setTimeout(wake, timeout_ms);
+      } else {
+        // A message comes back at once; a zero timeout would be held back to 4 ms.
+        if (!KitWait.channel) {
+          KitWait.channel = new MessageChannel();
+          KitWait.channel.port1.onmessage = function () {
+            if (KitWait.wake) KitWait.wake();
+          };
+        }
+        KitWait.channel.port2.postMessage(0);
+      }
+    });
+  },
+
+  kit_put_frame: function (pixels, width, height, x, y, w, h) {
+    Module.kit.putFrame(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
+                        x, y, w, h);
+  },
+
+  kit_screen_mode: function (graphics) {
+    Module.kit.screenMode(graphics !== 0);
+  },
+
+  kit_pointer_shown: function (shown) {
+    Module.kit.pointerShown(shown !== 0);
+  },
+
+  kit_file_made: function (name) {
+    Module.kit.fileMade(UTF8ToString(name));
+  },
+
+  // A file is flushed to disk when it is in the browser's storage: the folder is written to
+  // IndexedDB there and then, and a failure (the storage quota) fails the flush, so that a
+  // save that cannot be kept says so and leaves the old file as it was.
+  fd_sync__deps: ['$FS'],
+  fd_sync: function (fd) {
+    var stream = FS.getStream(fd);
+    if (!stream) return {{{ cDefine('EBADF') }}};
+    return Asyncify.handleSleep(function (wakeUp) {
+      var mount = stream.node.mount;
+      if (!mount.type.syncfs) {
+        wakeUp(0);
+        return;
+      }
+      // The page writes the folder one write at a time.
+      Module.kit.sync(function (err) {
+        if (!err) {
+          wakeUp(0);
+          return;
+        }
+        var quota = err.name === 'QuotaExceededError' ||
+                    (err.target && err.target.error &&
+                     err.target.error.name === 'QuotaExceededError');
+        wakeUp(quota ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}});
+      });
+    });
+  },
+
+  // The page's file systems have no hard links. The kit links a finished file to its name only
+  // to never replace one (a screenshot's first free number), and then removes the old name:
+  // a copy under the new name does the same there.
+  __syscall_linkat__deps: ['$FS', '$SYSCALLS'],
+  __syscall_linkat: function (olddirfd, oldpath, newdirfd, newpath, flags) {
+    try {
+      var from = SYSCALLS.calculateAt(olddirfd, SYSCALLS.getStr(oldpath));
+      var to = SYSCALLS.calculateAt(newdirfd, SYSCALLS.getStr(newpath));
+      var node = FS.lookupPath(from).node;
+      if (FS.isDir(node.mode)) return -{{{ cDefine('EPERM') }}};
+      var taken = true;
+      try { FS.lookupPath(to); } catch (e) { taken = false; }
+      if (taken) return -{{{ cDefine('EEXIST') }}};
+      FS.writeFile(to, FS.readFile(from));
+      FS.chmod(to, node.mode & 4095);
+      return 0;
+    } catch (e) {
+      if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
+      return -e.errno;
+    }
+  },
+});

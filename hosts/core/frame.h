@@ -1,0 +1,37 @@
+#pragma once
+// The frame as a display shows it: the 64,000 bytes through the colour table into 32-bit
+// pixels. Nothing here knows the window system.
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "machine/machine.h"
+
+namespace vga {
+
+// Where the 8-bit channels sit in a 32-bit pixel, and the bits that are set in every one.
+struct PixelLayout {
+  int red_shift = 16;
+  int green_shift = 8;
+  int blue_shift = 0;
+  std::uint32_t opaque = 0xFF000000u;
+  friend bool operator==(const PixelLayout&, const PixelLayout&) = default;
+};
+
+inline constexpr PixelLayout kArgb8888{};
+
+using ColourLut = std::array<std::uint32_t, 256>;
+
+// The colour table as 32-bit pixels, each channel as the VGA put it on the wire.
+ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout);
+
+// Every pixel through `lut` into `out`, which has room for as many.
+void convert_pixels(std::span<const std::uint8_t> pixels, const ColourLut& lut, std::uint32_t* out);
+
+// The whole frame through `lut` into `out` (64,000 pixels, rows of 320).
+inline void convert_frame(std::span<const std::uint8_t, kScreenBytes> pixels, const ColourLut& lut,
+                          std::uint32_t* out) {
+  convert_pixels(pixels, lut, out);
+}
+
+}  // namespace vga

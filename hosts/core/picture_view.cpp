@@ -1,0 +1,68 @@
+#include "hosts/core/picture_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "hosts/core/scaler.h"
+
+namespace vga {
+
+void PictureScaler::draw(const Picture& picture, const ColourLut& lut, std::uint32_t margin,
+                         const Layout& layout, std::uint8_t* pixels, std::ptrdiff_t pitch, int w,
+                         int h) {
+  if (!(layout == layout_) || picture_ != &picture) {
+    column_taps_ = taps_for(layout.picture.w, picture.width, layout.sharp_x);
+    row_taps_ = taps_for(layout.picture.h, picture.height, layout.sharp_y);
+    for (auto& row : stretched_) row.assign(static_cast<std::size_t>(layout.picture.w), 0);
+    layout_ = layout;
+    picture_ = &picture;
+  }
+  for (int y = 0; y < h; ++y) {
+    std::fill_n(reinterpret_cast<std::uint32_t*>(pixels + y * pitch), w, margin);
+  }
+  const Rect& p = layout_.picture;
+  const auto width = static_cast<std::size_t>(p.w);
+  stretched_row_[0] = stretched_row_[1] = -1;  // the colours may have changed since
+  for (int y = 0; y < p.h && p.y + y < h; ++y) {
+    auto* out = reinterpret_cast<std::uint32_t*>(pixels + (p.y + y) * pitch) + p.x;
+    const Tap& t = row_taps_[static_cast<std::size_t>(y)];
+    const std::uint32_t* upper = stretched(picture, lut, t.a, -1);
+    if (t.weight_b == 0) {
+      std::memcpy(out, upper, width * 4);
+    } else {
+      mix_rows(out, upper, stretched(picture, lut, t.b, t.a), width, t.weight_b);
+    }
+  }
+}
+
+// Picture row `row` through the colours, stretched across the picture's width; keeps the last
+// two, never dropping the one that `keep` names.
+const std::uint32_t* PictureScaler::stretched(const Picture& picture, const ColourLut& lut, int row,
+                                              int keep) {
+  for (int slot = 0; slot < 2; ++slot) {
+    if (stretched_row_[slot] == row) return stretched_[slot].data();
+  }
+  const int slot = stretched_row_[0] == keep ? 1 : 0;
+  std::uint32_t* out = stretched_[slot].data();
+  const std::uint8_t* source =
+      &picture.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width)];
+  for (std::size_t x = 0; x < column_taps_.size(); ++x) {
+    const Tap& t = column_taps_[x];
+    out[x] = t.weight_b == 0 ? lut[source[t.a]]
+                             : mix_pixels(lut[source[t.a]], lut[source[t.b]], t.weight_b);
+  }
+  stretched_row_[slot] = row;
+  return out;
+}
+
+std::optional<PicturePoint> picture_point(const Layout& layout, int width, int height, int x,
+                                          int y) {
+  const Rect& p = layout.picture;
+  if (x < p.x || y < p.y || x >= p.x + p.w || y >= p.y + p.h) return std::nullopt;
+  const auto px = static_cast<int>(std::floor((x - p.x + 0.5) * width / p.w));
+  const auto py = static_cast<int>(std::floor((y - p.y + 0.5) * height / p.h));
+  return PicturePoint{std::clamp(px, 0, width - 1), std::clamp(py, 0, height - 1)};
+}
+
+}  // namespace vga

@@ -1,0 +1,41 @@
+#pragma once
+// The host's own scaler: the shown frame into a 32-bit pixel buffer at a layout's place, whole
+// multiples by nearest neighbour and the last fraction linear, the same picture as a GPU's two
+// steps (nearest into a whole-number target, then linear onto the window).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/core/interactive.h"
+#include "hosts/core/layout.h"
+
+namespace vga {
+
+// Mixes two pixels of four 8-bit channels, `weight_q` 256ths of q, whatever their order.
+std::uint32_t mix_pixels(std::uint32_t p, std::uint32_t q, std::uint32_t weight_q);
+// The same for whole rows: `pixels` of `upper` and `lower` mixed into `out`.
+void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
+              std::size_t pixels, std::uint32_t weight_lower);
+
+class Scaler {
+ public:
+  // Draws `frame` into the buffer whose top-left pixel is at `pixels`, rows `pitch` bytes
+  // apart, `w` x `h` pixels, at the place `layout` gives; with `frame.whole` or a new layout the
+  // margins are made black too. Returns whether the margins were drawn (the whole buffer).
+  bool draw(const ShownFrame& frame, const Layout& layout, std::uint8_t* pixels,
+            std::ptrdiff_t pitch, int w, int h);
+  void forget() { layout_ = Layout{{0, 0, 0, 0}, 0, 0}; }
+
+ private:
+  const std::uint32_t* stretched(const ShownFrame& frame, int row, int keep);
+
+  Layout layout_{{0, 0, 0, 0}, 0, 0};
+  std::vector<Tap> column_taps_;
+  std::vector<Tap> row_taps_;
+  std::array<std::vector<std::uint32_t>, 2> stretched_;
+  std::array<int, 2> stretched_row_{-1, -1};
+  std::array<std::uint32_t, kScreenWidth> row_pixels_{};
+};
+
+}  // namespace vga

@@ -1,0 +1,102 @@
+#include "hosts/headless/headless.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "files/file_writer.h"
+#include "files/printable.h"
+#include "machine/machine.h"
+#include "record/screenshot.h"
+
+namespace vga {
+
+HeadlessHost::HeadlessHost(Script script, std::string program, std::string script_name,
+                           std::shared_ptr<const Picture> picture)
+    : script_(std::move(script)),
+      program_(std::move(program)),
+      script_name_(std::move(script_name)),
+      picture_(std::move(picture)) {}
+
+void HeadlessHost::run_due(Machine& m) {
+  while (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) {
+    run(m, script_.commands[next_++]);
+  }
+}
+
+void HeadlessHost::delay(Machine& m, std::int64_t duration_ns) {
+  const std::int64_t from_ns = m.time_ns;
+  const std::int64_t until_ns = later_ns(from_ns, duration_ns);
+  // A command due exactly at the end waits for the next service call, at the same moment.
+  while (next_ < script_.commands.size() && script_.commands[next_].due_ns < until_ns) {
+    m.pass_time_to(std::max(m.time_ns, script_.commands[next_].due_ns));
+    run_due(m);
+  }
+  m.pass_time_to(until_ns);
+  // A delay cut short at the most program time there is: nothing comes after, the script ends.
+  if (until_ns - from_ns < duration_ns) run_due(m);
+}
+
+void HeadlessHost::wait_for_key(Machine& m) {
+  // Nothing can come but what the script brings: go to its next moment.
+  if (next_ < script_.commands.size()) {
+    m.pass_time_to(std::max(m.time_ns, script_.commands[next_].due_ns));
+  }
+  run_due(m);
+}
+
+std::int64_t HeadlessHost::clock_seconds(const Machine& m) {
+  return kClockStart_s + m.time_ns / 1'000'000'000;
+}
+
+void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
+  std::string error;
+  switch (cmd.kind) {
+    case ScriptCommand::Kind::Mouse:
+      m.mouse.x = std::int16_t(cmd.x);
+      m.mouse.y = std::int16_t(cmd.y);
+      m.mouse.buttons = std::uint16_t(cmd.buttons);
+      return;
+    case ScriptCommand::Kind::Keys:
+      for (std::size_t i = 0; i < cmd.bytes.size(); ++i) {
+        const auto ascii = std::uint8_t(cmd.bytes[i]);
+        // A zero byte and the byte after it are one key without ASCII code.
+        const auto scan =
+            ascii == 0 && i + 1 < cmd.bytes.size() ? std::uint8_t(cmd.bytes[++i]) : std::uint8_t(0);
+        m.keys.push(ascii, scan);
+      }
+      return;
+    case ScriptCommand::Kind::Shot:
+      if (write_shot(m, cmd.path, error)) return;
+      break;
+    case ScriptCommand::Kind::Dump:
+      if (write_dump(m, cmd.path, error)) return;
+      break;
+    case ScriptCommand::Kind::Picture:
+      if (!picture_) {
+        error = "no picture was given (--picture FILE)";
+      } else if (write_picture(*picture_, m.dac, cmd.path, error)) {
+        return;
+      }
+      break;
+    case ScriptCommand::Kind::End:
+      throw ProgramExit{0};
+  }
+  std::fprintf(stderr, "%s: %s:%d: cannot write '%s': %s\n", program_.c_str(),
+               printable(script_name_).c_str(), cmd.line, printable(cmd.path).c_str(),
+               error.c_str());
+  throw ProgramExit{1};
+}
+
+bool write_dump(const Machine& m, const std::string& path, std::string& error) {
+  std::array<std::uint8_t, kScreenBytes + 768 + 1> bytes{};
+  std::memcpy(bytes.data(), m.vram.data(), kScreenBytes);
+  for (int i = 0; i < 256; ++i) {
+    bytes[kScreenBytes + 3 * i] = m.dac[i].red;
+    bytes[kScreenBytes + 3 * i + 1] = m.dac[i].green;
+    bytes[kScreenBytes + 3 * i + 2] = m.dac[i].blue;
+  }
+  bytes.back() = std::uint8_t(m.mode);
+  return write_file(path, bytes, error);
+}
+
+}  // namespace vga

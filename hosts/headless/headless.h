@@ -1,0 +1,57 @@
+#pragma once
+// The scripted host: no display, program time virtual, input and pictures from a script.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "formats/picture.h"
+#include "hosts/headless/script.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+
+namespace vga {
+
+class HeadlessHost final : public Host {
+ public:
+  // `program` and `script_name` only label messages; `picture` is what the script's picture
+  // command writes as shown.
+  HeadlessHost(Script script, std::string program, std::string script_name,
+               std::shared_ptr<const Picture> picture = nullptr);
+
+  void delay(Machine& m, std::int64_t duration_ns) override;
+  void mouse_called(Machine& m) override { service(m); }
+  void key_called(Machine& m) override { service(m); }
+  void wait_for_key(Machine& m) override;
+  void mode_set(Machine&) override {}
+  std::int64_t clock_seconds(const Machine& m) override;
+
+  // A fixed start of the clock, so that a run is repeatable to the byte.
+  static constexpr std::int64_t kClockStart_s = 1'000'000'000;
+
+ private:
+  void service(Machine& m) {
+    if (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) run_due(m);
+    m.pass_time_to(later_ns(m.time_ns, kServiceCost_ns));
+  }
+  // Program time `duration_ns` after `time_ns`, held at the largest there is: the script ends
+  // the program by then (its waits may add up to that much, never more).
+  static constexpr std::int64_t later_ns(std::int64_t time_ns, std::int64_t duration_ns) {
+    return duration_ns > std::numeric_limits<std::int64_t>::max() - time_ns
+               ? std::numeric_limits<std::int64_t>::max()
+               : time_ns + duration_ns;
+  }
+  void run_due(Machine& m);
+  void run(Machine& m, const ScriptCommand& cmd);
+
+  Script script_;
+  std::size_t next_ = 0;
+  std::string program_;
+  std::string script_name_;
+  std::shared_ptr<const Picture> picture_;
+};
+
+// The 64,769-byte dump: frame buffer, colour table, video mode.
+bool write_dump(const Machine& m, const std::string& path, std::string& error);
+
+}  // namespace vga

@@ -1,0 +1,84 @@
+// The headless host as a kind of host: chosen by --headless SCRIPT.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "entry/entry.h"
+#include "entry/host_kind.h"
+#include "entry/picture_option.h"
+#include "files/file_reader.h"
+#include "files/printable.h"
+#include "hosts/headless/headless.h"
+
+namespace vga {
+namespace {
+
+// With the blank line that sets it off from the keys before it.
+constexpr const char* kScriptHelp =
+    "\n"
+    "Headless script, one command a line ('#' starts a comment):\n"
+    "  mouse X Y B   mouse at X 0..639 (twice the pixel column), Y 0..199, buttons B\n"
+    "                (bit 0 left, 1 right, 2 middle)\n"
+    "  keys TEXT     type TEXT; \\n Enter, \\b Backspace, \\e Esc, \\s space, \\\\ backslash,\n"
+    "                \\xHH the byte HH\n"
+    "  wait MS       let MS milliseconds of program time pass\n"
+    "  shot FILE     write the screen as a 320 x 200 PNG\n"
+    "  dump FILE     write frame buffer, colour table and video mode (64,769 bytes)\n"
+    "  picture FILE  write the --picture as shown, a PNG of its size in the colours of now\n"
+    "  end           end the program\n";
+
+// Room for hours of scripted input; a bound on what a device or a stray file can make the host
+// hold.
+constexpr std::size_t kLargestScript_bytes = 8 << 20;
+
+class HeadlessKind final : public HostKind {
+ public:
+  HeadlessKind() : HostKind(0) {}
+
+  void add_options(CLI::App& app) override {
+    app.add_option("--headless", script_name_,
+                   "run without a window, driven by SCRIPT ('-' for standard input)")
+        ->option_text("SCRIPT");
+    add_picture_option(app);
+  }
+  bool wanted() const override { return !script_name_.empty(); }
+  std::string help() const override { return kScriptHelp; }
+
+  std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
+    status = 2;
+    std::string error;
+    const auto text = read_file(script_name_, kLargestScript_bytes, error);
+    if (!text) {
+      std::fprintf(stderr, "%s: cannot read script '%s': %s\n", info.name,
+                   printable(script_name_).c_str(), error.c_str());
+      return nullptr;
+    }
+    auto script = parse_script(*text, error);
+    if (!script) {
+      std::fprintf(stderr, "%s: %s\n", info.name, printable(script_name_ + ":" + error).c_str());
+      return nullptr;
+    }
+    bool failed = false;
+    auto picture = wanted_picture(info.name, failed);
+    if (failed) {
+      status = 1;
+      return nullptr;
+    }
+    for (const ScriptCommand& cmd : script->commands) {
+      if (cmd.kind == ScriptCommand::Kind::Picture && !picture) {
+        std::fprintf(stderr, "%s: %s:%d: picture needs --picture FILE\n", info.name,
+                     printable(script_name_).c_str(), cmd.line);
+        return nullptr;
+      }
+    }
+    return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_,
+                                          std::move(picture));
+  }
+
+ private:
+  std::string script_name_;
+};
+
+HeadlessKind kind;
+
+}  // namespace
+}  // namespace vga

@@ -1,0 +1,180 @@
+#include "hosts/headless/script.h"
+
+#include <charconv>
+#include <limits>
+
+namespace vga {
+namespace {
+
+bool parse_int(std::string_view text, int low, int high, int& value) {
+  const auto* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= low &&
+         value <= high;
+}
+
+// Milliseconds as a decimal with an optional fraction, exact to the nanosecond.
+bool parse_ms(std::string_view text, std::int64_t& duration_ns) {
+  const std::size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+  if (whole.empty() && fraction.empty()) return false;
+  if (whole.size() > 12) return false;
+  std::int64_t ns = 0;
+  for (char c : whole) {
+    if (c < '0' || c > '9') return false;
+    ns = ns * 10 + (c - '0');
+  }
+  ns *= 1'000'000;
+  std::int64_t scale = 100'000;
+  for (char c : fraction) {
+    if (c < '0' || c > '9') return false;
+    if (scale > 0) ns += (c - '0') * scale;
+    scale /= 10;
+  }
+  duration_ns = ns;
+  return true;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool unescape(std::string_view text, std::string& bytes, std::string& error) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      bytes += text[i];
+      continue;
+    }
+    if (++i == text.size()) {
+      error = "a lone '\\' at the end of the keys";
+      return false;
+    }
+    switch (text[i]) {
+      case 'n':
+        bytes += '\r';
+        break;
+      case 'b':
+        bytes += '\b';
+        break;
+      case 'e':
+        bytes += '\x1b';
+        break;
+      case 's':
+        bytes += ' ';
+        break;
+      case '\\':
+        bytes += '\\';
+        break;
+      case 'x': {
+        const int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+          error = "\\x needs two hex digits";
+          return false;
+        }
+        bytes += char(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default:
+        error = "unknown escape '\\";
+        error += text[i];
+        error += '\'';
+        return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+// One line; returns false with `error` set when it is refused.
+bool parse_line(std::string_view line, int line_number, std::int64_t& now_ns, Script& script,
+                std::string& error) {
+  const std::size_t space = line.find(' ');
+  const std::string_view name = line.substr(0, space);
+  const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
+  const auto args = words(rest);
+  ScriptCommand cmd;
+  cmd.due_ns = now_ns;
+  cmd.line = line_number;
+  if (name == "mouse") {
+    cmd.kind = ScriptCommand::Kind::Mouse;
+    if (args.size() != 3) return error = "mouse takes X Y B", false;
+    if (!parse_int(args[0], 0, 639, cmd.x)) return error = "bad mouse x (0..639)", false;
+    if (!parse_int(args[1], 0, 199, cmd.y)) return error = "bad mouse y (0..199)", false;
+    if (!parse_int(args[2], 0, 7, cmd.buttons)) return error = "bad button bits (0..7)", false;
+  } else if (name == "keys") {
+    cmd.kind = ScriptCommand::Kind::Keys;
+    if (space == std::string_view::npos) return error = "keys takes TEXT", false;
+    if (!unescape(rest, cmd.bytes, error)) return false;
+  } else if (name == "wait") {
+    std::int64_t duration_ns = 0;
+    if (args.size() != 1 || !parse_ms(args[0], duration_ns)) {
+      return error = "bad number of milliseconds", false;
+    }
+    constexpr std::int64_t kMost_ns = std::numeric_limits<std::int64_t>::max();
+    if (duration_ns > kMost_ns - now_ns) {
+      return error = "the waits add up to more than " + std::to_string(kMost_ns) +
+                     " ns, the most program time there is",
+             false;
+    }
+    now_ns += duration_ns;
+    return true;
+  } else if (name == "shot" || name == "dump" || name == "picture") {
+    cmd.kind = name == "shot"   ? ScriptCommand::Kind::Shot
+               : name == "dump" ? ScriptCommand::Kind::Dump
+                                : ScriptCommand::Kind::Picture;
+    if (rest.empty()) return error = std::string(name) + " takes FILE", false;
+    cmd.path = std::string(rest);
+  } else if (name == "end") {
+    cmd.kind = ScriptCommand::Kind::End;
+    if (!args.empty()) return error = "end takes nothing", false;
+  } else {
+    return error = "unknown command '" + std::string(name) + "'", false;
+  }
+  script.commands.push_back(std::move(cmd));
+  return true;
+}
+
+}  // namespace
+
+std::optional<Script> parse_script(std::string_view text, std::string& error) {
+  Script script;
+  std::int64_t now_ns = 0;
+  int line_number = 0;
+  while (!text.empty()) {
+    const std::size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? "" : text.substr(eol + 1);
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#') continue;
+    std::string what;
+    if (!parse_line(line, line_number, now_ns, script, what)) {
+      error = std::to_string(line_number) + ": " + what;
+      return std::nullopt;
+    }
+  }
+  ScriptCommand last;  // the end of the script ends the program
+  last.due_ns = now_ns;
+  last.line = line_number;
+  script.commands.push_back(last);
+  return script;
+}
+
+}  // namespace vga

@@ -1,0 +1,73 @@
+#include "hosts/window/sdl_display.h"
+
+#include <SDL_syswm.h>
+#include <poll.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace vga {
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X display behind `window`; null where the window is not on X.
+Display* x_display(SDL_Window* window) {
+  SDL_SysWMinfo info{};
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return info.info.x11.display;
+}
+#endif
+
+bool graphics_device_present() {
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", failed)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", failed);
+}
+
+// The user's word that OpenGL renders in software (Mesa reads it too).
+bool software_gl_asked() {
+  const char* value = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+}  // namespace
+
+std::optional<int> display_connection_fd(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (Display* display = x_display(window)) return ConnectionNumber(display);
+#endif
+  (void)window;
+  return std::nullopt;
+}
+
+void wait_readable(int fd, std::chrono::nanoseconds timeout) {
+  const auto whole_s = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+  const timespec wait{static_cast<time_t>(whole_s.count()),
+                      static_cast<long>((timeout - whole_s).count())};
+  pollfd connection{fd, POLLIN, 0};
+  ::ppoll(&connection, 1, &wait, nullptr);  // whatever ended it, the caller looks again
+}
+
+bool direct_rendering_offered(SDL_Window* window) {
+  if (software_gl_asked() || !graphics_device_present()) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (Display* display = x_display(window)) {
+    int opcode = 0, event = 0, error = 0;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+      if (XQueryExtension(display, extension, &opcode, &event, &error) != 0) return true;
+    }
+    return false;
+  }
+#endif
+  (void)window;
+  return true;
+}
+
+}  // namespace vga

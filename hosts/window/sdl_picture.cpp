@@ -1,0 +1,160 @@
+#include "hosts/window/sdl_picture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace vga {
+namespace {
+
+constexpr int kGap = 16;  // between the two windows, where the desktop has room for it
+constexpr std::chrono::nanoseconds kFramePeriod{1'000'000'000 / 60};
+
+}  // namespace
+
+std::unique_ptr<PictureWindow> PictureWindow::open(std::shared_ptr<const Picture> picture,
+                                                   SDL_Window* main, bool aspect,
+                                                   const std::string& program, const Machine& m) {
+  int main_x = 0, main_y = 0, main_w = 0, main_h = 0;
+  SDL_GetWindowPosition(main, &main_x, &main_y);
+  SDL_GetWindowSize(main, &main_w, &main_h);
+  SDL_Rect usable{0, 0, 2 * main_w, main_h};
+  SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(main), 0), &usable);
+  // The main window's scale if the room beside it allows, the largest that fits if not.
+  const int shown_h = shown_rows(picture->height, aspect);
+  const int room_w = std::max(usable.w - main_w, 64);
+  const int scale = std::max(1, std::min(room_w / picture->width, main_h / shown_h));
+  int w = picture->width * scale, h = shown_h * scale;
+  const double shrink = std::min({1.0, double(room_w) / w, double(usable.h) / h});
+  w = std::max(1, static_cast<int>(w * shrink));
+  h = std::max(1, static_cast<int>(h * shrink));
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if ((SDL_GetWindowFlags(main) & SDL_WINDOW_FULLSCREEN) == 0) {
+    const int gap = std::clamp(usable.w - main_w - w, 0, kGap);
+    const int left = std::max(usable.x, usable.x + (usable.w - main_w - gap - w) / 2);
+    SDL_SetWindowPosition(main, left, main_y);
+    x = left + main_w + gap;
+    y = main_y;
+  }
+  std::string title = program + ": " + std::filesystem::path(picture->name).filename().string();
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    std::fprintf(stderr, "%s: cannot open the picture's window: %s\n", program.c_str(),
+                 SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<PictureWindow> opened(
+      new PictureWindow(std::move(picture), window, aspect, std::move(title)));
+  opened->present(m);
+  return opened;
+}
+
+PictureWindow::PictureWindow(std::shared_ptr<const Picture> picture, SDL_Window* window,
+                             bool aspect, std::string title)
+    : picture_(std::move(picture)),
+      window_(window),
+      shown_h_(shown_rows(picture_->height, aspect)),
+      title_(std::move(title)),
+      shown_title_(title_) {}
+
+PictureWindow::~PictureWindow() {
+  if (staging_) SDL_FreeSurface(staging_);
+  SDL_DestroyWindow(window_);
+}
+
+Layout PictureWindow::layout(int w, int h) const {
+  return layout_for(w, h, picture_->width, picture_->height, shown_h_);
+}
+
+bool PictureWindow::handle(const Machine& m, const SDL_Event& e) {
+  const Uint32 id = SDL_GetWindowID(window_);
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID != id) return false;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          // The main window hides the system's pointer while it draws the program's own.
+          SDL_ShowCursor(SDL_ENABLE);
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          hovered_.reset();
+          show_title(m);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          present(m);
+          break;
+        default:
+          break;
+      }
+      return true;
+    case SDL_MOUSEMOTION:
+      if (e.motion.windowID != id) return false;
+      hover(m, e.motion.x, e.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID == id;  // the program's mouse is the main window's
+    case SDL_MOUSEWHEEL:
+      return e.wheel.windowID == id;
+    default:
+      return false;
+  }
+}
+
+void PictureWindow::follow(const Machine& m, HostClock::time_point now, bool frame_shown) {
+  if (m.dac_serial == shown_serial_) return;
+  if (!frame_shown && now < next_frame_) return;
+  present(m);
+  next_frame_ = now + kFramePeriod;
+}
+
+void PictureWindow::present(const Machine& m) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->w <= 0 || surface->h <= 0) return;
+  if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
+    if (staging_) SDL_FreeSurface(staging_);
+    staging_ =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!staging_) return;
+    SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
+  }
+  const ColourLut lut = colour_lut(m.dac, kArgb8888);
+  scaler_.draw(*picture_, lut, kArgb8888.opaque, layout(surface->w, surface->h),
+               static_cast<std::uint8_t*>(staging_->pixels), staging_->pitch, surface->w,
+               surface->h);
+  SDL_BlitSurface(staging_, nullptr, surface, nullptr);
+  SDL_UpdateWindowSurface(window_);
+  shown_serial_ = m.dac_serial;
+  if (hovered_) show_title(m);  // the colour under the pointer may be another now
+}
+
+void PictureWindow::hover(const Machine& m, int x, int y) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  hovered_ = picture_point(layout(w, h), picture_->width, picture_->height, x, y);
+  show_title(m);
+}
+
+void PictureWindow::show_title(const Machine& m) {
+  std::string title = title_;
+  if (hovered_) {
+    const int index = picture_->at(hovered_->x, hovered_->y);
+    const RGB_color c = m.dac[static_cast<std::size_t>(index)];
+    char where[96];
+    std::snprintf(where, sizeof where, " - at %d, %d: index %d, red %d green %d blue %d",
+                  hovered_->x, hovered_->y, index, c.red, c.green, c.blue);
+    title += where;
+  }
+  if (title == shown_title_) return;
+  SDL_SetWindowTitle(window_, title.c_str());
+  shown_title_ = title;
+}
+
+}  // namespace vga

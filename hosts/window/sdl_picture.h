@@ -1,0 +1,57 @@
+#pragma once
+// The user's picture in an SDL window of its own beside the program's, through the live colour
+// table; hovering names the index under the pointer and its colour in the window's title.
+// Closing it closes only it.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "formats/picture.h"
+#include "hosts/core/interactive.h"
+#include "hosts/core/picture_view.h"
+
+namespace vga {
+
+class PictureWindow {
+ public:
+  // Opens the window beside `main` (moving `main` over so that the two fit side by side where
+  // they can); null, with SDL's error told, when it cannot be opened.
+  static std::unique_ptr<PictureWindow> open(std::shared_ptr<const Picture> picture,
+                                             SDL_Window* main, bool aspect,
+                                             const std::string& program, const Machine& m);
+  ~PictureWindow();
+  PictureWindow(const PictureWindow&) = delete;
+  PictureWindow& operator=(const PictureWindow&) = delete;
+
+  // Takes the event if it is this window's (its window events, the mouse over it); keys are
+  // left to the program whichever window has the focus.
+  bool handle(const Machine& m, const SDL_Event& e);
+  bool closed() const { return closed_; }
+  // Shows the picture again when the colour table has changed: at once when the main window
+  // has just shown a frame (`frame_shown`), so that both show the same table; else once a frame.
+  void follow(const Machine& m, HostClock::time_point now, bool frame_shown);
+
+ private:
+  PictureWindow(std::shared_ptr<const Picture> picture, SDL_Window* window, bool aspect,
+                std::string title);
+  void present(const Machine& m);
+  void hover(const Machine& m, int x, int y);
+  void show_title(const Machine& m);
+  Layout layout(int w, int h) const;
+
+  std::shared_ptr<const Picture> picture_;
+  SDL_Window* window_;
+  int shown_h_;
+  std::string title_;  // without the pointer's pixel
+  std::string shown_title_;
+  std::optional<PicturePoint> hovered_;
+  PictureScaler scaler_;
+  SDL_Surface* staging_ = nullptr;  // ARGB8888, the window's size
+  std::uint32_t shown_serial_ = 0;
+  bool ever_shown_ = false;
+  HostClock::time_point next_frame_{};
+  bool closed_ = false;
+};
+
+}  // namespace vga

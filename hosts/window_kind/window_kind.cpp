@@ -1,0 +1,124 @@
+// The window host as a kind of host: the default, when no other is asked for. The host itself
+// is in a module loaded only now, when a window is wanted (hosts/window_kind/window_module.h).
+#include <dlfcn.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "entry/entry.h"
+#include "entry/host_kind.h"
+#include "entry/picture_option.h"
+#include "hosts/window_kind/window_module.h"
+
+namespace vga {
+namespace {
+
+// The module beside the program, where the build and the install both put it. Loaded once and
+// never closed: the host's code, and what SDL leaves for the end of the process, must outlive
+// every host.
+const WindowModule* load_window_module(std::string& error) {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) {
+    error = "cannot find the program's own folder: " + failed.message();
+    return nullptr;
+  }
+  const std::filesystem::path path =
+      (program.parent_path() / KIT_WINDOW_MODULE_DIR / kWindowModuleFile).lexically_normal();
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    error = ::dlerror();
+    return nullptr;
+  }
+  const auto* module = static_cast<const WindowModule*>(::dlsym(handle, kWindowModuleSymbol));
+  if (module == nullptr || std::string_view(module->version) != KIT_VERSION) {
+    error = path.string() + " is not the window host of this build";
+    return nullptr;
+  }
+  return module;
+}
+
+class WindowKind final : public HostKind {
+ public:
+  WindowKind() : HostKind(100) {}
+
+  void add_options(CLI::App& app) override {
+    app.add_option("--scale", options_.scale,
+                   "open the window at N times 320 x 240 (N times 320 x 200 with\n"
+                   "--aspect off)")
+        ->option_text("N")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+              int n = 0;
+              const auto* end = value.data() + value.size();
+              const auto result = std::from_chars(value.data(), end, n);
+              return result.ec == std::errc() && result.ptr == end && n >= 1 && n <= 16
+                         ? std::string()
+                         : std::string("takes a whole number 1..16");
+            },
+            ""));
+    app.add_flag("--fullscreen", options_.fullscreen, "start full screen (Alt+Enter toggles it)");
+    app.add_option("--aspect", aspect_, "4:3 like a VGA monitor (on, the default) or square pixels")
+        ->option_text("on|off")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+              return value == "on" || value == "off" ? std::string()
+                                                     : std::string("takes on or off");
+            },
+            ""));
+    add_picture_option(app);
+    app.add_flag("--crt", options_.crt,
+                 "as a VGA monitor showed it: scanlines, glow, a curve (Ctrl+F12\n"
+                 "toggles it, Shift+F12 saves the window as shown)");
+  }
+  bool wanted() const override { return true; }
+  std::string help() const override {
+    return "\nIn the window (the program sees none of these keys):\n"
+           "  Alt+Enter     full screen on and off\n"
+           "  F12           save what the window shows as an indexed PNG in the current folder,\n"
+           "                PROGRAM-0001.png, -0002.png, ..., never over an old one\n"
+           "  Ctrl+F12      the CRT look on and off\n"
+           "  Shift+F12     save the window's picture as it shows it (RGB PNG, numbered too)\n"
+           "Closing the window ends the program, as the break keys did.\n";
+  }
+
+  std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
+    options_.title = info.name;
+    options_.aspect = aspect_ == "on";
+    bool failed = false;
+    options_.picture = wanted_picture(info.name, failed);
+    if (failed) {
+      status = 1;
+      return nullptr;
+    }
+    std::string error;
+    const WindowModule* module = load_window_module(error);
+    if (module == nullptr) {
+      status = 1;
+      std::fprintf(stderr, "%s: cannot load the window host (%s); try --headless SCRIPT\n",
+                   info.name, error.c_str());
+      return nullptr;
+    }
+    auto host = module->make_host(options_, error);
+    if (!host) {
+      status = 1;
+      std::fprintf(stderr, "%s: no display available (%s); try --headless SCRIPT\n", info.name,
+                   error.c_str());
+    }
+    return host;
+  }
+
+ private:
+  WindowOptions options_;
+  std::string aspect_ = "on";
+};
+
+WindowKind kind;
+
+}  // namespace
+}  // namespace vga

@@ -1,0 +1,119 @@
+#pragma once
+// The machine every program sees: display memory, colour table, video mode, mouse, keyboard,
+// console cursor and program time. Hosts feed it input and show it; programs reach it only
+// through the screen layer and the services.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "machine/host.h"
+#include "machine/rgb.h"
+
+namespace vga {
+
+struct Machine;
+
+// Sees the screen over program time: told, whenever time passes, that the screen as it is now
+// was shown at every moment up to `time_ns`. A recording is one.
+class ScreenWatcher {
+ public:
+  virtual void shown_until(const Machine& m, std::int64_t time_ns) = 0;
+
+ protected:
+  ~ScreenWatcher() = default;
+};
+
+// The host of a machine no one drives.
+extern BareHost the_bare_host;
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr std::size_t kScreenBytes = 64000;
+inline constexpr std::size_t kWindowBytes = 65536;  // the whole A000h segment
+inline constexpr int kModeText = 0x03;
+inline constexpr int kModeGraphics = 0x13;
+inline constexpr int kMouseButtons = 3;
+inline constexpr std::int64_t kServiceCost_ns = 10'000;  // what a driver or key call costs headless
+inline constexpr std::size_t kCaptionBytes = 64;         // the title a program gives, with its NUL
+
+// Keystrokes as the BIOS keeps them: ASCII code and scan code, a small ring that drops what
+// does not fit.
+class KeyBuffer {
+ public:
+  static constexpr int kCapacity = 15;
+
+  // Defined here in full, as all a host uses of the machine is: the window host, a module of
+  // its own, holds nothing of machine.cpp.
+  bool push(std::uint8_t ascii, std::uint8_t scan) {  // false when full (the key is dropped)
+    const int next = (tail_ + 1) % kSlots;
+    if (next == head_) return false;
+    ring_[tail_] = std::uint16_t(ascii | scan << 8);
+    tail_ = next;
+    return true;
+  }
+  bool waiting() const { return pending_scan_ >= 0 || head_ != tail_; }
+  std::uint8_t read();  // a key without ASCII code reads as 0, then its scan code
+  void clear();
+
+ private:
+  static constexpr int kSlots = kCapacity + 1;
+  std::array<std::uint16_t, kSlots> ring_{};
+  int head_ = 0;
+  int tail_ = 0;
+  int pending_scan_ = -1;
+};
+
+struct MouseState {
+  std::int16_t x = 0;         // 0..639, twice the pixel column
+  std::int16_t y = 0;         // 0..199
+  std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  bool shown = false;
+};
+
+struct Machine {
+  // Page-aligned: row copies run up to twice as fast as from a window that starts mid-page.
+  alignas(4096) std::array<std::uint8_t, kWindowBytes> vram{};
+  std::array<RGB_color, 256> dac{};
+  std::uint32_t dac_serial = 0;  // changes with every colour-table write
+  int mode = kModeText;
+  MouseState mouse;
+  KeyBuffer keys;
+  int cursor_col = 0;
+  int cursor_row = 0;
+  // The title the program gives its window (empty: its name); the serial moves with each one.
+  std::array<char, kCaptionBytes> caption{};
+  std::uint32_t caption_serial = 0;
+  std::int64_t time_ns = 0;  // program time; hosts move it only by pass_time_to
+  Host* host = &the_bare_host;
+  ScreenWatcher* watcher = nullptr;
+
+  void reset();  // power-on state; keeps the host and the watcher
+  // Program time moves on to `until_ns`; the screen as it is stood for all of it.
+  void pass_time_to(std::int64_t until_ns) {
+    if (watcher) watcher->shown_until(*this, std::max(time_ns, until_ns - 1));
+    time_ns = until_ns;
+  }
+  void set_dac(int index, RGB_color c) {
+    dac[index & 0xFF] = {std::uint8_t(c.red & 63), std::uint8_t(c.green & 63),
+                         std::uint8_t(c.blue & 63)};
+    ++dac_serial;
+  }
+  // Entries from, from + 1, ... written to entries to, to + 1, ... in ascending order, `count`
+  // of them (to < from): one block move, as many writes as entries.
+  void move_dac(int to, int from, int count) {
+    std::copy(dac.begin() + from, dac.begin() + from + count, dac.begin() + to);
+    dac_serial += std::uint32_t(count);
+  }
+};
+
+// The one machine of the process; constant-initialised, so usable from any static initialiser.
+extern constinit Machine the_machine;
+inline Machine& machine() {
+  return the_machine;
+}
+
+// The 256 colours the video BIOS loads when it sets the graphics mode.
+std::array<RGB_color, 256> default_palette();
+
+}  // namespace vga

@@ -1,0 +1,29 @@
+#include "machine/rows.h"
+
+namespace vga {
+namespace {
+
+RowLanes lanes_of_this_processor() {
+#if defined(VGA_ROWS_IN_LANES)
+  __builtin_cpu_init();  // this may run before the library's own start-up has
+  if (__builtin_cpu_supports("avx2") == 0) return RowLanes::k16;
+  return __builtin_cpu_is("amd") != 0 ? RowLanes::k32 : RowLanes::k32Cleared;
+#else
+  return RowLanes::k16;
+#endif
+}
+
+// Asked before it is set (a row copy in another file's start-up), it reads 16-byte lanes.
+const RowLanes chosen = lanes_of_this_processor();
+
+}  // namespace
+
+RowLanes row_lanes() {
+  return chosen;
+}
+
+bool can_use(RowLanes lanes) {
+  return lanes == RowLanes::k16 || chosen != RowLanes::k16;
+}
+
+}  // namespace vga

@@ -1,0 +1,159 @@
+#include "machine/services.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "files/file_reader.h"
+#include "files/printable.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+#include "machine/random.h"
+
+namespace vga {
+
+namespace {
+RandomNumbers random_numbers;
+}  // namespace
+
+void mouse_interrupt(const Regs& in, Regs& out) {
+  auto& m = machine();
+  m.host->mouse_called(m);
+  out = in;
+  switch (in.ax) {
+    case 0:
+      m.mouse.shown = false;
+      out.ax = 0xFFFF;
+      out.bx = kMouseButtons;
+      break;
+    case 1:
+      m.mouse.shown = true;
+      break;
+    case 2:
+      m.mouse.shown = false;
+      break;
+    case 3:
+      out.bx = m.mouse.buttons;
+      out.cx = std::uint16_t(m.mouse.x);
+      out.dx = std::uint16_t(m.mouse.y);
+      break;
+    default:
+      break;
+  }
+}
+
+void delay_ms(unsigned duration_ms) {
+  auto& m = machine();
+  m.host->delay(m, std::int64_t(duration_ms) * 1'000'000);
+}
+
+bool key_waiting() {
+  auto& m = machine();
+  m.host->key_called(m);
+  return m.keys.waiting();
+}
+
+std::uint8_t read_key() {
+  auto& m = machine();
+  m.host->key_called(m);
+  while (!m.keys.waiting()) m.host->wait_for_key(m);
+  return m.keys.read();
+}
+
+void flush_keys() {
+  machine().keys.clear();
+}
+
+int take_key_if_waiting() {
+  auto& m = machine();
+  return m.keys.waiting() ? m.keys.read() : -1;
+}
+
+void set_caption(std::string_view title) {
+  auto& m = machine();
+  const std::size_t length = std::min(title.size(), m.caption.size() - 1);
+  if (std::string_view(m.caption.data()) == title.substr(0, length)) return;
+  std::fill(m.caption.begin(), m.caption.end(), '\0');
+  std::copy_n(title.begin(), length, m.caption.begin());
+  ++m.caption_serial;
+}
+
+std::int64_t clock_seconds() {
+  auto& m = machine();
+  return m.host->clock_seconds(m);
+}
+
+void seed_random(unsigned seed) {
+  random_numbers.reseed(seed);
+}
+
+int next_random() {
+  return random_numbers.next();
+}
+
+void program_exit(int status) {
+  throw ProgramExit{status};
+}
+
+namespace {
+
+std::string executable_dir() {
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.parent_path().string();
+}
+
+}  // namespace
+
+void tell_cannot_open(const char* program, std::string_view name, const std::string& reason) {
+  std::fprintf(stderr, "%s: cannot open '%s': %s\n", program, printable(name).c_str(),
+               reason.c_str());
+}
+
+bool readable_or_told(const char* program, const char* path, const char* name) {
+  std::string reason;
+  if (open_read_stream(path, kAnySize, reason)) return true;
+  tell_cannot_open(program, name, reason);
+  return false;
+}
+
+namespace {
+
+// Where the kit's data lies: beside the executable (a build), the installed data folder, and
+// share/tintbench beside the executable's bin/ (an install moved to another prefix).
+std::vector<std::string> data_dirs() {
+  const std::string beside = executable_dir();
+  std::vector<std::string> dirs;
+  if (!beside.empty()) dirs.push_back(beside);
+  dirs.emplace_back(KIT_DATA_DIR);
+  if (!beside.empty()) dirs.push_back(beside + "/../share/tintbench");
+  return dirs;
+}
+
+}  // namespace
+
+std::string find_data_file(const char* name) {
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec)) return name;
+  for (const std::string& dir : data_dirs()) {
+    std::string candidate = dir + "/" + name;
+    if (std::filesystem::exists(candidate, ec)) return candidate;
+  }
+  return name;
+}
+
+std::string find_palette(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec) || name.find('/') != std::string::npos) return name;
+  for (const std::string& dir : data_dirs()) {
+    std::string candidate = dir + "/palettes/" + name;
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return name;
+}
+
+}  // namespace vga

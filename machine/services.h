@@ -1,0 +1,86 @@
+#pragma once
+// What DOS gave the programs: mouse driver, console, keyboard, directory search, delay,
+// clock, pseudo-random numbers and program exit.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vga {
+
+// General registers of a software-interrupt call.
+struct Regs {
+  std::uint16_t ax = 0;
+  std::uint16_t bx = 0;
+  std::uint16_t cx = 0;
+  std::uint16_t dx = 0;
+};
+
+// Mouse driver (interrupt 33h): function in AX. 0 reset (AX FFFFh, BX buttons), 1 show
+// pointer, 2 hide pointer, 3 read (CX x 0..639, DX y 0..199, BX buttons).
+void mouse_interrupt(const Regs& in, Regs& out);
+
+void delay_ms(unsigned duration_ms);
+
+bool key_waiting();
+std::uint8_t read_key();  // waits for a key; no echo
+void flush_keys();
+// Takes the key at the head of the buffer, or gives -1 when none waits. Unlike the key test it
+// calls no host: it costs no program time headless and brings in no input of its own, so keys
+// reach it only through the other services (a program that reads the mouse every pass).
+int take_key_if_waiting();
+
+// The title a display may give the program's window; empty gives the program's name. Calls no
+// host and costs nothing; cut to 63 bytes (kCaptionBytes in machine/machine.h).
+void set_caption(std::string_view title);
+
+// Console text over the graphics screen: 40 x 25 cells, entry 7 on entry 0.
+inline constexpr int kConsoleColumns = 40;
+inline constexpr int kConsoleRows = 25;
+inline constexpr std::uint8_t kConsoleInk = 7;
+void console_clear();
+void console_print(std::string_view text);
+void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Reads one word with echo into `buffer` (NUL-terminated) and returns its length. Blanks and
+// empty lines are skipped, Backspace erases, Enter ends the line; the line holds at most
+// buffer.size() - 1 characters (keys beyond that are refused) and whatever follows the word
+// on its line is dropped.
+std::size_t console_read_word(std::span<char> buffer);
+
+// Directory search of the current directory, ordinary files only, names matched without
+// regard to case and delivered sorted. Only names that fit the 8.3 record are delivered.
+struct find_t {
+  char reserved[21];
+  std::uint8_t attrib;
+  std::uint16_t wr_time;
+  std::uint16_t wr_date;
+  std::int32_t size;
+  char name[13];
+};
+int find_first(const char* pattern, unsigned attrib, find_t* record);  // 0 when found
+int find_next(find_t* record);
+
+std::int64_t clock_seconds();
+void seed_random(unsigned seed);
+int next_random();  // non-negative
+
+[[noreturn]] void program_exit(int status);
+
+// Says on standard error "PROGRAM: cannot open 'NAME': REASON", the name made printable.
+void tell_cannot_open(const char* program, std::string_view name, const std::string& reason);
+// Whether `path` is a regular file that can be opened for reading (vga/file_reader.h); if not,
+// tells why as above, so that a program can stop before the mode switch.
+bool readable_or_told(const char* program, const char* path, const char* name);
+
+// A data file of the kit: the current directory first, then the folder of the executable,
+// then the installed data folder (where the build installs it, or share/tintbench beside the
+// executable's bin/). Returns `name` itself when none holds it.
+std::string find_data_file(const char* name);
+
+// A palette named on a command line: `name` itself when it exists; else, for a name without a
+// folder, the sample palette of that name among the kit's data (palettes/ in the folders above).
+// Returns `name` itself when none holds it.
+std::string find_palette(const std::string& name);
+
+}  // namespace vga

@@ -1,0 +1,175 @@
+#include "record/recorder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "files/file_writer.h"
+#include "formats/png_out.h"
+
+namespace vga {
+
+struct Recorder::Gif {
+  std::optional<FileWriter> out;  // the GIF takes the file's place only when it is closed
+  GifFileType* file = nullptr;
+  int error = 0;
+  bool failed = false;
+};
+
+namespace {
+
+int write_gif_bytes(GifFileType* file, const GifByteType* bytes, int size) {
+  FileWriter& out = *static_cast<FileWriter*>(file->UserData);
+  out.write(std::span(bytes, std::size_t(size)));
+  return out.failed() ? 0 : size;
+}
+
+std::string gif_error(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "GIF write failed";
+}
+
+bool same_frame(const std::array<std::uint8_t, kScreenBytes>& pixels,
+                const std::array<RGB_color, 256>& colours, const Machine& m) {
+  return std::memcmp(pixels.data(), m.vram.data(), kScreenBytes) == 0 &&
+         std::memcmp(colours.data(), m.dac.data(), sizeof colours) == 0;
+}
+
+// The rows and columns where two frames differ; empty when they are alike.
+struct Box {
+  int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+  bool empty() const { return right < left; }
+};
+
+Box changed(const std::uint8_t* a, const std::uint8_t* b) {
+  Box box;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* ra = a + y * kScreenWidth;
+    const std::uint8_t* rb = b + y * kScreenWidth;
+    if (std::memcmp(ra, rb, kScreenWidth) == 0) continue;
+    int l = 0, r = kScreenWidth - 1;
+    while (ra[l] == rb[l]) ++l;
+    while (ra[r] == rb[r]) --r;
+    box.left = std::min(box.left, l);
+    box.right = std::max(box.right, r);
+    box.top = std::min(box.top, y);
+    box.bottom = y;
+  }
+  return box;
+}
+
+}  // namespace
+
+Recorder::Recorder(std::unique_ptr<Gif> gif)
+    : gif_(std::move(gif)),
+      pending_(std::make_unique<Frame>()),
+      written_(std::make_unique<Frame>()) {}
+
+std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& error) {
+  auto gif = std::make_unique<Gif>();
+  gif->out = FileWriter::open(path, error);
+  if (!gif->out) return nullptr;
+  gif->file = EGifOpen(&*gif->out, write_gif_bytes, &gif->error);
+  if (!gif->file) {
+    error = gif_error(gif->error);
+    return nullptr;
+  }
+  EGifSetGifVersion(gif->file, true);
+  if (EGifPutScreenDesc(gif->file, kScreenWidth, kScreenHeight, 8, 0, nullptr) == GIF_ERROR) {
+    error = gif_error(gif->file->Error);
+    EGifCloseFile(gif->file, &gif->error);
+    return nullptr;
+  }
+  // Loop for ever, as viewers expect of an animation.
+  static const GifByteType kLoop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kForever[] = {1, 0, 0};
+  EGifPutExtensionLeader(gif->file, APPLICATION_EXT_FUNC_CODE);
+  EGifPutExtensionBlock(gif->file, sizeof kLoop, kLoop);
+  EGifPutExtensionBlock(gif->file, sizeof kForever, kForever);
+  EGifPutExtensionTrailer(gif->file);
+  return std::unique_ptr<Recorder>(new Recorder(std::move(gif)));
+}
+
+Recorder::~Recorder() {
+  // Never closed: giflib lets go of the file, and the writer removes the unfinished GIF.
+  if (gif_->file) EGifCloseFile(gif_->file, &gif_->error);
+}
+
+void Recorder::shown_until(const Machine& m, std::int64_t time_ns) {
+  if (!gif_->file) return;
+  const std::int64_t due = time_ns / kFrame_ns + 1;  // frame moments 0 .. time_ns
+  if (due <= next_frame_) return;
+  const std::int64_t count = due - next_frame_;
+  next_frame_ = due;
+  if (m.mode != kModeGraphics) return;  // text mode shows none of the frame buffer
+  if (have_pending_ && same_frame(pending_->pixels, pending_->colours, m)) {
+    pending_frames_ += count;
+    return;
+  }
+  write_pending();
+  std::memcpy(pending_->pixels.data(), m.vram.data(), kScreenBytes);
+  pending_->colours = m.dac;
+  pending_frames_ = count;
+  have_pending_ = true;
+}
+
+void Recorder::write_pending() {
+  if (!have_pending_ || gif_->failed) return;
+  GifFileType* file = gif_->file;
+  const Frame& f = *pending_;
+  // Only the changed box when the colours stay; the whole screen when they moved.
+  Box box{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+  if (have_written_ && f.colours == written_->colours) {
+    box = changed(written_->pixels.data(), f.pixels.data());
+    if (box.empty()) box = {0, 0, 0, 0};
+  }
+  const Rgb8Palette shown = shown_palette(f.colours);
+  std::array<GifColorType, 256> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = {shown[i][0], shown[i][1], shown[i][2]};
+  }
+  ColorMapObject* map = GifMakeMapObject(256, colours.data());
+  bool ok = map != nullptr;
+  for (std::int64_t left = pending_frames_ * 2; ok && left > 0;) {  // centiseconds
+    const auto delay = int(std::min<std::int64_t>(left, 65535));
+    left -= delay;
+    GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, delay, NO_TRANSPARENT_COLOR};
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR;
+    const int width = box.right - box.left + 1;
+    ok = ok && EGifPutImageDesc(file, box.left, box.top, width, box.bottom - box.top + 1, false,
+                                map) != GIF_ERROR;
+    for (int y = box.top; ok && y <= box.bottom; ++y) {
+      auto* row = const_cast<GifPixelType*>(f.pixels.data() + y * kScreenWidth + box.left);
+      ok = EGifPutLine(file, row, width) != GIF_ERROR;
+    }
+    box = {0, 0, 0, 0};  // a longer wait than one frame can say is one more pixel, unchanged
+  }
+  GifFreeMapObject(map);
+  gif_->failed = !ok;
+  std::swap(pending_, written_);
+  have_written_ = true;
+  have_pending_ = false;
+}
+
+bool Recorder::close(std::string& error) {
+  if (!gif_->file) return !gif_->failed;
+  write_pending();
+  bool ok = EGifCloseFile(gif_->file, &gif_->error) != GIF_ERROR && !gif_->failed;
+  gif_->file = nullptr;
+  // A write that failed is told by the commit in the system's words; giflib only knows that
+  // it failed.
+  if (ok || gif_->out->failed()) {
+    ok = gif_->out->commit(error) && ok;
+  } else {
+    error = gif_error(gif_->error);
+  }
+  gif_->out.reset();  // an uncommitted GIF is removed
+  gif_->failed = !ok;
+  return ok;
+}
+
+}  // namespace vga

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Each folder is a library, and each library includes only the libraries below it: this table
+# is the rule, and every quoted include of every source file is held to it.
+# Usage: layering.sh SOURCE_DIR
+set -u
+root=$(cd "${1:-$(dirname "$0")/..}" && pwd) || exit 1
+
+# folder: the folders its files may include besides its own
+declare -A may=(
+  [files]=""
+  [font]=""
+  [machine]="files font"
+  [formats]="files machine"
+  [record]="files formats machine"
+  [entry]="files formats machine record"
+  [hosts/headless]="entry files formats machine record"
+  [hosts/core]="files formats machine record"
+  [hosts/window_kind]="entry formats machine"
+  [hosts/window]="hosts/window_kind hosts/core files formats machine record"
+  [hosts/canvas]="entry hosts/core files formats machine record"
+  [editor]="files formats machine"
+  [driftwalk]="machine"
+  [wavedrop]="machine"
+  # The converter's refusals are worded as the entry words a program's (a header alone).
+  [tbpconv]="entry files formats"
+  # The panel picture is drawn from the editor's one table of its buttons.
+  [tools]="editor files font formats machine"
+)
+# A program's main.cpp is the one file of it that meets the entry.
+main_may="entry"
+
+status=0
+cd "$root" || exit 1
+for folder in "${!may[@]}"; do
+  for file in "$folder"/*.cpp "$folder"/*.h; do
+    [ -e "$file" ] || continue
+    allowed="$folder ${may[$folder]}"
+    [ "$(basename "$file")" = main.cpp ] && allowed="$allowed $main_may"
+    while IFS= read -r included; do
+      target=$(dirname "$included")
+      ok=0
+      for a in $allowed; do [ "$target" = "$a" ] && ok=1; done
+      if [ $ok -eq 0 ]; then
+        echo "$file includes \"$included\": $folder may include only: $allowed" >&2
+        status=1
+      fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done
+done
+
+# Every folder that holds sources has a line in the table.
+while IFS= read -r folder; do
+  case $folder in tests | tests/* | bench | fuzz | fuzz/* | web | web/* | build* | .*) continue ;; esac
+  [ -n "${may[$folder]+set}" ] || { echo "$folder holds sources but has no rule" >&2; status=1; }
+done < <(git -C "$root" ls-files '*.cpp' '*.h' | xargs -n1 dirname | sort -u)
+exit $status

@@ -1,5 +1,0 @@
-// The window host as the module the programs load (vga/host/window_module.h).
-#include "vga/host/window_module.h"
-
-extern "C" [[gnu::visibility("default")]] const vga::WindowModule kit_window_module{
-    KIT_VERSION, &vga::make_window_host};
