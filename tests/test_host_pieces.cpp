@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/core/interactive.h"
+#include "hosts/core/frame_keeper.h"
+#include "hosts/core/button_latch.h"
 #include "hosts/core/layout.h"
 #include "hosts/core/pc_keys.h"
 #include "machine/machine.h"
@@ -171,7 +172,7 @@ class FrameLogic : public ::testing::Test {
     m.vram.fill(5);
   }
   vga::Machine m;  // not the process's machine: nothing here runs a program
-  vga::FrameKeeper keeper{"test"};
+  vga::FrameKeeper keeper;
   RecordingPresenter presenter;
 };
 
@@ -236,16 +237,16 @@ TEST_F(FrameLogic, ShowsAtMostOneFrameAPeriodAndOnlyChanges) {
 
 TEST(ButtonLatch, AQuickClickIsSeenByOneRead) {
   vga::ButtonLatch latch;
-  latch.set(1, true);
-  latch.set(1, false);  // pressed and released between two reads
+  latch.set(vga::MouseButton::left, true);
+  latch.set(vga::MouseButton::left, false);  // pressed and released between two reads
   EXPECT_EQ(latch.state(), 1);
   EXPECT_EQ(latch.read(), 1);
   EXPECT_EQ(latch.read(), 0);
-  latch.set(2, true);  // held across reads
+  latch.set(vga::MouseButton::right, true);  // held across reads
   EXPECT_EQ(latch.read(), 2);
   EXPECT_EQ(latch.read(), 2);
-  latch.set(4, true);
-  latch.set(2, false);
+  latch.set(vga::MouseButton::middle, true);
+  latch.set(vga::MouseButton::right, false);
   EXPECT_EQ(latch.read(), 4);
 }
 

@@ -19,12 +19,11 @@
 #include "entry/entry.h"
 #include "entry/host_kind.h"
 #include "hosts/core/browser_keys.h"
-#include "hosts/core/interactive.h"
+#include "hosts/core/core.h"
 #include "hosts/core/layout.h"
 #include "hosts/core/pc_keys.h"
 #include "hosts/core/scaler.h"
 #include "machine/machine.h"
-#include "record/screenshot.h"
 
 // web/canvas_library.js
 extern "C" {
@@ -48,11 +47,9 @@ using std::chrono::milliseconds;
 // A canvas's ImageData holds R, G, B, A bytes: little-endian words with red lowest.
 constexpr PixelLayout kCanvasRgba{0, 8, 16, 0xFF000000u};
 
-constexpr milliseconds kMouseYield_ms{1};         // what a poll of the mouse may wait for input
-constexpr milliseconds kIdleAfter_ms{250};        // then a poll may wait longer
-constexpr int kIdleWait_ms = 100;                 // one wait of an idle poll or a key read
-constexpr milliseconds kRunSlice_ms{10};          // work between two yields of a busy program
-constexpr unsigned kKeyCallsPerClockCheck = 256;  // a key test must cost next to nothing
+// Between two yields a busy program works this long: the page's own work waits meanwhile.
+constexpr Pacing kCanvasPacing{std::chrono::milliseconds{1}, std::chrono::milliseconds{250},
+                               std::chrono::milliseconds{100}, std::chrono::milliseconds{10}};
 
 // Flags of kit_key's answer to the page.
 constexpr int kKeyTaken = 1;       // the program or the host took it: no browser default
@@ -101,108 +98,64 @@ class CanvasPresenter final : public Presenter {
   std::vector<std::uint8_t> pixels_;
 };
 
-std::uint16_t button_bit(int button) {
+std::optional<MouseButton> button_of(int button) {
   switch (button) {  // MouseEvent.button
     case 0:
-      return 1;
+      return MouseButton::left;
     case 1:
-      return 4;
+      return MouseButton::middle;
     case 2:
-      return 2;
+      return MouseButton::right;
     default:
-      return 0;
+      return std::nullopt;
   }
 }
 
-class CanvasHost;
-CanvasHost* the_canvas_host = nullptr;  // the page's callbacks reach the host through it
+class CanvasPlatform;
+CanvasPlatform* the_canvas_host = nullptr;  // the page's callbacks reach the host through it
 
-class CanvasHost final : public Host {
+// The page's side: its waits are yields to the browser, its events come through the calls at
+// the end of this file, and frames go on the canvas at the page's animation frames.
+class CanvasPlatform final : public Platform {
  public:
-  CanvasHost(std::string program, bool aspect)
-      : program_(std::move(program)), aspect_(aspect), frames_(program_) {
-    the_canvas_host = this;
-  }
-  ~CanvasHost() override {
+  explicit CanvasPlatform(bool aspect) : aspect_(aspect) { the_canvas_host = this; }
+  ~CanvasPlatform() override {
     the_canvas_host = nullptr;
     kit_pointer_shown(0);
   }
-  CanvasHost(const CanvasHost&) = delete;
-  CanvasHost& operator=(const CanvasHost&) = delete;
+  CanvasPlatform(const CanvasPlatform&) = delete;
+  CanvasPlatform& operator=(const CanvasPlatform&) = delete;
 
-  // ---- The verbs.
+  void attach(InteractiveCore& core) { core_ = &core; }
 
-  void delay(Machine& m, std::int64_t duration_ns) override {
-    attend();
-    const Clock::time_point end = Clock::now() + std::chrono::nanoseconds(duration_ns);
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-      wait(static_cast<int>(std::chrono::ceil<milliseconds>(end - now).count()));
-      attend();
-    }
-    sync_time(m, Clock::now());
-  }
+  // ---- For the core.
 
-  // A program that only polls the mouse yields for a moment each time, and once nothing has
-  // come for a while, until something does; input wakes it at once either way.
-  void mouse_called(Machine& m) override {
-    attend();
-    Clock::time_point now = Clock::now();
-    if (!take_news(now)) {
-      const bool idle = now - last_activity_ > kIdleAfter_ms;
-      wait(idle ? kIdleWait_ms : static_cast<int>(kMouseYield_ms.count()));
-      attend();
-      now = Clock::now();
-      take_news(now);
-    }
-    sync_time(m, now);
-    m.mouse.buttons = buttons_.read();
-  }
+  bool pump(InteractiveCore&) override { return false; }  // the page's calls come in the waits
 
-  // A program that runs flat out gives the browser its turn every slice.
-  void key_called(Machine& m) override {
-    if (++key_calls_ % kKeyCallsPerClockCheck != 0) return;
-    attend();
+  void wait_until(Clock::time_point deadline) override {
     const Clock::time_point now = Clock::now();
-    sync_time(m, now);
-    if (now - last_yield_ < kRunSlice_ms) return;
-    wait(0);
-    attend();
+    kit_wait(deadline <= now
+                 ? 0
+                 : static_cast<int>(std::chrono::ceil<milliseconds>(deadline - now).count()));
   }
 
-  void wait_for_key(Machine& m) override {
-    attend();
-    if (!m.keys.waiting()) {
-      wait(kIdleWait_ms);
-      attend();
-    }
-    sync_time(m, Clock::now());
+  bool open_screen(const Machine&) override {
+    kit_screen_mode(1);
+    return true;
   }
-
-  void mode_set(Machine& m) override {
-    sync_time(m, Clock::now());
-    graphics_ = m.mode == kModeGraphics;
-    kit_screen_mode(graphics_ ? 1 : 0);
-    frames_.expose();
+  void close_screen() override { kit_screen_mode(0); }
+  Presenter* presenter() override { return &presenter_; }
+  void pointer_shown(bool shown) override { kit_pointer_shown(shown ? 1 : 0); }
+  bool toggle_fullscreen() override {
+    full_screen_asked_ = true;
+    return true;
   }
-
-  std::int64_t clock_seconds(const Machine&) override {
-    return static_cast<std::int64_t>(std::time(nullptr));
-  }
+  void file_made(const std::string& path) override { kit_file_made(path.c_str()); }
 
   // ---- What the page tells.
 
-  // Once a display refresh: the frame, if anything changed since the last.
-  void frame() {
-    Machine& m = machine();
-    if (m.mouse.shown != pointer_shown_) {
-      pointer_shown_ = m.mouse.shown;
-      kit_pointer_shown(pointer_shown_ ? 1 : 0);
-    }
-    if (!graphics_ || !visible_ || !frames_.changed(m)) return;
-    const Clock::time_point now = Clock::now();
-    frames_.show(m, program_time_ns(m, now), presenter_);
-    last_activity_ = now;
-  }
+  // Once a display refresh.
+  void frame() { core_->refresh(); }
 
   void resized(int css_w, int css_h, int px_w, int px_h) {
     css_w_ = css_w;
@@ -210,141 +163,65 @@ class CanvasHost final : public Host {
     px_w_ = px_w;
     px_h_ = px_h;
     presenter_.resize(css_w, css_h, px_w, px_h, shown_height(aspect_));
-    frames_.expose();
+    core_->expose();
   }
 
   void set_aspect(bool aspect) {
     aspect_ = aspect;
+    core_->set_aspect(aspect);
     resized(css_w_, css_h_, px_w_, px_h_);
   }
 
-  void set_visible(bool visible) {
-    visible_ = visible;
-    if (visible) frames_.expose();
-  }
+  void set_visible(bool visible) { core_->set_hidden(!visible); }
 
-  void pointer_at(int css_x, int css_y) {
-    if (const auto point = presenter_.to_driver(css_x, css_y)) {
-      Machine& m = machine();
-      m.mouse.x = static_cast<std::int16_t>(point->x);
-      m.mouse.y = static_cast<std::int16_t>(point->y);
-    }
-    news_ = true;
-  }
+  void pointer_at(int css_x, int css_y) { core_->pointer_at(css_x, css_y); }
 
   void button(int which, bool down, int css_x, int css_y) {
-    pointer_at(css_x, css_y);
-    buttons_.set(button_bit(which), down);
-    machine().mouse.buttons = buttons_.state();
+    core_->pointer_at(css_x, css_y);
+    if (const auto bit = button_of(which)) core_->button(*bit, down);
   }
 
-  // As the window host: F12 and Alt+Enter are the host's own, control keys and keys without
-  // ASCII code go in with their scan codes, printable keys as their character.
+  // As in a window: F12 and Alt+Enter are the host's own, control keys and keys without ASCII
+  // code go in with their scan codes, printable keys as their character.
   int key_down(std::string_view code, std::string_view key, int modifiers, bool repeat) {
-    news_ = true;
     const std::uint16_t usage = usage_of_key_code(code).value_or(0);
-    if (usage == usage::kF12) {
-      if (!repeat) screenshot_wanted_ = true;
-      return kKeyTaken;
-    }
     const bool alt = (modifiers & kModifierAlt) != 0;
     const bool ctrl = (modifiers & kModifierCtrl) != 0;
-    if ((usage == usage::kEnter || usage == usage::kKeypadEnter) && alt) return kKeyFullScreen;
-    Machine& m = machine();
-    const std::uint8_t scan = pc_scan_code(usage);
     const char letter = key.size() == 1 && key[0] >= 'a' && key[0] <= 'z'   ? key[0]
                         : key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z' ? char(key[0] + 32)
                                                                             : 0;
-    const KeyModifiers held{ctrl, alt, (modifiers & kModifierNumLock) != 0};
-    if (const auto bios = bios_key(usage, held, letter)) {
-      m.keys.push(bios->ascii, bios->scan);
-      return kKeyTaken;
+    const KeyModifiers held{ctrl, alt, (modifiers & kModifierNumLock) != 0, false};
+    full_screen_asked_ = false;
+    switch (core_->key_down(usage, held, letter, repeat)) {
+      case KeyUse::host:
+        return full_screen_asked_ ? kKeyFullScreen : kKeyTaken;
+      case KeyUse::program:
+        return kKeyTaken;
+      case KeyUse::none:
+        break;
     }
     // Text: one printable character, not a shortcut (AltGr, which some layouts report as
     // Ctrl+Alt, still types).
     const bool shortcut =
         ((ctrl || alt) && (modifiers & kModifierAltGraph) == 0) || (modifiers & kModifierMeta) != 0;
     if (key.size() == 1 && key[0] >= 0x20 && key[0] < 0x7F && !shortcut) {
-      m.keys.push(static_cast<std::uint8_t>(key[0]), scan);
+      core_->typed(key);
       return kKeyTaken;
     }
-    return scan != 0 && !shortcut ? kKeyTaken : 0;
+    return pc_scan_code(usage) != 0 && !shortcut ? kKeyTaken : 0;
   }
 
-  void stop() {
-    stopped_ = true;
-    news_ = true;
-  }
+  void stop() { core_->close(); }
 
   // Taken at the next verb: saving it may wait for the browser's storage.
-  void want_screenshot() {
-    screenshot_wanted_ = true;
-    news_ = true;
-  }
+  void want_screenshot() { core_->want_screenshot(); }
 
  private:
-  // Between two verbs: a stop ends the program, a screenshot wanted is taken.
-  void attend() {
-    if (stopped_) throw ProgramExit{0};
-    if (screenshot_wanted_) {
-      screenshot_wanted_ = false;
-      take_screenshot();
-    }
-  }
-
-  // The screen and its colours as they are now, into the folder, and offered to the user.
-  void take_screenshot() {
-    const Machine& m = machine();
-    std::string path;
-    std::string error;
-    const std::span<const std::uint8_t, kScreenBytes> pixels(m.vram.data(), kScreenBytes);
-    if (save_screenshot(program_, pixels, m.dac, aspect_, path, error)) {
-      kit_file_made(path.c_str());
-      return;
-    }
-    std::fprintf(stderr, "%s: cannot save the screenshot%s%s: %s\n", program_.c_str(),
-                 path.empty() ? "" : " ", path.c_str(), error.c_str());
-  }
-
-  void wait(int timeout_ms) {
-    kit_wait(timeout_ms);
-    last_yield_ = Clock::now();
-  }
-
-  bool take_news(Clock::time_point now) {
-    if (!news_) return false;
-    news_ = false;
-    last_activity_ = now;
-    return true;
-  }
-
-  std::int64_t program_time_ns(const Machine& m, Clock::time_point now) const {
-    return m.time_ns +
-           std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_sync_).count();
-  }
-
-  // Program time follows real time.
-  void sync_time(Machine& m, Clock::time_point now) {
-    m.pass_time_to(program_time_ns(m, now));
-    last_sync_ = now;
-  }
-
-  std::string program_;
   bool aspect_;
-  FrameKeeper frames_;
   CanvasPresenter presenter_;
-  ButtonLatch buttons_;
-  Clock::time_point last_sync_ = Clock::now();
-  Clock::time_point last_yield_ = Clock::now();
-  Clock::time_point last_activity_{};
+  InteractiveCore* core_ = nullptr;
   int css_w_ = 0, css_h_ = 0, px_w_ = 0, px_h_ = 0;
-  unsigned key_calls_ = 0;
-  bool news_ = false;
-  bool stopped_ = false;
-  bool screenshot_wanted_ = false;
-  bool graphics_ = false;
-  bool visible_ = true;
-  bool pointer_shown_ = false;
+  bool full_screen_asked_ = false;
 };
 
 // The canvas host as a kind of host: the page's, when no script is asked for.
@@ -360,7 +237,14 @@ class CanvasKind final : public HostKind {
   bool wanted() const override { return true; }
 
   std::unique_ptr<Host> make(const ProgramInfo& info, int&) override {
-    return std::make_unique<CanvasHost>(info.name, aspect_ == "on");
+    const bool aspect = aspect_ == "on";
+    auto platform = std::make_unique<CanvasPlatform>(aspect);
+    CanvasPlatform& canvas = *platform;
+    CoreOptions options{info.name, aspect, false, false, kCanvasPacing};
+    auto host =
+        std::make_unique<InteractiveCore>(std::move(options), std::move(platform), machine());
+    canvas.attach(*host);
+    return host;
   }
 
  private:

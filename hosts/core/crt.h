@@ -56,8 +56,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/core/interactive.h"
 #include "hosts/core/layout.h"
+#include "hosts/core/shown_frame.h"
 
 namespace vga {
 

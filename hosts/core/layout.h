@@ -14,6 +14,11 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+struct Size {
+  int w = 0, h = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
 struct Layout {
   Rect picture;     // in output pixels, centred, black around it
   int sharp_x = 1;  // the whole-number part of the enlargement

@@ -20,6 +20,7 @@ struct KeyModifiers {
   bool ctrl = false;
   bool alt = false;
   bool num_lock = false;
+  bool shift = false;  // only the host looks at it: letters come shifted already
 };
 
 // One entry of the BIOS key buffer.

@@ -2,9 +2,9 @@
 
 #include "hosts/core/crt.h"
 #include "hosts/core/frame.h"
-#include "hosts/core/interactive.h"
 #include "hosts/core/layout.h"
 #include "hosts/core/scaler.h"
+#include "hosts/core/shown_frame.h"
 
 namespace vga {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "formats/picture.h"
-#include "hosts/core/interactive.h"
+#include "hosts/core/frame_keeper.h"
 #include "hosts/core/picture_view.h"
 
 namespace vga {

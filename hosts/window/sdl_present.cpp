@@ -66,12 +66,10 @@ class SurfacePresenter final : public SdlPresenter {
     scaler_.forget();
   }
 
-  bool output_size(int& w, int& h) const override {
+  std::optional<Size> output_size() const override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || surface->w <= 0 || surface->h <= 0) return false;
-    w = surface->w;
-    h = surface->h;
-    return true;
+    if (!surface || surface->w <= 0 || surface->h <= 0) return std::nullopt;
+    return Size{surface->w, surface->h};
   }
 
   bool present(const ShownFrame& frame) override {
@@ -142,15 +140,19 @@ class RendererPresenter final : public SdlPresenter {
     crt_texture_.reset();
   }
 
-  bool output_size(int& w, int& h) const override {
-    return SDL_GetRendererOutputSize(renderer_.get(), &w, &h) == 0 && w > 0 && h > 0;
+  std::optional<Size> output_size() const override {
+    Size size;
+    if (SDL_GetRendererOutputSize(renderer_.get(), &size.w, &size.h) != 0) return std::nullopt;
+    if (size.w <= 0 || size.h <= 0) return std::nullopt;
+    return size;
   }
 
   bool present(const ShownFrame& frame) override {
     follow_pointer(window_, frame);
     SDL_Renderer* r = renderer_.get();
-    int output_w = 0, output_h = 0;
-    if (!output_size(output_w, output_h)) return false;
+    const std::optional<Size> output = output_size();
+    if (!output) return false;
+    const int output_w = output->w, output_h = output->h;
     if (crt_) return present_crt(frame, output_w, output_h);
     frame.compose(screen_.data());
     SDL_UpdateTexture(frame_.get(), nullptr, screen_.data(), kScreenWidth * 4);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "hosts/core/interactive.h"
+#include "hosts/core/presenter.h"
 
 namespace vga {
 
@@ -16,8 +16,6 @@ class SdlPresenter : public Presenter {
   virtual bool device_reset() { return true; }
   // The CRT look on or off, from the next frame.
   virtual void set_crt(bool on) = 0;
-  // The size of what it draws, in pixels; false while there is nothing to draw into.
-  virtual bool output_size(int& w, int& h) const = 0;
 };
 
 // The presenter for `window`, showing 200 rows as `shown_h`, with the CRT look if `crt`; null

@@ -1,5 +1,6 @@
 #pragma once
-// The real window: SDL2 lives behind this header and nowhere else.
+// What the window host module offers: a host that shows the program's machine in a real window.
+// The module is the only place that knows SDL; this header shows none of it.
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 namespace vga {
 
+struct Machine;
 struct Picture;
 
 struct WindowOptions {
@@ -19,8 +21,10 @@ struct WindowOptions {
 };
 
 // In the window F12 saves a screenshot, Shift+F12 the window's picture as shown, Ctrl+F12
-// toggles the CRT look and Alt+Enter full screen; the program sees none of these keys. Returns null
-// and sets `error` when no display can be opened.
-std::unique_ptr<Host> make_window_host(const WindowOptions& options, std::string& error);
+// toggles the CRT look and Alt+Enter full screen; the program sees none of these keys. The host
+// drives `m`, the program's machine: the module has none of its own. Returns null and sets
+// `error` when no display can be opened.
+std::unique_ptr<Host> make_window_host(const WindowOptions& options, Machine& m,
+                                       std::string& error);
 
 }  // namespace vga

@@ -14,6 +14,7 @@
 #include "entry/host_kind.h"
 #include "entry/picture_option.h"
 #include "hosts/window_kind/window_module.h"
+#include "machine/machine.h"
 
 namespace vga {
 namespace {
@@ -104,7 +105,7 @@ class WindowKind final : public HostKind {
                    info.name, error.c_str());
       return nullptr;
     }
-    auto host = module->make_host(options_, error);
+    auto host = module->make_host(options_, machine(), error);
     if (!host) {
       status = 1;
       std::fprintf(stderr, "%s: no display available (%s); try --headless SCRIPT\n", info.name,

@@ -11,7 +11,8 @@ namespace vga {
 
 struct WindowModule {
   const char* version;  // the kit's version it was built with: a program takes only its own
-  std::unique_ptr<Host> (*make_host)(const WindowOptions& options, std::string& error);
+  std::unique_ptr<Host> (*make_host)(const WindowOptions& options, Machine& m,
+                                     std::string& error);
 };
 
 // The module's file, in the folder KIT_WINDOW_MODULE_DIR names relative to the program's own.

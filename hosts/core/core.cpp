@@ -1,0 +1,334 @@
+#include "hosts/core/core.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <span>
+
+#include "hosts/core/layout.h"
+#include "hosts/core/window_picture.h"
+#include "record/screenshot.h"
+
+namespace vga {
+
+using std::chrono::nanoseconds;
+
+InteractiveCore::InteractiveCore(CoreOptions options, std::unique_ptr<Platform> platform,
+                                 Machine& m)
+    : options_(std::move(options)),
+      platform_(std::move(platform)),
+      frames_(FrameLog::from_environment(options_.program)),
+      machine_(m),
+      last_sync_(platform_->now()) {}
+
+InteractiveCore::~InteractiveCore() = default;
+
+// ---- The verbs.
+
+void InteractiveCore::delay(Machine& m, std::int64_t duration_ns) {
+  attend(m);
+  const HostClock::time_point end =
+      platform_->now() + nanoseconds(std::max<std::int64_t>(duration_ns, 0));
+  for (;;) {
+    pump();
+    attend(m);
+    const HostClock::time_point now = platform_->now();
+    show_if_due(m, now);
+    if (now >= end) break;
+    wait_until(frames_.wake_for_frame(m, can_show(), end));
+  }
+  sync_time(m, platform_->now());
+}
+
+// A program that only polls the mouse must not burn a core: with nothing new it yields for a
+// moment, and once neither input nor a change of the screen has come for a while, it sleeps
+// until the next frame if there is something to show, else for a long while. Input wakes it
+// at once either way.
+void InteractiveCore::mouse_called(Machine& m) {
+  attend(m);
+  HostClock::time_point now = platform_->now();
+  const bool news = pump();
+  if (news) last_activity_ = now;
+  attend(m);
+  const bool shown = show_if_due(m, now);
+  if (!news && !shown) {
+    wait_until(poll_deadline(m, now));
+    attend(m);
+    now = platform_->now();
+    show_if_due(m, now);
+  }
+  sync_time(m, now);
+  m.mouse.buttons = buttons_.read();
+}
+
+// A program that runs flat out looks at its input, and lets the system run, once in a while.
+void InteractiveCore::key_called(Machine& m) {
+  if (++key_calls_ % kKeyCallsPerClockCheck != 0) return;
+  attend(m);
+  const HostClock::time_point now = platform_->now();
+  sync_time(m, now);
+  if (now < next_key_poll_) return;
+  next_key_poll_ = now + options_.pacing.key_poll;
+  platform_->wait_until(now);
+  pump();
+  attend(m);
+  show_if_due(m, now);
+}
+
+void InteractiveCore::wait_for_key(Machine& m) {
+  attend(m);
+  pump();
+  attend(m);
+  const HostClock::time_point now = platform_->now();
+  show_if_due(m, now);
+  if (!m.keys.waiting()) {
+    wait_until(frames_.wake_for_frame(m, can_show(), now + options_.pacing.idle_wait));
+    attend(m);
+  }
+  sync_time(m, platform_->now());
+}
+
+void InteractiveCore::mode_set(Machine& m) {
+  sync_time(m, platform_->now());
+  if (m.mode != kModeGraphics) {
+    platform_->close_screen();
+    screen_open_ = false;
+    return;
+  }
+  attend(m);
+  if (!screen_open_) {
+    if (!platform_->open_screen(m)) throw ProgramExit{1};
+    screen_open_ = true;
+    hidden_ = false;
+  }
+  frames_.expose();
+  if (!options_.frames_from_verbs) return;
+  if (Presenter* presenter = platform_->presenter()) frames_.show(m, m.time_ns, *presenter);
+  beside_frame(m, platform_->now(), true);
+}
+
+std::int64_t InteractiveCore::clock_seconds(const Machine&) {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// ---- Between two verbs.
+
+// The run ends when the user closed the window; the host's own actions asked for by a key
+// are taken here, where saving a file may wait (a page's storage).
+void InteractiveCore::attend(Machine& m) {
+  if (closed_) throw ProgramExit{0};
+  if (screenshot_wanted_) {
+    screenshot_wanted_ = false;
+    take_screenshot(m);
+  }
+  if (window_picture_wanted_) {
+    window_picture_wanted_ = false;
+    save_window_picture(m);
+  }
+}
+
+bool InteractiveCore::pump() {
+  const bool events = platform_->pump(*this);
+  const bool news = news_;
+  news_ = false;
+  return events || news;
+}
+
+// Waits for input until `deadline`, handling what arrives.
+void InteractiveCore::wait_until(HostClock::time_point deadline) {
+  if (pump()) {
+    last_activity_ = platform_->now();
+    return;
+  }
+  if (deadline <= platform_->now()) return;
+  platform_->wait_until(deadline);
+  if (pump()) last_activity_ = platform_->now();
+}
+
+// How long a poll of the mouse that found nothing new may wait: a moment while things happen;
+// once idle, until the next frame where one waits to be shown, else a long while.
+HostClock::time_point InteractiveCore::poll_deadline(const Machine& m,
+                                                     HostClock::time_point now) const {
+  const Pacing& pacing = options_.pacing;
+  const bool idle = now - last_activity_ > pacing.idle_after;
+  const HostClock::time_point yield = now + pacing.mouse_yield;
+  if (!options_.frames_from_verbs) return idle ? now + pacing.idle_wait : yield;
+  if (!screen_open_) return yield;
+  return idle ? frames_.wake_for_frame(m, can_show(), now + pacing.idle_wait)
+              : std::min(yield, frames_.next_frame());
+}
+
+bool InteractiveCore::can_show() const {
+  return screen_open_ && !hidden_ && platform_->presenter() != nullptr;
+}
+
+bool InteractiveCore::show_if_due(Machine& m, HostClock::time_point now) {
+  if (!options_.frames_from_verbs || !screen_open_) return false;
+  Presenter* presenter = platform_->presenter();
+  const bool shown = presenter != nullptr &&
+                     frames_.show_if_due(m, can_show(), now, program_time_ns(m, now), *presenter);
+  if (shown) last_activity_ = now;
+  beside_frame(m, now, shown);
+  return shown;
+}
+
+void InteractiveCore::refresh() {
+  Machine& m = machine_;
+  if (m.mouse.shown != pointer_shown_) {
+    pointer_shown_ = m.mouse.shown;
+    platform_->pointer_shown(pointer_shown_);
+  }
+  Presenter* presenter = platform_->presenter();
+  if (!screen_open_ || !can_show() || presenter == nullptr || !frames_.changed(m)) return;
+  const HostClock::time_point now = platform_->now();
+  frames_.show(m, program_time_ns(m, now), *presenter);
+  last_activity_ = now;
+}
+
+// What follows the frames: the program's title, and what the platform shows beside them.
+void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown) {
+  if (m.caption_serial != caption_serial_) {
+    caption_serial_ = m.caption_serial;
+    platform_->show_title(m.caption[0] != '\0' ? m.caption.data() : options_.program.c_str());
+  }
+  platform_->follow_frame(m, now, frame_shown);
+}
+
+// ---- Time.
+
+std::int64_t InteractiveCore::program_time_ns(const Machine& m, HostClock::time_point now) const {
+  return m.time_ns + std::chrono::duration_cast<nanoseconds>(now - last_sync_).count();
+}
+
+// Program time follows real time.
+void InteractiveCore::sync_time(Machine& m, HostClock::time_point now) {
+  m.pass_time_to(program_time_ns(m, now));
+  last_sync_ = now;
+}
+
+// ---- Input.
+
+void InteractiveCore::pointer_at(int window_x, int window_y) {
+  news_ = true;
+  Presenter* presenter = platform_->presenter();
+  if (presenter == nullptr) return;
+  if (const auto point = presenter->to_driver(window_x, window_y)) {
+    machine_.mouse.x = static_cast<std::int16_t>(point->x);
+    machine_.mouse.y = static_cast<std::int16_t>(point->y);
+  }
+}
+
+void InteractiveCore::button(MouseButton which, bool down) {
+  news_ = true;
+  buttons_.set(which, down);
+  machine_.mouse.buttons = buttons_.state();
+}
+
+// Alt+Enter and F12 with any modifier are the host's own: the program never sees them.
+KeyUse InteractiveCore::key_down(std::uint16_t usage, KeyModifiers modifiers, char letter,
+                                 bool repeat) {
+  news_ = true;
+  if (usage == usage::kF12) {
+    if (!repeat) host_key(usage, modifiers);
+    return KeyUse::host;
+  }
+  last_scan_ = pc_scan_code(usage);
+  const bool enter = usage == usage::kEnter || usage == usage::kKeypadEnter;
+  if (enter && modifiers.alt) {
+    platform_->toggle_fullscreen();
+    return KeyUse::host;
+  }
+  if (const auto bios = bios_key(usage, modifiers, letter)) {
+    machine_.keys.push(bios->ascii, bios->scan);
+    return KeyUse::program;
+  }
+  return KeyUse::none;
+}
+
+void InteractiveCore::typed(std::string_view text) {
+  news_ = true;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F) machine_.keys.push(c, last_scan_);
+  }
+}
+
+// F12 saves a screenshot, Shift+F12 the window's picture as shown, Ctrl+F12 turns the CRT look
+// on or off; where the platform has no such thing, the key saves a screenshot.
+void InteractiveCore::host_key(std::uint16_t, KeyModifiers modifiers) {
+  if (modifiers.ctrl && platform_->presenter() != nullptr && platform_->set_crt(!options_.crt)) {
+    options_.crt = !options_.crt;
+    toggle_crt();
+  } else if (modifiers.shift && platform_->presenter() != nullptr &&
+             platform_->presenter()->output_size()) {
+    window_picture_wanted_ = true;
+  } else {
+    screenshot_wanted_ = true;
+  }
+}
+
+// The look changes under a still mouse: the driver is told the screen point now under it.
+void InteractiveCore::toggle_crt() {
+  frames_.expose();
+  if (const auto at = platform_->pointer_position()) pointer_at(at->x, at->y);
+}
+
+void InteractiveCore::expose() {
+  news_ = true;
+  frames_.expose();
+}
+
+void InteractiveCore::set_hidden(bool hidden) {
+  news_ = true;
+  hidden_ = hidden;
+  if (!hidden) frames_.expose();
+}
+
+void InteractiveCore::set_aspect(bool aspect) {
+  options_.aspect = aspect;
+  expose();
+}
+
+void InteractiveCore::want_screenshot() {
+  news_ = true;
+  screenshot_wanted_ = true;
+}
+
+void InteractiveCore::close() {
+  news_ = true;
+  closed_ = true;
+}
+
+// ---- Pictures of the screen.
+
+// The screen and its colours as they are now, which the screen shows by the next frame.
+void InteractiveCore::take_screenshot(const Machine& m) {
+  std::string path;
+  std::string error;
+  const std::span<const std::uint8_t, kScreenBytes> pixels(m.vram.data(), kScreenBytes);
+  if (save_screenshot(options_.program, pixels, m.dac, options_.aspect, path, error)) {
+    platform_->file_made(path);
+    return;
+  }
+  std::fprintf(stderr, "%s: cannot save the screenshot%s%s: %s\n", options_.program.c_str(),
+               path.empty() ? "" : " ", path.c_str(), error.c_str());
+}
+
+// What the window shows, as the next frame shows it, at the size it is drawn.
+void InteractiveCore::save_window_picture(const Machine& m) {
+  Presenter* presenter = platform_->presenter();
+  const std::optional<Size> size = presenter ? presenter->output_size() : std::nullopt;
+  if (!size) return;
+  const WindowPicture picture =
+      window_picture(m, size->w, size->h, shown_height(options_.aspect), options_.crt);
+  std::string path;
+  std::string error;
+  if (vga::save_window_picture(options_.program, picture.rgb, size->w, size->h, path, error)) {
+    platform_->file_made(path);
+    return;
+  }
+  std::fprintf(stderr, "%s: cannot save the window's picture%s%s: %s\n", options_.program.c_str(),
+               path.empty() ? "" : " ", path.c_str(), error.c_str());
+}
+
+}  // namespace vga

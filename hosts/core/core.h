@@ -1,0 +1,166 @@
+#pragma once
+// The interactive core: the policy every interactive host follows, whatever its window system.
+// It keeps program time with real time, paces the program's polls and key tests, decides when
+// a frame is due, feeds the mouse and the key buffer, keeps a quick press for the next read,
+// takes the host's own keys (F12, Alt+Enter) and saves screenshots. A platform supplies only
+// what its system alone has: waiting, its events, a screen and a presenter.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "hosts/core/button_latch.h"
+#include "hosts/core/frame_keeper.h"
+#include "hosts/core/pc_keys.h"
+#include "hosts/core/presenter.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+
+namespace vga {
+
+class InteractiveCore;
+
+// A point in a window's own coordinates.
+struct WindowPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// How often the core looks at the world while the program runs.
+struct Pacing {
+  std::chrono::milliseconds mouse_yield{1};   // what a poll of the mouse may wait for input
+  std::chrono::milliseconds idle_after{250};  // then a poll may sleep until there is news
+  std::chrono::milliseconds idle_wait{250};   // the longest wait of an idle poll or a key read
+  std::chrono::milliseconds key_poll{4};      // how stale input may get under key tests
+};
+
+// A key test must cost next to nothing: the clock is looked at once in this many.
+inline constexpr unsigned kKeyCallsPerClockCheck = 256;
+
+// What a window system gives the core. Nothing here decides anything.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual HostClock::time_point now() const { return HostClock::now(); }
+  // Hands every waiting event to `core`; true when there was any.
+  virtual bool pump(InteractiveCore& core) = 0;
+  // Returns by `deadline`, or sooner when input may have come; a deadline already past only
+  // lets the system run what waits.
+  virtual void wait_until(HostClock::time_point deadline) = 0;
+
+  // The screen of graphics mode: false, the reason told, when it cannot be had.
+  virtual bool open_screen(const Machine& m) = 0;
+  virtual void close_screen() = 0;
+  // The open screen's presenter; null while there is none.
+  virtual Presenter* presenter() = 0;
+
+  // What follows the frames: the program's title, the user's picture in a window of its own.
+  virtual void show_title(const char* /*title*/) {}
+  virtual void follow_frame(const Machine& /*m*/, HostClock::time_point /*now*/,
+                            bool /*frame_shown*/) {}
+  virtual void pointer_shown(bool /*shown*/) {}
+
+  // The host's actions; false where the platform has none (F12's variants are a screenshot
+  // then).
+  virtual bool toggle_fullscreen() { return false; }
+  virtual bool set_crt(bool /*on*/) { return false; }
+  // The pointer's place in window coordinates now, if the system tells it.
+  virtual std::optional<WindowPoint> pointer_position() const { return std::nullopt; }
+  // A file was made for the user to take (a screenshot).
+  virtual void file_made(const std::string& /*path*/) {}
+};
+
+struct CoreOptions {
+  std::string program;  // names the screenshots and the messages
+  bool aspect = true;   // 4:3, pixels 1.2 times as tall as wide
+  bool crt = false;     // the CRT look, where the platform has it
+  // Frames are shown from the program's verbs (a window), or only when the display asks for
+  // one (a page's animation frames, through refresh()).
+  bool frames_from_verbs = true;
+  Pacing pacing;
+};
+
+// What became of a key press.
+enum class KeyUse {
+  none,     // neither the program nor the host took it
+  program,  // it went into the key buffer
+  host,     // one of the host's own keys
+};
+
+class InteractiveCore final : public Host {
+ public:
+  // Drives `m`, the program's machine, through `platform`.
+  InteractiveCore(CoreOptions options, std::unique_ptr<Platform> platform, Machine& m);
+  ~InteractiveCore() override;
+  InteractiveCore(const InteractiveCore&) = delete;
+  InteractiveCore& operator=(const InteractiveCore&) = delete;
+
+  // ---- The verbs.
+  void delay(Machine& m, std::int64_t duration_ns) override;
+  void mouse_called(Machine& m) override;
+  void key_called(Machine& m) override;
+  void wait_for_key(Machine& m) override;
+  void mode_set(Machine& m) override;
+  std::int64_t clock_seconds(const Machine& m) override;
+
+  // ---- What the platform tells, between two verbs or during a wait.
+  void pointer_at(int window_x, int window_y);
+  void button(MouseButton which, bool down);
+  // A key pressed: the host's own, a key with a BIOS code, or one that arrives as text next.
+  // `letter` is the letter the layout gives the key ('a'..'z'), or 0.
+  KeyUse key_down(std::uint16_t usage, KeyModifiers modifiers, char letter, bool repeat);
+  // Printable text typed, with the scan code of the key last pressed.
+  void typed(std::string_view text);
+  void expose();
+  void set_hidden(bool hidden);
+  void set_refresh(std::chrono::nanoseconds period) { frames_.set_refresh(period); }
+  void set_aspect(bool aspect);
+  void want_screenshot();
+  void close();  // the user closed the window: the program ends
+  void news() { news_ = true; }
+  // A display refresh: the frame, if anything changed since the last.
+  void refresh();
+
+  bool aspect() const { return options_.aspect; }
+  Platform& platform() { return *platform_; }
+
+ private:
+  void attend(Machine& m);
+  bool pump();
+  void wait_until(HostClock::time_point deadline);
+  bool can_show() const;
+  HostClock::time_point poll_deadline(const Machine& m, HostClock::time_point now) const;
+  bool show_if_due(Machine& m, HostClock::time_point now);
+  void beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown);
+  std::int64_t program_time_ns(const Machine& m, HostClock::time_point now) const;
+  void sync_time(Machine& m, HostClock::time_point now);
+  void host_key(std::uint16_t usage, KeyModifiers modifiers);
+  void toggle_crt();
+  void take_screenshot(const Machine& m);
+  void save_window_picture(const Machine& m);
+
+  CoreOptions options_;
+  std::unique_ptr<Platform> platform_;
+  FrameKeeper frames_;
+  ButtonLatch buttons_;
+  Machine& machine_;
+
+  HostClock::time_point last_sync_;
+  HostClock::time_point next_key_poll_{};
+  HostClock::time_point last_activity_{};  // of input or of a frame shown
+  unsigned key_calls_ = 0;
+  std::uint32_t caption_serial_ = 0;
+  std::uint8_t last_scan_ = 0;
+  bool screen_open_ = false;
+  bool hidden_ = false;  // minimised or unmapped: nothing to draw
+  bool news_ = false;
+  bool closed_ = false;
+  bool pointer_shown_ = false;
+  bool screenshot_wanted_ = false;
+  bool window_picture_wanted_ = false;
+};
+
+}  // namespace vga
