@@ -405,6 +405,32 @@ TEST(CrtLook, SpreadGlowAndChannels) {
   }
 }
 
+// One white row on black glows into the rows above and below it alike, and no farther. Worked
+// by hand: each neighbour takes a quarter of the glow's tenth of the light along the whole row,
+// 0.025, so at the middle of its scanline it shows 255 times the square root, 40; the rows two
+// away show nothing. At 2560 x 1920, where the output row nearest a row's middle is within a
+// twentieth of a row of it.
+TEST(CrtLook, ALitRowGlowsAsMuchUpAsDown) {
+  Card card;
+  card.dac[1] = {63, 63, 63};
+  for (int x = 0; x < 320; ++x) card.pixels[100 * 320 + std::size_t(x)] = 1;
+  const Drawn d = card.draw(2560, 1920);
+  const Rule rule(vga::layout_for(2560, 1920, vga::kShownHeightAspect));
+  const int ox = rule.output_pixel(160.5, 100.5)[0];
+  // The brightest output pixel down the middle column of each row.
+  std::array<int, 200> peak{};
+  for (int oy = 0; oy < 1920; ++oy) {
+    const int row = rule.row(ox + 0.5, oy + 0.5);
+    peak[std::size_t(row)] = std::max(peak[std::size_t(row)], d.green(ox, oy));
+  }
+  EXPECT_GE(peak[100], 240);
+  EXPECT_NEAR(peak[99], 40, 2);
+  EXPECT_NEAR(peak[101], 40, 2);
+  EXPECT_NEAR(peak[99], peak[101], 1);
+  EXPECT_EQ(peak[98], 0);
+  EXPECT_EQ(peak[102], 0);
+}
+
 // One white pixel on black, near the corners and at the strip's ends: the brightest output
 // pixel maps back to it, as the mouse there would.
 TEST(CrtLook, TheBrightestPixelOfAPointMapsBackToIt) {

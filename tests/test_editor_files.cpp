@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,101 @@ TEST_F(EditorFiles, ATextPaletteWithAnErrorIsToldWithItsLineAndChangesNothing) {
   EXPECT_EQ(kit_test::console_row(told, 1), " Could not load bad.gpl:");
   EXPECT_EQ(kit_test::console_row(told, 2), " line 3: expected \"r g b [name]\"");
   EXPECT_EQ(dump("back").substr(64000, 768), dump("before").substr(64000, 768));
+}
+
+// Other tools' palettes of `n` colours, colour i being `colour(i)` in 8-bit levels.
+using Colours = std::function<std::array<int, 3>(int)>;
+std::string colour_words(const std::array<int, 3>& c) {
+  return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+}
+std::string jasc_file(int n, const Colours& colour) {
+  std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(n) + "\r\n";
+  for (int i = 0; i < n; ++i) text += colour_words(colour(i)) + "\r\n";
+  return text;
+}
+std::string gimp_file(int n, const Colours& colour) {
+  std::string text = "GIMP Palette\nName: test\n#\n";
+  for (int i = 0; i < n; ++i)
+    text += colour_words(colour(i)) + "\tColour " + std::to_string(i) + "\n";
+  return text;
+}
+std::string riff_file(int n, const Colours& colour) {
+  std::string data = little_endian(0x0300, 2) + little_endian(std::uint32_t(n), 2);
+  for (int i = 0; i < n; ++i) {
+    const auto [r, g, b] = colour(i);
+    data += {char(r), char(g), char(b), '\0'};
+  }
+  return "RIFF" + little_endian(std::uint32_t(4 + 8 + data.size()), 4) + "PAL data" +
+         little_endian(std::uint32_t(data.size()), 4) + data;
+}
+
+// A text palette saved with a UTF-8 byte order mark is still that palette, and a palette of
+// 256 colours sets every entry, the last (white on the panel before) included.
+TEST_F(EditorFiles, OtherPalettesAfterAByteOrderMarkAndOfAllEntriesLoadWhole) {
+  const Colours sixteen = other_colour;
+  const Colours all = [](int i) { return std::array<int, 3>{i, 255 - i, (i * 37 + 5) % 256}; };
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int n;
+    const Colours& colour;
+  } cases[] = {
+      {"bom.pal", bom + jasc_file(16, sixteen), 16, sixteen},
+      {"bom.gpl", bom + gimp_file(16, sixteen), 16, sixteen},
+      {"all.pal", jasc_file(256, all), 256, all},
+      {"all.gpl", gimp_file(256, all), 256, all},
+      {"allwin.pal", riff_file(256, all), 256, all},
+  };
+  for (const auto& c : cases) {
+    dir_.write(c.name, c.bytes);
+    ScriptBuilder s = editor_script();
+    s.dump("before");
+    hold(s, kLoadX, kRowY);
+    type(s, c.name).dump("loaded");
+    ASSERT_EQ(run(s), 0);
+    const std::string before = dump("before"), loaded = dump("loaded");
+    for (int i = 0; i < 256; ++i) {
+      if (i < c.n) {
+        const auto [r, g, b] = c.colour(i);
+        const RGB_color want{std::uint8_t(nearest_six_bit(r)), std::uint8_t(nearest_six_bit(g)),
+                             std::uint8_t(nearest_six_bit(b))};
+        EXPECT_TRUE(same(entry(loaded, i), want)) << c.name << " " << i;
+      } else {
+        EXPECT_TRUE(same(entry(loaded, i), entry(before, i))) << c.name << " " << i;
+      }
+    }
+    if (c.n == 256) {
+      // Worked by hand: the last colour is 255, 0 and 224 (255 * 37 + 5 is 9440, 224 past
+      // 36 * 256), as six bits 63, 0 and 55; the panel had the entry white.
+      EXPECT_TRUE(same(entry(before, 255), {63, 63, 63})) << c.name;
+      EXPECT_TRUE(same(entry(loaded, 255), {63, 0, 55})) << c.name;
+    }
+  }
+}
+
+// A palette refused for the whole file rather than one of its lines shows the reason as the
+// message lays it out, one space in from the left like the line above it.
+TEST_F(EditorFiles, APaletteRefusedWithoutALineShowsItsReasonAsTheMessageLaysItOut) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty.gpl", "GIMP Palette\n", " no colours"},
+      {"empty.pal", "JASC-PAL\r\n0100\r\n0\r\n", " no colours"},
+      {"nodata.pal", "RIFF" + little_endian(4, 4) + "PAL ", " no \"data\" chunk"},
+  };
+  for (const auto& c : cases) {
+    dir_.write(c.name, c.bytes);
+    ScriptBuilder s = editor_script();
+    hold(s, kLoadX, kRowY);
+    type(s, c.name).dump("told");
+    ASSERT_EQ(run(s), 0);
+    const std::string told = dump("told");
+    EXPECT_EQ(kit_test::console_row(told, 1), " Could not load " + std::string(c.name) + ":");
+    EXPECT_EQ(kit_test::console_row(told, 2), c.reason) << c.name;
+  }
 }
 
 TEST_F(EditorFiles, AnyOtherFileLoadsAsThePaletteLayerReadsIt) {

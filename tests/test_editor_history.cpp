@@ -29,6 +29,8 @@ constexpr PanelPoint kBlackA = button_middle(1), kInvertA = button_middle(2),
                      kSave = button_middle(27), kClear = button_middle(28),
                      kHelp = button_middle(29);
 
+constexpr int kBesidePlus1 = 122;  // a column between +1 and +5, on no button
+
 constexpr const char* kUndo = "\x1a";  // Ctrl+Z as the BIOS gives it
 constexpr const char* kRedo = "\x19";  // Ctrl+Y
 
@@ -84,6 +86,78 @@ TEST_F(EditorHistory, EachPressIsOneStepHoweverLongItIsHeld) {
   EXPECT_EQ(rgb(dump("one").entry(10)), (Rgb{0, 0, 0}));
   EXPECT_EQ(table(dump("two")), table(dump("start")));
   EXPECT_EQ(table(dump("three")), table(dump("start")));
+}
+
+// Ctrl+Z during a held +1 ends the press's step there: what the press changed so far is undone,
+// and the step before it stays. The repeats come every 200 ms from the press, the first 200 ms
+// in; each key is taken at the start of the repeat after it.
+TEST_F(EditorHistory, UndoWhileAPressIsHeldTakesBackOnlyThatPress) {
+  ScriptBuilder s = editor_script();
+  pick(s, 10).dump("start");
+  press(s, kBlackA);
+  press(s, kRedA).dump("black");
+  // Red 1, 2 and 3 by 600 ms; Ctrl+Z at 500 is taken at 600, as the fourth repeat begins.
+  s.mouse(2 * kPlus1A.x, kPlus1A.y, 1).wait(500);
+  key(s, kUndo).wait(145).dump("undone");  // 650 ms: before the fourth repeat's step
+  s.wait(100).mouse(2 * kPlus1A.x, kPlus1A.y, 0).wait(300);
+  key(s, kUndo).dump("after");
+  ASSERT_EQ(run(s), 0);
+  const Dump start = dump("start"), black = dump("black");
+  EXPECT_EQ(rgb(black.entry(10)), (Rgb{0, 0, 0}));
+  ASSERT_NE(rgb(start.entry(10)), (Rgb{0, 0, 0}));
+  EXPECT_EQ(table(dump("undone")), table(black)) << "the press is undone, BLACK stays";
+  // The rest of the press, after the undo, is a step of its own; undone, BLACK still stays.
+  EXPECT_EQ(table(dump("after")), table(black));
+}
+
+// With the button held but the pointer slid off it (so the repeats stop and the press goes
+// on), Ctrl+Z takes back the press's three steps of red and Ctrl+Y gives them back; once the
+// buttons are up the press is still one step, after BLACK.
+TEST_F(EditorHistory, RedoWhileAPressIsHeldGivesBackWhatItChanged) {
+  ScriptBuilder s = editor_script();
+  pick(s, 10).dump("start");
+  press(s, kBlackA);
+  press(s, kRedA).dump("black");
+  s.mouse(2 * kPlus1A.x, kPlus1A.y, 1).wait(500);
+  s.mouse(2 * kBesidePlus1, kPlus1A.y, 1).wait(150).dump("held");  // after the third repeat
+  key(s, kUndo).wait(45).dump("undone");
+  key(s, kRedo).wait(45).dump("redone");
+  s.mouse(2 * kBesidePlus1, kPlus1A.y, 0).wait(100);
+  key(s, kUndo).dump("press-undone");
+  key(s, kUndo).dump("black-undone");
+  ASSERT_EQ(run(s), 0);
+  const Dump black = dump("black"), held = dump("held");
+  EXPECT_EQ(rgb(held.entry(10)), (Rgb{3, 0, 0}));
+  EXPECT_EQ(table(dump("undone")), table(black));
+  EXPECT_EQ(table(dump("redone")), table(held));
+  EXPECT_EQ(table(dump("press-undone")), table(black));
+  EXPECT_EQ(table(dump("black-undone")), table(dump("start")));
+}
+
+// A held press that changed the table after an undo is a new change: Ctrl+Y during it keeps
+// the press's change, and what could have been redone is gone.
+TEST_F(EditorHistory, RedoDuringAPressThatChangedTheTableKeepsThePress) {
+  ScriptBuilder s = editor_script();
+  pick(s, 10);
+  press(s, kBlackA);
+  press(s, kRedA);
+  press(s, kPlus5A).dump("five");
+  key(s, kUndo).dump("black");
+  // Slid off before the second repeat looks where the pointer is: one repeat, at 200 ms.
+  s.mouse(2 * kPlus1A.x, kPlus1A.y, 1).wait(150);
+  s.mouse(2 * kBesidePlus1, kPlus1A.y, 1).wait(100).dump("held");
+  key(s, kRedo).wait(45).dump("redo-held");
+  s.mouse(2 * kBesidePlus1, kPlus1A.y, 0).wait(100);
+  key(s, kRedo).dump("redo-after");
+  key(s, kUndo).dump("undone");
+  ASSERT_EQ(run(s), 0);
+  EXPECT_EQ(rgb(dump("five").entry(10)), (Rgb{5, 0, 0}));
+  EXPECT_EQ(rgb(dump("black").entry(10)), (Rgb{0, 0, 0}));
+  const Dump held = dump("held");
+  EXPECT_EQ(rgb(held.entry(10)), (Rgb{1, 0, 0}));
+  EXPECT_EQ(table(dump("redo-held")), table(held));
+  EXPECT_EQ(table(dump("redo-after")), table(held));
+  EXPECT_EQ(table(dump("undone")), table(dump("black")));
 }
 
 TEST_F(EditorHistory, LoadOfAnEmptyFileIsUndoneWhole) {

@@ -64,6 +64,18 @@ TEST(HostLayout, WindowPointsOntoTheDriver) {
       {1000, 500, 1000, 500, 999, 0, {639, 0}},
       {1000, 500, 1000, 500, 166, 499, {0, 199}},
       {1000, 500, 1000, 500, 499, 100, {320, 40}},  // 333.5 of 667: the middle
+      // A canvas taller than 4:3, 500 x 1000: the picture is 375 tall from y 312, bars above and
+      // below. Its top-left pixel is the driver's first, its bottom-right the last; the bars
+      // clamp; row 500 is 188.5 of the 375 rows in, in screen row 100.
+      {500, 1000, 500, 1000, 0, 312, {0, 0}},
+      {500, 1000, 500, 1000, 499, 686, {639, 199}},
+      {500, 1000, 500, 1000, 0, 100, {0, 0}},
+      {500, 1000, 500, 1000, 499, 900, {639, 199}},
+      {500, 1000, 500, 1000, 250, 500, {320, 100}},
+      // The same shape on a display of two pixels a CSS pixel: 800 x 1600 pixels, the picture
+      // 600 tall from y 500, so its top-left pixel is at CSS 0, 250.
+      {800, 1600, 400, 800, 0, 250, {0, 0}},
+      {800, 1600, 400, 800, 200, 400, {320, 100}},
   };
   for (const Case& c : cases) {
     const Layout l = vga::layout_for(c.out_w, c.out_h, 240);

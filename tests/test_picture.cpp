@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/panel.h"
@@ -76,10 +77,18 @@ TEST(Picture, ReadsIndexedPicturesAndRefusesWhatCannotBeShown) {
   // 3 x 2 in lines of 4 bytes: a run of two 7s, a 9, the pad; a run of four 5s over the pad.
   const std::string pcx = pcx_header(3, 2, 4) + "\xC2\x07\x09" + std::string(1, '\0') + "\xC4\x05" +
                           "\x0C" + std::string(768, '\x11');
+  // One line of 175 in runs of 32, 33, 47 and 63: counts that need the count's 20h bit.
+  const std::string long_runs = pcx_header(175, 1, 175) + "\xE0\x07\xE1\x08\xEF\x09\xFF\x0A" +
+                                "\x0C" + std::string(768, '\x11');
+  std::vector<std::uint8_t> long_run_pixels;
+  for (const auto& [count, colour] : {std::pair{32, 7}, {33, 8}, {47, 9}, {63, 10}}) {
+    long_run_pixels.insert(long_run_pixels.end(), std::size_t(count), std::uint8_t(colour));
+  }
   const ReadCase cases[] = {
       {"8-bit PNG", indexed_png(5, 2, eight, 256), 5, 2, eight, ""},
       {"4-bit PNG", indexed_png(7, 2, sixteen, 16), 7, 2, sixteen, ""},
       {"PCX", pcx, 3, 2, {7, 7, 9, 5, 5, 5}, ""},
+      {"PCX of long runs", long_runs, 175, 1, long_run_pixels, ""},
       {"RGB PNG",
        png_file(2, 1, PNG_FORMAT_RGB, {1, 2, 3, 4, 5, 6}),
        0,

@@ -26,11 +26,14 @@ TEST(Printable, ControlsAndStrayBytesAreEscapedTextPasses) {
        "\\xc2\\x9b2J"},  // CSI as a C1 control in UTF-8
       {"\x9b"
        "2J",
-       "\\x9b2J"},                                   // and as the 8-bit byte
-      {"\xc3", "\\xc3"},                             // a sequence cut short at the end
-      {"\xc3(", "\\xc3("},                           // or by a byte that cannot follow
-      {"\xc0\xaf", "\\xc0\\xaf"},                    // an overlong '/'
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+       "\\x9b2J"},                          // and as the 8-bit byte
+      {"\xc2\x80", "\\xc2\\x80"},           // the first C1 control
+      {"name\xc2\x9f", "name\\xc2\\x9f"},   // and the last, U+009F
+      {"\xc2\xa0", "\xc2\xa0"},             // a no-break space, the first character after them
+      {"\xc3", "\\xc3"},                    // a sequence cut short at the end
+      {"\xc3(", "\\xc3("},                  // or by a byte that cannot follow
+      {"\xc0\xaf", "\\xc0\\xaf"},           // an overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
       {"\xff\xfe", "\\xff\\xfe"},
   };

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -49,6 +51,37 @@ TEST(Screenshot, ScreenshotsAreIndexedNumberedAndNeverReplaceAFile) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 3u);  // no temporary left beside them
+}
+
+// The numbers run to 99999, five digits: with every lower one taken, the next screenshot is
+// that one, and the one after is refused with nothing left behind. The names taken are links
+// to a few small files (a file takes some tens of thousands of links at most), so that the
+// folder costs little.
+TEST(Screenshot, TheHighestNumberIsTakenWhenAllBelowItAreAndNoneAfter) {
+  kit_test::ScratchDir dir;
+  std::string first;
+  for (int n = 1; n <= 99'998; ++n) {
+    const std::string name = vga::screenshot_name("tintbench", n);
+    if (n % 10'000 == 1) {
+      dir.write(name, "taken");
+      first = name;
+    } else {
+      ASSERT_EQ(::link(first.c_str(), name.c_str()), 0) << n;
+    }
+  }
+  const std::array<std::uint8_t, vga::kScreenBytes> pixels{};
+  const std::array<RGB_color, 256> dac{};
+  std::string path, error;
+  ASSERT_TRUE(vga::save_screenshot("tintbench", pixels, dac, false, path, error)) << error;
+  EXPECT_EQ(path, "tintbench-99999.png");
+  EXPECT_EQ(kit_test::read_png(path).width, 320u);
+  EXPECT_EQ(dir.read("tintbench-99998.png"), "taken");
+  EXPECT_FALSE(vga::save_screenshot("tintbench", pixels, dac, false, path, error));
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(error, "every numbered name is taken");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 99'999u);
 }
 
 // Every entry a colour of its own in each channel, on a frame that uses them all.
