@@ -1,0 +1,229 @@
+// The interactive core's policy, driven by a platform of synthetic events and a clock that
+// moves only when the core waits: what a window or a page would do, without either.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/core/core.h"
+#include "hosts/core/pc_keys.h"
+#include "machine/machine.h"
+#include "tests/kit_test.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vga::HostClock;
+
+// Draws nothing; counts what it was given. Window coordinates are the driver's.
+class CountingPresenter final : public vga::Presenter {
+ public:
+  vga::PixelLayout pixel_layout() const override { return {16, 8, 0, 0xFF000000u}; }
+  bool present(const vga::ShownFrame&) override {
+    ++frames;
+    return true;
+  }
+  std::optional<vga::DriverPoint> to_driver(int x, int y) const override {
+    return vga::DriverPoint{x, y};
+  }
+  int frames = 0;
+};
+
+// The events of one pump, in order.
+using Events = std::function<void(vga::InteractiveCore&)>;
+
+class SyntheticPlatform final : public vga::Platform {
+ public:
+  HostClock::time_point now() const override { return clock; }
+  bool pump(vga::InteractiveCore& core) override {
+    ++pumps;
+    if (queued.empty()) return false;
+    const Events events = std::move(queued.front());
+    queued.pop_front();
+    events(core);
+    return true;
+  }
+  // Nothing comes while it waits: the whole wait passes.
+  void wait_until(HostClock::time_point deadline) override {
+    waits.push_back(deadline - clock);
+    if (deadline > clock) clock = deadline;
+  }
+  bool open_screen(const vga::Machine&) override { return true; }
+  void close_screen() override {}
+  vga::Presenter* presenter() override { return &screen; }
+  bool toggle_fullscreen() override {
+    ++fullscreen_toggles;
+    return true;
+  }
+  void file_made(const std::string& path) override { files.push_back(path); }
+
+  HostClock::time_point clock = HostClock::time_point{} + 1h;
+  std::deque<Events> queued;
+  std::vector<HostClock::duration> waits;
+  std::vector<std::string> files;
+  CountingPresenter screen;
+  int pumps = 0;
+  int fullscreen_toggles = 0;
+};
+
+struct Driven {
+  Driven() {
+    auto owned = std::make_unique<SyntheticPlatform>();
+    platform = owned.get();
+    vga::CoreOptions options;
+    options.program = "tintbench";
+    core = std::make_unique<vga::InteractiveCore>(std::move(options), std::move(owned), *m);
+    m->host = core.get();
+    m->mode = vga::kModeGraphics;
+    core->mode_set(*m);
+  }
+  ~Driven() { m->host = &vga::the_bare_host; }
+
+  std::unique_ptr<vga::Machine> m = std::make_unique<vga::Machine>();
+  SyntheticPlatform* platform = nullptr;
+  std::unique_ptr<vga::InteractiveCore> core;
+};
+
+TEST(InteractiveCore, AQuickClickIsKeptForTheNextReadOfTheMouse) {
+  Driven d;
+  d.platform->queued.push_back([](vga::InteractiveCore& core) {
+    core.pointer_at(100, 50);
+    core.button(vga::MouseButton::left, true);
+    core.button(vga::MouseButton::left, false);  // released before the program looked
+  });
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 1);
+  EXPECT_EQ(d.m->mouse.x, 100);
+  EXPECT_EQ(d.m->mouse.y, 50);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 0);  // seen once
+  d.platform->queued.push_back(
+      [](vga::InteractiveCore& core) { core.button(vga::MouseButton::right, true); });
+  d.core->mouse_called(*d.m);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 2);  // held: seen by every read
+}
+
+TEST(InteractiveCore, AFrameIsShownOnlyWhenSomethingChanged) {
+  Driven d;
+  const int at_mode_set = d.platform->screen.frames;
+  EXPECT_EQ(at_mode_set, 1);  // the new mode is shown at once
+  for (int i = 0; i < 50; ++i) d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->screen.frames, at_mode_set);
+  d.m->vram[1234] = 7;
+  d.core->delay(*d.m, 40'000'000);
+  EXPECT_EQ(d.platform->screen.frames, at_mode_set + 1);
+  d.m->set_dac(3, {1, 2, 3});
+  d.core->delay(*d.m, 40'000'000);
+  EXPECT_EQ(d.platform->screen.frames, at_mode_set + 2);
+  d.core->delay(*d.m, 40'000'000);
+  EXPECT_EQ(d.platform->screen.frames, at_mode_set + 2);
+}
+
+TEST(InteractiveCore, ProgramTimeFollowsTheClock) {
+  Driven d;
+  const std::int64_t start = d.m->time_ns;
+  d.core->delay(*d.m, 30'000'000);
+  EXPECT_GE(d.m->time_ns - start, 30'000'000);
+  EXPECT_LT(d.m->time_ns - start, 30'000'000 + 17'000'000);  // within a frame's wait
+  const std::int64_t before = d.m->time_ns;
+  d.platform->clock += 5ms;  // the program ran for 5 ms
+  d.core->mouse_called(*d.m);
+  EXPECT_GE(d.m->time_ns - before, 5'000'000);
+}
+
+TEST(InteractiveCore, KeyTestsLookAtInputOnceInManyCalls) {
+  Driven d;
+  const int pumps = d.platform->pumps;
+  for (unsigned i = 1; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  EXPECT_EQ(d.platform->pumps, pumps);  // free: not even the clock is read
+  d.core->key_called(*d.m);
+  EXPECT_EQ(d.platform->pumps, pumps + 1);
+  // Within the next few milliseconds the clock is read but input is not looked at again.
+  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  EXPECT_EQ(d.platform->pumps, pumps + 1);
+  d.platform->clock += 5ms;
+  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  EXPECT_EQ(d.platform->pumps, pumps + 2);
+}
+
+TEST(InteractiveCore, AnIdlePollSleepsLongerThanABusyOne) {
+  Driven d;
+  d.platform->queued.push_back([](vga::InteractiveCore& core) { core.pointer_at(10, 10); });
+  d.core->mouse_called(*d.m);  // news: no wait
+  d.platform->waits.clear();
+  d.core->mouse_called(*d.m);
+  ASSERT_FALSE(d.platform->waits.empty());
+  EXPECT_LE(d.platform->waits.back(), 1ms);  // just after input: a moment
+  d.platform->clock += 300ms;                // nothing happened for a while
+  d.core->mouse_called(*d.m);
+  EXPECT_GE(d.platform->waits.back(), 100ms);
+}
+
+// The host's own keys never reach the program; the others go in with their BIOS codes.
+TEST(InteractiveCore, HostKeysAreTheHostsAndTheRestReachTheProgram) {
+  kit_test::ScratchDir dir;
+  Driven d;
+  struct Case {
+    std::uint16_t usage;
+    vga::KeyModifiers modifiers;
+    char letter;
+    vga::KeyUse use;
+    int fullscreen_toggles;
+    std::size_t files;
+  };
+  const Case cases[] = {
+      {vga::usage::kF12, {}, 0, vga::KeyUse::host, 0, 1},
+      {vga::usage::kF12, {.ctrl = true}, 0, vga::KeyUse::host, 0, 2},   // no CRT look here
+      {vga::usage::kF12, {.shift = true}, 0, vga::KeyUse::host, 0, 3},  // nor a window picture
+      {vga::usage::kEnter, {.alt = true}, 0, vga::KeyUse::host, 1, 3},
+      {vga::usage::kEnter, {}, 0, vga::KeyUse::program, 1, 3},
+      {0x1D, {.ctrl = true}, 'z', vga::KeyUse::program, 1, 3},  // Ctrl+Z
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(d.core->key_down(c.usage, c.modifiers, c.letter, false), c.use) << c.usage;
+    d.core->mouse_called(*d.m);  // the host acts between two verbs
+    EXPECT_EQ(d.platform->fullscreen_toggles, c.fullscreen_toggles) << c.usage;
+    EXPECT_EQ(d.platform->files.size(), c.files) << c.usage;
+  }
+  ASSERT_EQ(d.platform->files.size(), 3u);
+  EXPECT_EQ(d.platform->files[0], "tintbench-0001.png");
+  EXPECT_TRUE(std::filesystem::exists("tintbench-0003.png"));
+  // Only Enter and Ctrl+Z went into the key buffer.
+  ASSERT_TRUE(d.m->keys.waiting());
+  EXPECT_EQ(d.m->keys.read(), 13);
+  ASSERT_TRUE(d.m->keys.waiting());
+  EXPECT_EQ(d.m->keys.read(), 26);
+  EXPECT_FALSE(d.m->keys.waiting());
+  // A held F12 repeats; it saves once.
+  d.core->key_down(vga::usage::kF12, {}, 0, true);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->files.size(), 3u);
+}
+
+TEST(InteractiveCore, TypedTextGoesInWithTheScanCodeOfItsKey) {
+  Driven d;
+  EXPECT_EQ(d.core->key_down(0x04, {}, 'a', false), vga::KeyUse::none);  // arrives as text
+  d.core->typed("A\x01");  // a control character is not text
+  ASSERT_TRUE(d.m->keys.waiting());
+  EXPECT_EQ(d.m->keys.read(), 'A');
+  EXPECT_FALSE(d.m->keys.waiting());
+}
+
+TEST(InteractiveCore, ClosingTheWindowEndsTheProgramAtItsNextVerb) {
+  Driven d;
+  d.platform->queued.push_back([](vga::InteractiveCore& core) { core.close(); });
+  try {
+    d.core->mouse_called(*d.m);
+    FAIL() << "the program went on";
+  } catch (const vga::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+}
+
+}  // namespace
