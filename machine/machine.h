@@ -43,8 +43,8 @@ class KeyBuffer {
  public:
   static constexpr int kCapacity = 15;
 
-  // Defined here in full, as all a host uses of the machine is: the window host, a module of
-  // its own, holds nothing of machine.cpp.
+  // Defined here in full, like everything else a host uses of the machine: the window host
+  // module sees only these headers, never machine.cpp.
   bool push(std::uint8_t ascii, std::uint8_t scan) {  // false when full (the key is dropped)
     const int next = (tail_ + 1) % kSlots;
     if (next == head_) return false;

@@ -72,11 +72,12 @@ class SyntheticPlatform final : public vga::Platform {
 };
 
 struct Driven {
-  Driven() {
+  explicit Driven(bool frames_from_verbs = true) {
     auto owned = std::make_unique<SyntheticPlatform>();
     platform = owned.get();
     vga::CoreOptions options;
     options.program = "tintbench";
+    options.frames_from_verbs = frames_from_verbs;
     core = std::make_unique<vga::InteractiveCore>(std::move(options), std::move(owned), *m);
     m->host = core.get();
     m->mode = vga::kModeGraphics;
@@ -123,6 +124,26 @@ TEST(InteractiveCore, AFrameIsShownOnlyWhenSomethingChanged) {
   EXPECT_EQ(d.platform->screen.frames, at_mode_set + 2);
   d.core->delay(*d.m, 40'000'000);
   EXPECT_EQ(d.platform->screen.frames, at_mode_set + 2);
+}
+
+// A page shows frames at its own animation frames: the verbs never do, and a program waiting
+// for a key or a delay still hands the browser its turn, however much waits to be shown.
+TEST(InteractiveCore, WhereTheDisplayPacesFramesTheVerbsWaitAndShowNone) {
+  Driven d(false);
+  d.m->vram[0] = 1;  // a change waits to be shown
+  d.core->wait_for_key(*d.m);
+  ASSERT_FALSE(d.platform->waits.empty());
+  EXPECT_GE(d.platform->waits.back(), 100ms);
+  d.platform->waits.clear();
+  d.core->delay(*d.m, 20'000'000);
+  HostClock::duration waited{};
+  for (const auto w : d.platform->waits) waited += w;
+  EXPECT_GE(waited, 20ms);
+  EXPECT_EQ(d.platform->screen.frames, 0);
+  d.core->refresh();
+  EXPECT_EQ(d.platform->screen.frames, 1);
+  d.core->refresh();
+  EXPECT_EQ(d.platform->screen.frames, 1);  // nothing changed since
 }
 
 TEST(InteractiveCore, ProgramTimeFollowsTheClock) {

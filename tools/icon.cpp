@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "machine/levels.h"
+
 namespace tools {
 
 namespace {
@@ -31,7 +33,7 @@ std::array<std::uint8_t, 3> wheel(double hue) {
   std::array<std::uint8_t, 3> out{};
   for (std::size_t i = 0; i < 3; ++i) {
     const int six = int(std::lround(rgb[std::size_t(sector)][i] * 63));
-    out[i] = std::uint8_t((six * 255 + 31) / 63);
+    out[i] = vga::dac_to_8bit(std::uint8_t(six));
   }
   return out;
 }

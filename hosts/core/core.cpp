@@ -35,7 +35,7 @@ void InteractiveCore::delay(Machine& m, std::int64_t duration_ns) {
     const HostClock::time_point now = platform_->now();
     show_if_due(m, now);
     if (now >= end) break;
-    wait_until(frames_.wake_for_frame(m, can_show(), end));
+    wait_until(frame_or(m, end));
   }
   sync_time(m, platform_->now());
 }
@@ -82,7 +82,7 @@ void InteractiveCore::wait_for_key(Machine& m) {
   const HostClock::time_point now = platform_->now();
   show_if_due(m, now);
   if (!m.keys.waiting()) {
-    wait_until(frames_.wake_for_frame(m, can_show(), now + options_.pacing.idle_wait));
+    wait_until(frame_or(m, now + options_.pacing.idle_wait));
     attend(m);
   }
   sync_time(m, platform_->now());
@@ -154,8 +154,15 @@ HostClock::time_point InteractiveCore::poll_deadline(const Machine& m,
   const HostClock::time_point yield = now + pacing.mouse_yield;
   if (!options_.frames_from_verbs) return idle ? now + pacing.idle_wait : yield;
   if (!screen_open_) return yield;
-  return idle ? frames_.wake_for_frame(m, can_show(), now + pacing.idle_wait)
-              : std::min(yield, frames_.next_frame());
+  return idle ? frame_or(m, now + pacing.idle_wait) : std::min(yield, frames_.next_frame());
+}
+
+// When to wake at the latest: `otherwise`, or sooner for a frame that waits to be shown where
+// the verbs show frames.
+HostClock::time_point InteractiveCore::frame_or(const Machine& m,
+                                                HostClock::time_point otherwise) const {
+  if (!options_.frames_from_verbs || !screen_open_) return otherwise;
+  return frames_.wake_for_frame(m, can_show(), otherwise);
 }
 
 bool InteractiveCore::can_show() const {

@@ -133,6 +133,7 @@ class InteractiveCore final : public Host {
   void wait_until(HostClock::time_point deadline);
   bool can_show() const;
   HostClock::time_point poll_deadline(const Machine& m, HostClock::time_point now) const;
+  HostClock::time_point frame_or(const Machine& m, HostClock::time_point otherwise) const;
   bool show_if_due(Machine& m, HostClock::time_point now);
   void beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown);
   std::int64_t program_time_ns(const Machine& m, HostClock::time_point now) const;
