@@ -7,6 +7,10 @@
 
 #include "machine/rgb.h"
 
+namespace vga {
+struct ProgramInfo;
+}
+
 namespace tintbench {
 
 // Editor state. An index of 0 means no colour chosen, but still names DAC entry 0.
@@ -30,6 +34,8 @@ void reset_state();
 
 // Start-up and main loop.
 int main(int argc, char** argv);
+// What the entry needs to run the editor: its name, arguments, help and main.
+const vga::ProgramInfo& program_info();
 void DoStuff();
 std::int16_t Squeeze_Mouse(std::int16_t command, std::int16_t* x, std::int16_t* y,
                            std::int16_t* buttons);

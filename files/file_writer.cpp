@@ -63,6 +63,17 @@ std::string joined(const std::string& folder, std::string_view name) {
   return path;
 }
 
+// A new name in a folder (a rename, a link, a removal) is on the disk only once the folder is
+// flushed, as a file's bytes are once the file is; on the page this flush is what keeps the
+// folder's names in the browser's storage. The file has its name either way, so this is as far
+// as it goes: a folder the user may write but not read cannot be opened to be flushed.
+void flush_folder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  static_cast<void>(::fsync(fd));
+  ::close(fd);
+}
+
 // Links in /proc (/dev/stdout leads to /proc/self/fd/1) stand for files some process has
 // open, which may have no name at all: they are written through, never replaced.
 bool is_proc_link(const std::string& link) {
@@ -121,7 +132,7 @@ FileWriter::~FileWriter() {
 void FileWriter::remove_temporary() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty() && ::unlink(temp_.c_str()) == 0) flush_folder(folder_of(temp_));
   temp_.clear();
 }
 
@@ -216,6 +227,7 @@ bool FileWriter::commit(std::string& error) {
   }
   int reason = finish_temporary();
   if (reason == 0 && ::rename(temp_.c_str(), target_.c_str()) == 0) {
+    flush_folder(folder_of(temp_));
     temp_.clear();
     return true;
   }
@@ -242,7 +254,7 @@ bool FileWriter::commit_first_free(const std::function<std::string(int)>& name_o
       reason = errno;
     }
   }
-  remove_temporary();
+  remove_temporary();  // whose flush of the folder keeps the new name too
   if (reason != 0) {
     error = std::strerror(reason);
   } else if (name.empty()) {

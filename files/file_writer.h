@@ -1,8 +1,8 @@
 #pragma once
 // Every file the kit writes goes through here, so that it appears whole or not at all. The
 // bytes go to a temporary beside the file, are flushed to disk and take the file's place only
-// on commit; a writer destroyed uncommitted removes its temporary. What stands at the name
-// decides the rest:
+// on commit, the folder flushed then for the new name; a writer destroyed uncommitted removes
+// its temporary. What stands at the name decides the rest:
 //  - nothing: a new file, with the mode fopen gives (0666 less the umask);
 //  - a regular file: replaced whole with its permission bits (never setuid, setgid or sticky),
 //    or refused with the system's reason when the user may not write it;

@@ -23,7 +23,7 @@ void Source::warn(std::string_view what) const {
 }
 
 void Source::warn(int line, std::string_view what) const {
-  *messages_ << "tbpconv: " << vga::printable(where(line) + ": warning: " + std::string(what))
+  *warnings_ << "tbpconv: " << vga::printable(where(line) + ": warning: " + std::string(what))
              << '\n';
 }
 

@@ -17,7 +17,11 @@ class ConvertError : public std::runtime_error {
 class Source {
  public:
   // Warnings and notes about the file go to `messages` as they arise.
-  Source(std::string name, std::ostream& messages) : name_(std::move(name)), messages_(&messages) {}
+  Source(std::string name, std::ostream& messages) : Source(std::move(name), messages, messages) {}
+  // Notes go to `messages`, warnings (the file was read, but not quite as it says) to
+  // `warnings`, for a caller that takes a file only when nothing was wrong with it.
+  Source(std::string name, std::ostream& messages, std::ostream& warnings)
+      : name_(std::move(name)), messages_(&messages), warnings_(&warnings) {}
 
   [[noreturn]] void fail(std::string_view what) const;
   [[noreturn]] void fail(int line, std::string_view what) const;
@@ -31,6 +35,7 @@ class Source {
 
   std::string name_;
   std::ostream* messages_;
+  std::ostream* warnings_;
 };
 
 }  // namespace tbpconv

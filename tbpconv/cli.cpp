@@ -167,7 +167,8 @@ struct Conversion {
   std::optional<std::size_t> first;
 };
 
-std::string converted(const Conversion& c, std::istream& in, std::ostream& err) {
+std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
+                      std::ostream& warnings) {
   std::string error;
   std::optional<std::string> bytes;
   if (c.in == kStandard) {
@@ -182,7 +183,7 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err) 
     bytes = vga::read_file(c.in, largest_file(c.from), error);
     if (!bytes) throw ConvertError(c.in + ": cannot read: " + error);
   }
-  const Source source(shown_name(c.in, true), err);
+  const Source source(shown_name(c.in, true), err, warnings);
   const Format from = c.from_given ? c.from : format_of_bytes(c.from, *bytes, source);
   Palette palette = read_palette(from, *bytes, source);
   keep_first(palette, c.first, source);
@@ -197,8 +198,9 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err) 
   }
 }
 
-void convert(const Conversion& c, std::istream& in, std::ostream& out, std::ostream& err) {
-  const std::string written = converted(c, in, err);
+void convert(const Conversion& c, std::istream& in, std::ostream& out, std::ostream& err,
+             std::ostream& warnings) {
+  const std::string written = converted(c, in, err, warnings);
   if (c.out == kStandard) {
     out.write(written.data(), std::streamsize(written.size()));
     out.flush();
@@ -214,6 +216,11 @@ void convert(const Conversion& c, std::istream& in, std::ostream& out, std::ostr
 }  // namespace
 
 int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
+  return run(args, in, out, err, err);
+}
+
+int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
+        std::ostream& warnings) {
   try {
     const Options options = parse(args);
     if (options.help) {
@@ -235,7 +242,7 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
                                 format_for(options.to, out_file, "--to", false),
                                 options.from.has_value(),
                                 options.first};
-    convert(conversion, in, out, err);
+    convert(conversion, in, out, err, warnings);
     return 0;
   } catch (const UsageError& e) {
     err << vga::refusal_text("tbpconv", vga::printable(e.what), kUsage);

@@ -26,7 +26,8 @@ declare -A may=(
   # The panel picture is drawn from the editor's one table of its buttons.
   [tools]="editor files font formats machine"
 )
-# A program's main.cpp is the one file of it that meets the entry.
+# A program's main.cpp and program_info.cpp (what the entry runs) are the files of it that
+# meet the entry.
 main_may="entry"
 
 status=0
@@ -35,7 +36,7 @@ for folder in "${!may[@]}"; do
   for file in "$folder"/*.cpp "$folder"/*.h; do
     [ -e "$file" ] || continue
     allowed="$folder ${may[$folder]}"
-    [ "$(basename "$file")" = main.cpp ] && allowed="$allowed $main_may"
+    case $(basename "$file") in main.cpp | program_info.cpp) allowed="$allowed $main_may" ;; esac
     while IFS= read -r included; do
       target=$(dirname "$included")
       ok=0

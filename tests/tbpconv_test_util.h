@@ -56,6 +56,7 @@ struct Outcome {
   int status;
   std::string out;
   std::string err;
+  std::string warnings;  // only from tbpconv_run_apart; tbpconv_run has them in err
 };
 
 // `input` is what standard input holds.
@@ -64,7 +65,17 @@ inline Outcome tbpconv_run(const std::vector<std::string>& args, const std::stri
   std::ostringstream out;
   std::ostringstream err;
   const int status = tbpconv::run(args, in, out, err);
-  return {status, out.str(), err.str()};
+  return {status, out.str(), err.str(), {}};
+}
+
+// The same, with the readers' warnings written apart from the rest of what it says.
+inline Outcome tbpconv_run_apart(const std::vector<std::string>& args) {
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  std::ostringstream warnings;
+  const int status = tbpconv::run(args, in, out, err, warnings);
+  return {status, out.str(), err.str(), warnings.str()};
 }
 
 }  // namespace tbpconv_test

@@ -24,6 +24,7 @@ using namespace std::string_literals;
 using tbpconv_test::Outcome;
 using tbpconv_test::Scratch;
 using tbpconv_test::tbpconv_run;
+using tbpconv_test::tbpconv_run_apart;
 
 // The planar file of these entries, the rest black.
 std::string tbp_of(const std::vector<RGB_color>& entries) {
@@ -258,6 +259,20 @@ TEST(TbpconvRead, AcceptsWhatCommonWritersProduce) {
     const Outcome result = tbpconv_run(args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, c.expected_err);
+    EXPECT_TRUE(dir.read("out.tbp") == c.expected_tbp);
+    // Asked to keep them apart, the converter writes the warning lines to their own stream
+    // and the notes where they were, and converts the same.
+    std::string notes;
+    std::string warnings;
+    std::istringstream lines(c.expected_err);
+    for (std::string line; std::getline(lines, line);) {
+      (line.find(": warning: ") != std::string::npos ? warnings : notes) += line + "\n";
+    }
+    std::filesystem::remove("out.tbp");
+    const Outcome apart = tbpconv_run_apart(args);
+    EXPECT_EQ(apart.status, 0);
+    EXPECT_EQ(apart.err, notes);
+    EXPECT_EQ(apart.warnings, warnings);
     EXPECT_TRUE(dir.read("out.tbp") == c.expected_tbp);
   }
 }

@@ -1,39 +1,30 @@
-// The page's one WebAssembly program holds the three: each program's own main.cpp is compiled
-// with its main renamed (web/CMakeLists.txt), which renames the program's namespaced entry
-// it calls too; the entries under those names lead to the programs' own.
+// The page's one WebAssembly program holds the three: each program library names its program
+// to the entry (program_info), and the name the page starts the module with picks one.
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string_view>
 
 #include "driftwalk/driftwalk.h"
 #include "editor/tintbench.h"
+#include "entry/entry.h"
 #include "wavedrop/wavedrop.h"
 
-// The programs' main.cpp files, renamed.
-int tintbench_main(int argc, char** argv);
-int driftwalk_main(int argc, char** argv);
-int wavedrop_main(int argc, char** argv);
-
-// What those files call, under the names the renaming gave it.
-namespace tintbench {
-int tintbench_main(int argc, char** argv) {
-  return tintbench::main(argc, argv);
-}
-}  // namespace tintbench
-namespace driftwalk {
-int driftwalk_main(int argc, char** argv) {
-  return driftwalk::main(argc, argv);
-}
-}  // namespace driftwalk
-namespace wavedrop {
-int wavedrop_main(int argc, char** argv) {
-  return wavedrop::main(argc, argv);
-}
-}  // namespace wavedrop
-
 namespace {
+
+struct Program {
+  std::string_view name;
+  const vga::ProgramInfo& (*info)();
+};
+
+constexpr std::array kPrograms{
+    Program{"tintbench", &tintbench::program_info},
+    Program{"driftwalk", &driftwalk::program_info},
+    Program{"wavedrop", &wavedrop::program_info},
+};
 
 // No shell hands the page a umask, and the C library's own lets no one read a new file: files
 // are made as a desktop's usual 022 makes them, by the programs and by the converter alike.
@@ -47,12 +38,10 @@ const bool umask_set = [] {
 int main(int argc, char** argv) {
   const std::string_view name = argc > 0 ? argv[0] : "";
   int status = 2;
-  if (name == "tintbench") {
-    status = tintbench_main(argc, argv);
-  } else if (name == "driftwalk") {
-    status = driftwalk_main(argc, argv);
-  } else if (name == "wavedrop") {
-    status = wavedrop_main(argc, argv);
+  const auto program = std::find_if(kPrograms.begin(), kPrograms.end(),
+                                    [name](const Program& p) { return p.name == name; });
+  if (program != kPrograms.end()) {
+    status = vga::run_program(program->info(), argc, argv);
   } else {
     std::fprintf(stderr, "no program '%.*s' here: tintbench, driftwalk or wavedrop\n",
                  int(name.size()), name.data());

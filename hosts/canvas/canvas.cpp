@@ -256,15 +256,10 @@ CanvasKind kind;
 }  // namespace
 }  // namespace vga
 
-// ---- What the page calls (web/page/page.js), between two verbs of the program.
+// ---- What the page calls (web/page/*.mjs), between two verbs of the program; the page
+// passes strings as strings (cwrap).
 
 extern "C" {
-
-// Room for the strings the page passes (a key's code and name, file names).
-EMSCRIPTEN_KEEPALIVE char* kit_strings() {
-  static char strings[1024];
-  return strings;
-}
 
 EMSCRIPTEN_KEEPALIVE void kit_frame() {
   if (vga::the_canvas_host) vga::the_canvas_host->frame();

@@ -1,6 +1,28 @@
 // The canvas host's side in the page (hosts/canvas/canvas.cpp declares these). Linked with
-// --js-library; the page (web/page/page.js) gives Module.kit its canvas and callbacks.
+// --js-library; the page (web/page/main.mjs) gives Module.kit its canvas and callbacks.
 mergeInto(LibraryManager.library, {
+  // The page's calls into the program with strings, as cwrap makes them. The page calls only
+  // between two waits of the program, and what it calls never waits itself; but this
+  // Emscripten's ccall (3.1.6) takes any call made while a program waits for one that began a
+  // wait of its own, and hands back a promise of the program's end instead of the answer. The
+  // call is made as one made while nothing waits, which it is for everything but that check.
+  $KitCalls__deps: ['$Asyncify'],
+  $KitCalls__postset: 'Module["kitCwrap"] = KitCalls.cwrap;',
+  $KitCalls: {
+    cwrap: function (name, returnType, argTypes) {
+      var call = cwrap(name, returnType, argTypes);
+      return function () {
+        var waiting = Asyncify.currData;
+        Asyncify.currData = null;
+        try {
+          return call.apply(null, arguments);
+        } finally {
+          Asyncify.currData = waiting;
+        }
+      };
+    },
+  },
+
   $KitWait: {
     wake: null, // the pending wait's wake-up, while the program waits
     channel: null,
@@ -11,7 +33,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  kit_wait__deps: ['$KitWait'],
+  kit_wait__deps: ['$KitWait', '$KitCalls'],
   kit_wait__postset: 'Module["KitWaitNews"] = function () { KitWait.news(); };',
   kit_wait: function (timeout_ms) {
     Asyncify.handleSleep(function (wakeUp) {
@@ -59,7 +81,9 @@ mergeInto(LibraryManager.library, {
 
   // A file is flushed to disk when it is in the browser's storage: the folder is written to
   // IndexedDB there and then, and a failure (the storage quota) fails the flush, so that a
-  // save that cannot be kept says so and leaves the old file as it was.
+  // save that cannot be kept says so and leaves the old file as it was. The kit's file writer
+  // flushes the folder too once a file has its name (files/file_writer.cpp), which keeps a
+  // rename, a link or a removal there.
   fd_sync__deps: ['$FS'],
   fd_sync: function (fd) {
     var stream = FS.getStream(fd);

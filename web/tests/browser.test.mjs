@@ -218,19 +218,28 @@ describe('the page', () => {
     await click(page, g, 113, 185, 3);  // SAVE
     await new Promise((r) => setTimeout(r, 500));
     await keep(page, 'save-prompt.png');
+    // Whether the browser's own use of each key was stopped, seen after the page's handler.
+    await page.evaluate(() => {
+      window.keysStopped = [];
+      window.addEventListener('keydown', (e) => window.keysStopped.push(e.defaultPrevented));
+    });
     await page.keyboard.type('mine');
     await page.keyboard.press('Enter');
     await until(page, () => kitPage.module.FS.readdir('/files').includes('mine.tbp'));
+    assert.deepEqual(await page.evaluate(() => window.keysStopped), [true, true, true, true, true],
+      'every key the editor took had its browser default stopped');
     const saved = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/mine.tbp')]);
     assert.equal(saved.length, 768);
     // The planar file: entry 255 white as the panel makes it before a save.
     assert.deepEqual([saved[255], saved[511], saved[767]], [63, 63, 63]);
 
     await page.evaluate(() => kitPage.settled());
+    const kept = await page.evaluate(() => kitPage.module.FS.readdir('/files').sort());
     await page.reload();
     await until(page, () => kitPage.state === 'running');
-    assert.ok(await page.evaluate(() => kitPage.module.FS.readdir('/files').includes('mine.tbp')),
-      'the saved file is still in the folder after a reload');
+    assert.ok(kept.includes('mine.tbp'));
+    assert.deepEqual(await page.evaluate(() => kitPage.module.FS.readdir('/files').sort()), kept,
+      'the folder after a reload is the folder as the save left it, the saved file in it and no temporary');
     await page.click('#files-toggle');
     const button = await page.waitForSelector('xpath/.//li[span[text()="mine.tbp"]]/button[text()="Download"]');
     await button.click();
@@ -238,6 +247,11 @@ describe('the page', () => {
     for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
     assert.deepEqual([...readFileSync(file)], saved);
     await keep(page, 'files.png');
+    // A palette brought in while the editor runs, between two of its waits.
+    writeFileSync(join(work, 'one.gpl'), 'GIMP Palette\n#\n0 255 0 green\n');
+    await (await page.$('#bring')).uploadFile(join(work, 'one.gpl'));
+    await until(page, () => kitPage.module.FS.readdir('/files').includes('one.tbp'));
+    assert.equal(await page.evaluate(() => kitPage.state), 'running');
     await page.browserContext().close();
   });
 

@@ -1,0 +1,140 @@
+// The page around the kit: loads the WebAssembly, opens the folder, starts the program the
+// address names on the canvas host (or shows the chooser) and tells how it ended.
+import { listenForFiles } from './import.mjs';
+import { listenToInput } from './input.mjs';
+import { openFolder, settled, sync } from './storage.mjs';
+import {
+  $, download, fitCanvas, focusScreen, listenToControls, log, page, params, pointerShown,
+  PROGRAMS, putFrame, refreshPalettes, screenMode, showListing, squarePixels, trouble,
+} from './ui.mjs';
+
+window.kitPage = page;
+page.settled = settled;
+
+const wanted = params.get('run');
+
+function tick() {
+  if (page.state !== 'running') return;
+  page.module._kit_frame();
+  requestAnimationFrame(tick);
+}
+
+function started(program) {
+  page.state = 'running';
+  page.program = program;
+  $('now').innerHTML = '';
+  const name = document.createElement('strong');
+  name.textContent = program;
+  $('now').append(name);
+  if (params.get('palette') && PROGRAMS[program].palette) {
+    $('now').append(' with ' + params.get('palette'));
+  }
+  $('running').hidden = false;
+  $('aspect').setAttribute('aria-pressed', String(squarePixels));
+  document.title = program + ' \u2014 tintbench kit';
+  fitCanvas();
+  requestAnimationFrame(tick);
+  focusScreen();
+}
+
+function ended(status) {
+  if (page.state !== 'running') return;
+  page.state = 'ended';
+  page.status = status;
+  $('running').hidden = true;
+  pointerShown(false);
+  $('ended-title').textContent = page.program + ' has ended' + (status ? ' (status ' + status + ')' : '');
+  $('again').href = location.search;
+  $('ended').hidden = false;
+  const recording = '/recording/' + page.program + '.gif';
+  try {
+    const gif = page.module.FS.readFile(recording);
+    const url = URL.createObjectURL(new Blob([gif], { type: 'image/gif' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = page.program + '.gif';
+    a.className = 'button';
+    a.textContent = 'Download the recording (' + Math.round(gif.length / 1024) + ' KiB)';
+    $('ended').appendChild(a);
+    a.click();
+    page.downloads.push(page.program + '.gif');
+  } catch (e) { /* nothing was recorded */ }
+  sync();
+  showListing();
+}
+
+function startProgram() {
+  const program = wanted;
+  if (!PROGRAMS[program]) {
+    log('There is no program "' + program + '" here: tintbench, driftwalk or wavedrop.', true);
+    page.state = 'choosing';
+    $('chooser').hidden = false;
+    return;
+  }
+  const M = page.module;
+  const args = [];
+  if (squarePixels) args.push('--aspect', 'off');
+  if (params.get('record') === '1') {
+    try { M.FS.mkdir('/recording'); } catch (e) { /* there already */ }
+    args.push('--record', '/recording/' + program + '.gif');
+  }
+  if (PROGRAMS[program].palette) args.push('--', params.get('palette') || 'rainbow.tbp');
+  M.thisProgram = program;
+  started(program);
+  M.callMain(args);
+  fitCanvas(); // the host is there once the program first waits
+}
+
+function boot() {
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    trouble('This browser cannot run WebAssembly, which the kit needs. A current Firefox, ' +
+      'Chrome, Edge or Safari can.');
+    return;
+  }
+  if (typeof createKit !== 'function') {
+    trouble('The kit\'s program (kit.js) did not load. If you serve the site yourself, check ' +
+      'that every file of the site folder is there.');
+    return;
+  }
+  listenToInput();
+  listenForFiles();
+  listenToControls();
+
+  const config = {
+    thisProgram: wanted || 'tintbench',
+    print: (text) => log(text),
+    printErr: (text) => log(text, true),
+    preRun: [(M) => openFolder(M, (text) => log(text, true))],
+    onExit: (status) => ended(status),
+    onAbort: (what) => {
+      if (page.state === 'loading') return; // the start's own failure says it below
+      log('The program stopped: ' + what, true);
+      ended(1);
+    },
+    // The canvas host's side in the page (hosts/canvas/canvas_library.js).
+    kit: {
+      putFrame, screenMode, pointerShown,
+      fileMade: (name) => { sync(); download(name); showListing(); },
+      sync: (done) => sync(done),
+    },
+  };
+
+  createKit(config).then((M) => {
+    page.module = M;
+    refreshPalettes();
+    showListing();
+    setInterval(showListing, 1000);
+    if (wanted) {
+      startProgram();
+    } else {
+      page.state = 'choosing';
+      $('chooser').hidden = false;
+    }
+  }, (err) => {
+    trouble('The kit\'s WebAssembly (kit.wasm) could not be loaded: ' +
+      (err && err.message ? err.message : err) + '. If you serve the site yourself, check that ' +
+      'kit.wasm is there and is served as application/wasm.');
+  });
+}
+
+boot();

@@ -1,0 +1,216 @@
+// The page's interface: what the tests and the curious can look at, the messages, the address,
+// the canvas the host draws on, the folder's listing and the controls around the screen.
+import { fileNames, fileSize, readFile, removeFile } from './storage.mjs';
+
+export const $ = (id) => document.getElementById(id);
+export const stage = $('stage');
+export const canvas = $('screen');
+const logBox = $('log');
+const context = canvas.getContext('2d', { alpha: false });
+
+export const PROGRAMS = {
+  tintbench: { palette: false },
+  driftwalk: { palette: true },
+  wavedrop: { palette: true },
+};
+
+// What the tests and the curious can look at (window.kitPage).
+export const page = {
+  state: 'loading', // loading, choosing, running, ended, trouble
+  program: null,
+  status: null,
+  frames: 0,
+  firstFrameAt: null,
+  lastFrameAt: null,
+  downloads: [],
+  messages: [],
+  module: null,
+};
+
+// ---- Messages.
+
+export function log(text, bad) {
+  page.messages.push(text);
+  const p = document.createElement('p');
+  if (bad) p.className = 'bad';
+  p.textContent = text;
+  logBox.appendChild(p);
+  logBox.scrollTop = logBox.scrollHeight;
+}
+
+export function trouble(text) {
+  page.state = 'trouble';
+  for (const id of ['chooser', 'ended', 'running']) $(id).hidden = true;
+  $('trouble-text').textContent = text;
+  $('trouble').hidden = false;
+}
+
+// ---- The address.
+
+export const params = new URLSearchParams(location.search);
+export const squarePixels = params.get('aspect') === 'off';
+
+function addressFor(program, palette, record) {
+  const p = new URLSearchParams({ run: program });
+  if (PROGRAMS[program].palette) p.set('palette', palette);
+  if (record) p.set('record', '1');
+  if (squarePixels) p.set('aspect', 'off');
+  return '?' + p.toString();
+}
+
+// ---- The screen.
+
+let imageData = null;
+export function putFrame(view, width, height, x, y, w, h) {
+  if (!imageData || imageData.data.buffer !== view.buffer ||
+      imageData.data.byteOffset !== view.byteOffset || imageData.width !== width ||
+      imageData.height !== height) {
+    imageData = new ImageData(new Uint8ClampedArray(view.buffer, view.byteOffset,
+      width * height * 4), width, height);
+  }
+  if (canvas.width !== width || canvas.height !== height) return;
+  context.putImageData(imageData, 0, 0, x, y, w, h);
+  const now = performance.now();
+  if (page.firstFrameAt === null) page.firstFrameAt = now;
+  page.lastFrameAt = now;
+  page.frames += 1;
+}
+
+export function screenMode(graphics) {
+  if (!graphics) {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+  }
+}
+
+export function pointerShown(shown) {
+  canvas.classList.toggle('no-pointer', shown);
+}
+
+export function fitCanvas() {
+  const box = stage.getBoundingClientRect();
+  const cssW = Math.max(0, Math.round(box.width)), cssH = Math.max(0, Math.round(box.height));
+  const ratio = window.devicePixelRatio || 1;
+  const pxW = Math.round(cssW * ratio), pxH = Math.round(cssH * ratio);
+  if (canvas.width !== pxW) canvas.width = pxW;
+  if (canvas.height !== pxH) canvas.height = pxH;
+  if (page.module && page.state === 'running') page.module._kit_resize(cssW, cssH, pxW, pxH);
+}
+
+export function focusScreen() {
+  if (page.state === 'running') canvas.focus({ preventScroll: true });
+}
+
+export function toggleFullScreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+}
+
+// The host has news (input, a stop): its pending wait ends now.
+export function news() {
+  if (page.module && page.module.KitWaitNews) page.module.KitWaitNews();
+}
+
+// ---- The folder.
+
+export function download(name) {
+  const url = URL.createObjectURL(new Blob([readFile(name)], { type: 'application/octet-stream' }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = name;
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+  page.downloads.push(name);
+}
+
+let shownListing = '';
+export function showListing() {
+  if (!page.module) return;
+  const names = fileNames();
+  const sizes = names.map(fileSize);
+  const key = names.map((n, i) => n + ':' + sizes[i]).join('/');
+  if (key === shownListing) return;
+  shownListing = key;
+  const list = $('listing');
+  list.textContent = '';
+  if (names.length === 0) {
+    const li = document.createElement('li');
+    li.className = 'empty';
+    li.textContent = 'Nothing here yet.';
+    list.appendChild(li);
+  }
+  names.forEach((name, i) => {
+    const li = document.createElement('li');
+    const label = document.createElement('span');
+    label.className = 'name';
+    label.textContent = name;
+    label.title = name;
+    const size = document.createElement('span');
+    size.className = 'size';
+    size.textContent = sizes[i] + ' B';
+    const take = document.createElement('button');
+    take.type = 'button';
+    take.textContent = 'Download';
+    take.addEventListener('click', () => { download(name); focusScreen(); });
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.className = 'quiet';
+    remove.textContent = 'Remove';
+    remove.title = 'Remove ' + name + ' from the folder';
+    remove.addEventListener('click', () => {
+      if (!confirm('Remove ' + name + ' from your folder?')) return;
+      removeFile(name);
+      showListing();
+      refreshPalettes();
+    });
+    li.append(label, size, take, remove);
+    list.appendChild(li);
+  });
+}
+
+export function refreshPalettes() {
+  const select = $('palette');
+  const current = select.value || params.get('palette') || 'rainbow.tbp';
+  const names = fileNames().filter((n) => /\.tbp$/i.test(n));
+  select.textContent = '';
+  for (const n of names) select.add(new Option(n, n, false, n === current));
+  updateLinks();
+}
+
+function updateLinks() {
+  const palette = $('palette').value || 'rainbow.tbp';
+  const record = $('record').checked;
+  for (const a of document.querySelectorAll('.program')) {
+    a.href = addressFor(a.dataset.program, palette, record);
+  }
+}
+
+// ---- The controls around the screen.
+
+export function listenToControls() {
+  $('files-toggle').addEventListener('click', () => {
+    const files = $('files');
+    files.hidden = !files.hidden;
+    $('files-toggle').setAttribute('aria-expanded', String(!files.hidden));
+    showListing();
+    fitCanvas();
+    focusScreen();
+  });
+  $('aspect').addEventListener('click', () => {
+    const square = $('aspect').getAttribute('aria-pressed') !== 'true';
+    $('aspect').setAttribute('aria-pressed', String(square));
+    page.module._kit_aspect(square ? 0 : 1);
+    const p = new URLSearchParams(location.search);
+    if (square) p.set('aspect', 'off'); else p.delete('aspect');
+    history.replaceState(null, '', '?' + p.toString());
+    focusScreen();
+  });
+  $('fullscreen').addEventListener('click', () => { toggleFullScreen(); focusScreen(); });
+  $('shot').addEventListener('click', () => { page.module._kit_screenshot(); news(); focusScreen(); });
+  $('stop').addEventListener('click', () => { page.module._kit_stop(); news(); });
+  $('palette').addEventListener('change', updateLinks);
+  $('record').addEventListener('change', updateLinks);
+  new ResizeObserver(fitCanvas).observe(stage);
+}
