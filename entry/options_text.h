@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "entry/report.h"
+
 namespace vga {
 
 inline std::string options_text(const CLI::App& app, std::size_t name_width = 21) {
@@ -37,8 +39,7 @@ inline std::string options_text(const CLI::App& app, std::size_t name_width = 21
 // and where to read more. The program then ends with status 2.
 inline std::string refusal_text(std::string_view program, std::string_view what,
                                 std::string_view usage_line) {
-  const std::string name(program);
-  return name + ": " + std::string(what) + "\n" + std::string(usage_line) + "\nTry '" + name +
+  return report_text(program, what) + std::string(usage_line) + "\nTry '" + std::string(program) +
          " --help'.\n";
 }
 
