@@ -1,10 +1,8 @@
 #include "entry/picture_option.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <string>
 
-#include "files/printable.h"
 
 namespace vga {
 namespace {
@@ -21,18 +19,12 @@ void add_picture_option(CLI::App& app) {
       ->option_text("FILE");
 }
 
-std::shared_ptr<const Picture> wanted_picture(const char* program, bool& failed) {
-  failed = false;
-  if (picture_option.empty()) return nullptr;
+Result<std::shared_ptr<const Picture>> wanted_picture() {
+  if (picture_option.empty()) return std::shared_ptr<const Picture>();
   std::string error;
   auto picture = read_picture(picture_option, error);
-  if (!picture) {
-    std::fprintf(stderr, "%s: cannot show '%s': %s\n", program, printable(picture_option).c_str(),
-                 printable(error).c_str());
-    failed = true;
-    return nullptr;
-  }
-  return std::make_shared<const Picture>(std::move(*picture));
+  if (!picture) return Failure{.action = "cannot show", .file = picture_option, .reason = error};
+  return std::shared_ptr<const Picture>(std::make_shared<const Picture>(std::move(*picture)));
 }
 
 }  // namespace vga

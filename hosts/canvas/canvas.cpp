@@ -359,7 +359,7 @@ class CanvasKind final : public HostKind {
   }
   bool wanted() const override { return true; }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info, int&) override {
+  MadeHost make(const ProgramInfo& info) override {
     return std::make_unique<CanvasHost>(info.name, aspect_ == "on");
   }
 

@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "entry/entry.h"
 #include "entry/host_kind.h"
 #include "entry/picture_option.h"
+#include "entry/report.h"
 #include "hosts/window_kind/window_module.h"
 
 namespace vga {
@@ -87,28 +87,26 @@ class WindowKind final : public HostKind {
            "Closing the window ends the program, as the break keys did.\n";
   }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
+  MadeHost make(const ProgramInfo& info) override {
     options_.title = info.name;
     options_.aspect = aspect_ == "on";
-    bool failed = false;
-    options_.picture = wanted_picture(info.name, failed);
-    if (failed) {
-      status = 1;
-      return nullptr;
+    auto picture = wanted_picture();
+    if (!picture) {
+      report(info.name, picture.failure());
+      return ExitStatus{1};
     }
+    options_.picture = std::move(*picture);
+    // Neither failure has a file to name: the reason goes in brackets, before what to try.
     std::string error;
     const WindowModule* module = load_window_module(error);
     if (module == nullptr) {
-      status = 1;
-      std::fprintf(stderr, "%s: cannot load the window host (%s); try --headless SCRIPT\n",
-                   info.name, error.c_str());
-      return nullptr;
+      report(info.name, "cannot load the window host (" + error + "); try --headless SCRIPT");
+      return ExitStatus{1};
     }
     auto host = module->make_host(options_, error);
     if (!host) {
-      status = 1;
-      std::fprintf(stderr, "%s: no display available (%s); try --headless SCRIPT\n", info.name,
-                   error.c_str());
+      report(info.name, "no display available (" + error + "); try --headless SCRIPT");
+      return ExitStatus{1};
     }
     return host;
   }
