@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "entry/options_text.h"
 
 namespace vga {
 namespace {
 
 std::string picture_option;
+std::string aspect_option = "on";
 
 }  // namespace
 
@@ -25,6 +27,18 @@ Result<std::shared_ptr<const Picture>> wanted_picture() {
   auto picture = read_picture(picture_option, error);
   if (!picture) return Failure{.action = "cannot show", .file = picture_option, .reason = error};
   return std::shared_ptr<const Picture>(std::make_shared<const Picture>(std::move(*picture)));
+}
+
+void add_aspect_option(CLI::App& app) {
+  if (app.get_option_no_throw("--aspect") != nullptr) return;
+  app.add_option("--aspect", aspect_option,
+                 "4:3 like a VGA monitor (on, the default) or square pixels")
+      ->option_text("on|off")
+      ->check(worded(CLI::IsMember({"on", "off"}), "takes on or off"));
+}
+
+bool wanted_aspect() {
+  return aspect_option == "on";
 }
 
 }  // namespace vga

@@ -18,6 +18,7 @@
 
 #include "entry/entry.h"
 #include "entry/host_kind.h"
+#include "entry/picture_option.h"
 #include "hosts/core/browser_keys.h"
 #include "hosts/core/interactive.h"
 #include "hosts/core/layout.h"
@@ -352,19 +353,12 @@ class CanvasKind final : public HostKind {
  public:
   CanvasKind() : HostKind(100) {}
 
-  void add_options(CLI::App& app) override {
-    app.add_option("--aspect", aspect_, "4:3 like a VGA monitor (on, the default) or square pixels")
-        ->option_text("on|off")
-        ->check(CLI::IsMember({"on", "off"}));
-  }
+  void add_options(CLI::App& app) override { add_aspect_option(app); }
   bool wanted() const override { return true; }
 
   MadeHost make(const ProgramInfo& info) override {
-    return std::make_unique<CanvasHost>(info.name, aspect_ == "on");
+    return std::make_unique<CanvasHost>(info.name, wanted_aspect());
   }
-
- private:
-  std::string aspect_ = "on";
 };
 
 CanvasKind kind;

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 
 #include "entry/entry.h"
 #include "entry/host_kind.h"
+#include "entry/options_text.h"
 #include "entry/picture_option.h"
 #include "entry/report.h"
 #include "hosts/window_kind/window_module.h"
@@ -52,25 +52,9 @@ class WindowKind final : public HostKind {
                    "open the window at N times 320 x 240 (N times 320 x 200 with\n"
                    "--aspect off)")
         ->option_text("N")
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-              int n = 0;
-              const auto* end = value.data() + value.size();
-              const auto result = std::from_chars(value.data(), end, n);
-              return result.ec == std::errc() && result.ptr == end && n >= 1 && n <= 16
-                         ? std::string()
-                         : std::string("takes a whole number 1..16");
-            },
-            ""));
+        ->check(worded(CLI::Range(1, 16), "takes a whole number 1..16"));
     app.add_flag("--fullscreen", options_.fullscreen, "start full screen (Alt+Enter toggles it)");
-    app.add_option("--aspect", aspect_, "4:3 like a VGA monitor (on, the default) or square pixels")
-        ->option_text("on|off")
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-              return value == "on" || value == "off" ? std::string()
-                                                     : std::string("takes on or off");
-            },
-            ""));
+    add_aspect_option(app);
     add_picture_option(app);
     app.add_flag("--crt", options_.crt,
                  "as a VGA monitor showed it: scanlines, glow, a curve (Ctrl+F12\n"
@@ -89,7 +73,7 @@ class WindowKind final : public HostKind {
 
   MadeHost make(const ProgramInfo& info) override {
     options_.title = info.name;
-    options_.aspect = aspect_ == "on";
+    options_.aspect = wanted_aspect();
     auto picture = wanted_picture();
     if (!picture) {
       report(info.name, picture.failure());
@@ -113,7 +97,6 @@ class WindowKind final : public HostKind {
 
  private:
   WindowOptions options_;
-  std::string aspect_ = "on";
 };
 
 WindowKind kind;
