@@ -23,9 +23,12 @@ void add_picture_option(CLI::App& app) {
 
 Result<std::shared_ptr<const Picture>> wanted_picture() {
   if (picture_option.empty()) return std::shared_ptr<const Picture>();
-  std::string error;
-  auto picture = read_picture(picture_option, error);
-  if (!picture) return Failure{.action = "cannot show", .file = picture_option, .reason = error};
+  auto picture = read_picture(picture_option);
+  if (!picture) {
+    Failure failure = picture.failure();
+    failure.action = "cannot show";
+    return failure;
+  }
   return std::shared_ptr<const Picture>(std::make_shared<const Picture>(std::move(*picture)));
 }
 

@@ -170,7 +170,6 @@ struct Conversion {
 };
 
 std::string converted(const Conversion& c, std::istream& in, std::ostream& err) {
-  std::string error;
   std::optional<std::string> bytes;
   if (c.in == kStandard) {
     // Bounded as a file is: a stream that never ends must not fill the memory.
@@ -185,8 +184,9 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err) 
                           .reason = vga::larger_than(most)});
     }
   } else {
-    bytes = vga::read_file(c.in, largest_file(c.from), error);
-    if (!bytes) throw ConvertError({.action = "cannot read", .file = c.in, .reason = error});
+    auto read = vga::read_file(c.in, largest_file(c.from));
+    if (!read) throw ConvertError(read.failure());
+    bytes = std::move(*read);
   }
   const Source source(shown_name(c.in, true), err);
   const Format from = c.from_given ? c.from : format_of_bytes(c.from, *bytes, source);

@@ -45,13 +45,14 @@ class HeadlessKind final : public HostKind {
 
   MadeHost make(const ProgramInfo& info) override {
     constexpr ExitStatus kBadScript{2};
-    std::string error;
-    const auto text = read_file(script_name_, kLargestScript_bytes, error);
+    const auto text = read_file(script_name_, kLargestScript_bytes);
     if (!text) {
-      report(info.name,
-             Failure{.action = "cannot read script", .file = script_name_, .reason = error});
+      Failure failure = text.failure();
+      failure.action = "cannot read script";
+      report(info.name, failure);
       return kBadScript;
     }
+    std::string error;
     auto script = parse_script(*text, error);
     if (!script) {
       // The parser's words begin with the line: "LINE: what is wrong".
