@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/tintbench.h"
+#include "files/printable.h"
 #include "formats/formats.h"
 #include "machine/vga.h"
 
@@ -30,19 +31,6 @@ std::optional<tbpconv::Format> Other_Format(std::string_view head) {
   if (head.starts_with("JASC-PAL")) return tbpconv::Format::pal;
   if (head.starts_with("GIMP Palette")) return tbpconv::Format::gpl;
   return std::nullopt;
-}
-
-// "NAME:LINE: what" from a reader as "line LINE: what"; the prompt screen names the file.
-std::string Reason_Of(std::string_view what, const char* filename) {
-  const std::string prefix = std::string(filename) + ":";
-  if (what.starts_with(prefix)) what.remove_prefix(prefix.size());
-  const std::size_t colon = what.find(':');
-  const std::string_view number = what.substr(0, colon);
-  if (colon != std::string_view::npos && !number.empty() &&
-      number.find_first_not_of("0123456789") == std::string_view::npos) {
-    return "line " + std::string(what);
-  }
-  return std::string(what.starts_with(' ') ? what.substr(1) : what);
 }
 
 }  // namespace
@@ -72,7 +60,9 @@ bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fp
   try {
     colours = tbpconv::dac_entries(tbpconv::read_palette(*Other_Format(bytes), bytes, source));
   } catch (const tbpconv::ConvertError& error) {
-    reason = Reason_Of(error.what(), filename);
+    // The prompt screen names the file itself: the line at fault, if any, and the reader's words.
+    const std::string line = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
+    reason = line + vga::printable(error.reason);
     return false;
   }
   if (colours.size() > 256) {

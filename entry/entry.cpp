@@ -5,12 +5,15 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "entry/host_kind.h"
 #include "entry/options_text.h"
+#include "files/report.h"
+#include "files/printable.h"
 #include "machine/machine.h"
 #include "record/recorder.h"
 
@@ -94,14 +97,15 @@ bool is_gif_name(std::string_view name) {
   return extension == ".gif";
 }
 
-int refuse(const ProgramInfo& info, const std::string& what) {
+int refuse(const ProgramInfo& info, std::string_view what) {
   std::fputs(refusal_text(info.name, what, usage_line(info)).c_str(), stderr);
   return 2;
 }
 
-// Returns an exit status to end with, or -1 to go on. Host options may stand anywhere before a
-// "--"; what follows it is the program's, whatever it looks like.
-int parse_options(const ProgramInfo& info, int argc, char** argv, Options& options) {
+// Returns the exit status to end with (after --help, --version or a refusal), or nothing to go
+// on. Host options may stand anywhere before a "--"; what follows it is the program's, whatever
+// it looks like.
+std::optional<int> parse_options(const ProgramInfo& info, int argc, char** argv, Options& options) {
   std::vector<std::string> host_args;
   std::vector<std::string> after_dashes;
   bool dashes = false;
@@ -153,16 +157,15 @@ int parse_options(const ProgramInfo& info, int argc, char** argv, Options& optio
   if (options.arguments.size() > count) {
     return refuse(info, "unexpected argument '" + options.arguments[count] + "'");
   }
-  return -1;
+  return std::nullopt;
 }
 
-std::unique_ptr<Host> choose_host(const ProgramInfo& info, int& status) {
+MadeHost choose_host(const ProgramInfo& info) {
   for (HostKind* kind : host_kinds()) {
-    if (kind->wanted()) return kind->make(info, status);
+    if (kind->wanted()) return kind->make(info);
   }
-  std::fprintf(stderr, "%s: this build has no host for these options\n", info.name);
-  status = 2;
-  return nullptr;
+  report(info.name, "this build has no host for these options");
+  return ExitStatus{2};
 }
 
 int run(const ProgramInfo& info, char* argv0, std::vector<std::string>& arguments) {
@@ -180,36 +183,36 @@ int run(const ProgramInfo& info, char* argv0, std::vector<std::string>& argument
 
 int run_program(const ProgramInfo& info, int argc, char** argv) {
   Options options;
-  if (const int status = parse_options(info, argc, argv, options); status >= 0) return status;
+  if (const auto status = parse_options(info, argc, argv, options)) return *status;
   // From here a signal ends the run: reading a script from a pipe that never ends included.
   end_on_signals();
-  int status = 0;
-  std::unique_ptr<Host> chosen = choose_host(info, status);
-  if (!chosen) return interrupted_by != 0 ? 128 + interrupted_by : status;
-  InterruptGuard host(std::move(chosen));
+  MadeHost chosen = choose_host(info);
+  if (const auto* ended = std::get_if<ExitStatus>(&chosen)) {
+    return interrupted_by != 0 ? 128 + interrupted_by : ended->value;
+  }
+  InterruptGuard host(std::get<std::unique_ptr<Host>>(std::move(chosen)));
   std::unique_ptr<Recorder> recorder;
   if (!options.record.empty()) {
-    std::string error;
-    recorder = Recorder::open(options.record, error);
-    if (!recorder) {
-      std::fprintf(stderr, "%s: cannot record to '%s': %s\n", info.name, options.record.c_str(),
-                   error.c_str());
+    auto opened = Recorder::open(options.record);
+    if (!opened) {
+      report(info.name, opened.failure());
       return 1;
     }
+    recorder = std::move(*opened);
   }
   Machine& m = machine();
   m.reset();
   m.host = &host;
   m.watcher = recorder.get();
-  status = run(info, argv[0], options.arguments);
+  int status = run(info, argv[0], options.arguments);
   m.host = &the_bare_host;
   m.watcher = nullptr;
   if (recorder) {
     recorder->shown_until(m, m.time_ns);
-    std::string error;
-    if (!recorder->close(error)) {
-      std::fprintf(stderr, "%s: recording to '%s' failed: %s\n", info.name, options.record.c_str(),
-                   error.c_str());
+    if (const auto closed = recorder->close(); !closed) {
+      // Told as it always was, the file inside the words.
+      const Failure& failure = closed.failure();
+      report(info.name, printable("recording to '" + failure.file + "' failed: " + failure.reason));
       if (status == 0) status = 1;
     }
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "machine/host.h"
 
@@ -14,6 +15,14 @@ class App;
 namespace vga {
 
 struct ProgramInfo;
+
+// The status a program ends with when no host can be had for it.
+struct ExitStatus {
+  int value;
+};
+
+// What a kind makes: the host, or the status to end with.
+using MadeHost = std::variant<std::unique_ptr<Host>, ExitStatus>;
 
 class HostKind {
  public:
@@ -30,9 +39,8 @@ class HostKind {
   virtual bool wanted() const = 0;
   // What --help says after the options (keys, a script language); may be empty.
   virtual std::string help() const { return {}; }
-  // The host, or null when it cannot be had: then the reason has been told and `status` is the
-  // exit status.
-  virtual std::unique_ptr<Host> make(const ProgramInfo& info, int& status) = 0;
+  // The host, or the exit status to end with when it cannot be had, the reason told.
+  virtual MadeHost make(const ProgramInfo& info) = 0;
 
  private:
   int rank_;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/report.h"
+
 namespace vga {
 
 inline std::string options_text(const CLI::App& app, std::size_t name_width = 21) {
@@ -33,12 +35,21 @@ inline std::string options_text(const CLI::App& app, std::size_t name_width = 21
   return text;
 }
 
+// CLI11's check of a value, refusing in the kit's own words: what follows "option 'NAME' " when
+// the value is refused ("takes on or off").
+inline CLI::Validator worded(CLI::Validator check, std::string words) {
+  return CLI::Validator(
+      [check = std::move(check), words = std::move(words)](std::string& value) {
+        return check(value).empty() ? std::string() : words;
+      },
+      "");
+}
+
 // A command line refused, as every program of the kit words it: what is wrong, the usage line
 // and where to read more. The program then ends with status 2.
 inline std::string refusal_text(std::string_view program, std::string_view what,
                                 std::string_view usage_line) {
-  const std::string name(program);
-  return name + ": " + std::string(what) + "\n" + std::string(usage_line) + "\nTry '" + name +
+  return report_text(program, what) + std::string(usage_line) + "\nTry '" + std::string(program) +
          " --help'.\n";
 }
 

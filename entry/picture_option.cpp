@@ -1,15 +1,15 @@
 #include "entry/picture_option.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <string>
 
-#include "files/printable.h"
+#include "entry/options_text.h"
 
 namespace vga {
 namespace {
 
 std::string picture_option;
+std::string aspect_option = "on";
 
 }  // namespace
 
@@ -21,18 +21,27 @@ void add_picture_option(CLI::App& app) {
       ->option_text("FILE");
 }
 
-std::shared_ptr<const Picture> wanted_picture(const char* program, bool& failed) {
-  failed = false;
-  if (picture_option.empty()) return nullptr;
-  std::string error;
-  auto picture = read_picture(picture_option, error);
+Result<std::shared_ptr<const Picture>> wanted_picture() {
+  if (picture_option.empty()) return std::shared_ptr<const Picture>();
+  auto picture = read_picture(picture_option);
   if (!picture) {
-    std::fprintf(stderr, "%s: cannot show '%s': %s\n", program, printable(picture_option).c_str(),
-                 printable(error).c_str());
-    failed = true;
-    return nullptr;
+    Failure failure = picture.failure();
+    failure.action = "cannot show";
+    return failure;
   }
-  return std::make_shared<const Picture>(std::move(*picture));
+  return std::shared_ptr<const Picture>(std::make_shared<const Picture>(std::move(*picture)));
+}
+
+void add_aspect_option(CLI::App& app) {
+  if (app.get_option_no_throw("--aspect") != nullptr) return;
+  app.add_option("--aspect", aspect_option,
+                 "4:3 like a VGA monitor (on, the default) or square pixels")
+      ->option_text("on|off")
+      ->check(worded(CLI::IsMember({"on", "off"}), "takes on or off"));
+}
+
+bool wanted_aspect() {
+  return aspect_option == "on";
 }
 
 }  // namespace vga

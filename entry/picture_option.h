@@ -1,7 +1,8 @@
 #pragma once
-// The option --picture FILE, which every host kind that can show the user's picture declares.
+// The options every host kind that shows the screen may share: --picture FILE, and --aspect.
 #include <memory>
 
+#include "files/failure.h"
 #include "formats/picture.h"
 
 namespace CLI {
@@ -13,9 +14,14 @@ namespace vga {
 // The option --picture FILE. Every host kind that can show the picture declares it; whichever
 // declares it first makes it, so that the kinds share the one option.
 void add_picture_option(CLI::App& app);
-// After parsing: the picture asked for, or null when none was. When it cannot be shown, says
-// "PROGRAM: cannot show 'FILE': REASON" on standard error and sets `failed` (exit status 1),
-// before the program has switched any mode.
-std::shared_ptr<const Picture> wanted_picture(const char* program, bool& failed);
+// After parsing: the picture asked for, or null when none was; or, when it cannot be shown,
+// why ("cannot show" the file), before the program has switched any mode.
+Result<std::shared_ptr<const Picture>> wanted_picture();
+
+// The option --aspect on|off, for a kind that shows the screen 4:3 or in square pixels; made
+// once, as --picture is.
+void add_aspect_option(CLI::App& app);
+// After parsing: whether the screen is shown 4:3 (the default).
+bool wanted_aspect();
 
 }  // namespace vga

@@ -105,12 +105,16 @@ bool names_standard_input(std::string_view path) {
   return path == "-" || path == "/dev/stdin";
 }
 
-std::optional<std::string> read_file(const std::string& path, std::size_t most_bytes,
-                                     std::string& error) {
-  if (names_standard_input(path)) return read_standard_input(most_bytes, error);
-  const FileDescriptor file(open_regular(path, most_bytes, error));
-  if (file.get() < 0) return std::nullopt;
-  return read_to_end(file.get(), most_bytes, error);
+Result<std::string> read_file(const std::string& path, std::size_t most_bytes) {
+  std::string error;
+  std::optional<std::string> bytes;
+  if (names_standard_input(path)) {
+    bytes = read_standard_input(most_bytes, error);
+  } else if (const FileDescriptor file(open_regular(path, most_bytes, error)); file.get() >= 0) {
+    bytes = read_to_end(file.get(), most_bytes, error);
+  }
+  if (!bytes) return Failure{.action = "cannot read", .file = path, .reason = error};
+  return std::move(*bytes);
 }
 
 ReadStream open_read_stream(const std::string& path, std::size_t most_bytes, std::string& error) {

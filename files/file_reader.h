@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/failure.h"
+
 namespace vga {
 
 // For a reader that takes a fixed number of bytes itself, whatever the file's size.
@@ -29,9 +31,9 @@ bool names_standard_input(std::string_view path);
 // The words for a file past a reader's bound: "larger than 1 MiB".
 std::string larger_than(std::size_t most_bytes);
 
-// The whole content of `path` (or of standard input, when it names it), at most `most_bytes`.
-std::optional<std::string> read_file(const std::string& path, std::size_t most_bytes,
-                                     std::string& error);
+// The whole content of `path` (or of standard input, when it names it), at most `most_bytes`;
+// or why it "cannot read" the file.
+Result<std::string> read_file(const std::string& path, std::size_t most_bytes);
 
 using ReadStream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 

@@ -170,21 +170,28 @@ std::optional<Picture> read_pcx(std::string_view bytes, std::string& error) {
 
 }  // namespace
 
-std::optional<Picture> read_picture(const std::string& path, std::string& error) {
-  const auto bytes = read_file(path, kLongestPictureFile, error);
-  if (!bytes) return std::nullopt;
-  auto picture = picture_from_bytes(*bytes, error);
-  if (picture) picture->name = path;
+Result<Picture> read_picture(const std::string& path) {
+  const auto bytes = read_file(path, kLongestPictureFile);
+  if (!bytes) return bytes.failure();
+  auto picture = picture_from_bytes(*bytes);
+  if (!picture) return Failure{.file = path, .reason = picture.failure().reason};
+  picture->name = path;
   return picture;
 }
 
-std::optional<Picture> picture_from_bytes(std::string_view bytes, std::string& error) {
-  error.clear();
+Result<Picture> picture_from_bytes(std::string_view bytes) {
   constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
-  if (bytes.starts_with(kPngSignature)) return read_png(bytes, error);
-  if (bytes.starts_with('\x0A')) return read_pcx(bytes, error);
-  error = "it is neither a PNG nor a PCX picture";
-  return std::nullopt;
+  std::string error;
+  std::optional<Picture> picture;
+  if (bytes.starts_with(kPngSignature)) {
+    picture = read_png(bytes, error);
+  } else if (bytes.starts_with('\x0A')) {
+    picture = read_pcx(bytes, error);
+  } else {
+    error = "it is neither a PNG nor a PCX picture";
+  }
+  if (!picture) return Failure{.reason = error};
+  return std::move(*picture);
 }
 
 bool write_picture(const Picture& picture, const std::array<RGB_color, 256>& dac,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/failure.h"
 #include "machine/rgb.h"
 
 namespace vga {
@@ -30,10 +31,10 @@ struct Picture {
 };
 
 // Reads a PNG with a palette (1 to 8 bits a pixel) or a 256-colour PCX (8 bits, one plane), at
-// most 1024 x 1024. Nothing, with the reason in `error`, when it cannot be shown.
-std::optional<Picture> read_picture(const std::string& path, std::string& error);
-// The same from the file's bytes (the name is left empty).
-std::optional<Picture> picture_from_bytes(std::string_view bytes, std::string& error);
+// most 1024 x 1024; or why not: the file "cannot read", or the reader's reason for its bytes.
+Result<Picture> read_picture(const std::string& path);
+// The same from the file's bytes (the name is left empty); a failure holds the reason only.
+Result<Picture> picture_from_bytes(std::string_view bytes);
 
 // The picture as it is shown through `dac`: an indexed PNG of its own size with the table's
 // colours. Returns false and sets `error` on failure.

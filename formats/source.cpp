@@ -4,7 +4,21 @@
 
 namespace tbpconv {
 
-ConvertError::ConvertError(std::string_view what) : std::runtime_error(vga::printable(what)) {}
+namespace {
+
+// The file first, then what failed there: the converter's every message is about its IN or its
+// OUT.
+std::string told_from_file(const vga::Failure& failure) {
+  return vga::failure_text(
+      {.file = failure.file,
+       .line = failure.line,
+       .reason = vga::failure_text({.action = failure.action, .reason = failure.reason})});
+}
+
+}  // namespace
+
+ConvertError::ConvertError(vga::Failure failure)
+    : std::runtime_error(told_from_file(failure)), vga::Failure(std::move(failure)) {}
 
 std::string Source::where(int line) const {
   return line > 0 ? name_ + ":" + std::to_string(line) : name_;
@@ -15,7 +29,7 @@ void Source::fail(std::string_view what) const {
 }
 
 void Source::fail(int line, std::string_view what) const {
-  throw ConvertError(where(line) + ": " + std::string(what));
+  throw ConvertError({.file = name_, .line = line, .reason = std::string(what)});
 }
 
 void Source::warn(std::string_view what) const {

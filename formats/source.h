@@ -5,13 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "files/failure.h"
+
 namespace tbpconv {
 
-// A conversion that cannot go on. what() is "FILE:LINE: what is wrong" or "FILE: what is wrong",
-// made printable (it may quote the file); the program puts "tbpconv: " before it.
-class ConvertError : public std::runtime_error {
+// A conversion that cannot go on, its failure in fields: the file (as messages name it), the
+// line at fault (0 for the file as a whole), what could not be done ("cannot read"; empty when
+// a reader refuses what it reads) and the reason, as they came. what() tells it from the file,
+// as the converter tells everything: "FILE:LINE: REASON", "FILE: REASON" or
+// "FILE: cannot read: REASON", made printable (it may quote the file); the program puts
+// "tbpconv: " before it.
+class ConvertError : public std::runtime_error, public vga::Failure {
  public:
-  explicit ConvertError(std::string_view what);
+  explicit ConvertError(vga::Failure failure);
 };
 
 class Source {

@@ -9,11 +9,10 @@
 #include "formats/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string error;
   const auto picture =
-      vga::picture_from_bytes(std::string_view(reinterpret_cast<const char*>(data), size), error);
+      vga::picture_from_bytes(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!picture) {
-    if (error.empty()) std::abort();
+    if (picture.failure().reason.empty()) std::abort();
     return 0;
   }
   if (picture->width < 1 || picture->height < 1 || picture->width > vga::kLargestPicture ||

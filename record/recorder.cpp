@@ -16,6 +16,8 @@ struct Recorder::Gif {
   GifFileType* file = nullptr;
   int error = 0;
   bool failed = false;
+  std::string path;    // as the user named it, for the failures
+  std::string reason;  // why it failed, once it has
 };
 
 namespace {
@@ -67,20 +69,23 @@ Recorder::Recorder(std::unique_ptr<Gif> gif)
       pending_(std::make_unique<Frame>()),
       written_(std::make_unique<Frame>()) {}
 
-std::unique_ptr<Recorder> Recorder::open(const std::string& path, std::string& error) {
+Result<std::unique_ptr<Recorder>> Recorder::open(const std::string& path) {
+  const auto refused = [&path](std::string reason) {
+    return Failure{.action = "cannot record to", .file = path, .reason = std::move(reason)};
+  };
   auto gif = std::make_unique<Gif>();
+  gif->path = path;
+  std::string error;
   gif->out = FileWriter::open(path, error);
-  if (!gif->out) return nullptr;
+  if (!gif->out) return refused(error);
   gif->file = EGifOpen(&*gif->out, write_gif_bytes, &gif->error);
-  if (!gif->file) {
-    error = gif_error(gif->error);
-    return nullptr;
-  }
+  if (!gif->file) return refused(gif_error(gif->error));
   EGifSetGifVersion(gif->file, true);
   if (EGifPutScreenDesc(gif->file, kScreenWidth, kScreenHeight, 8, 0, nullptr) == GIF_ERROR) {
     error = gif_error(gif->file->Error);
     EGifCloseFile(gif->file, &gif->error);
-    return nullptr;
+    gif->file = nullptr;
+    return refused(error);
   }
   // Loop for ever, as viewers expect of an animation.
   static const GifByteType kLoop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -155,13 +160,21 @@ void Recorder::write_pending() {
   have_pending_ = false;
 }
 
-bool Recorder::close(std::string& error) {
-  if (!gif_->file) return !gif_->failed;
+Result<void> Recorder::close() {
+  const auto failure = [this] {
+    return Failure{
+        .action = "cannot finish the recording", .file = gif_->path, .reason = gif_->reason};
+  };
+  if (!gif_->file) {
+    if (!gif_->failed) return {};
+    return failure();
+  }
   write_pending();
   bool ok = EGifCloseFile(gif_->file, &gif_->error) != GIF_ERROR && !gif_->failed;
   gif_->file = nullptr;
   // A write that failed is told by the commit in the system's words; giflib only knows that
   // it failed.
+  std::string error;
   if (ok || gif_->out->failed()) {
     ok = gif_->out->commit(error) && ok;
   } else {
@@ -169,7 +182,9 @@ bool Recorder::close(std::string& error) {
   }
   gif_->out.reset();  // an uncommitted GIF is removed
   gif_->failed = !ok;
-  return ok;
+  if (ok) return {};
+  gif_->reason = error;
+  return failure();
 }
 
 }  // namespace vga

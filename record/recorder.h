@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "files/failure.h"
 #include "machine/machine.h"
 
 namespace vga {
@@ -14,17 +15,17 @@ class Recorder final : public ScreenWatcher {
  public:
   static constexpr std::int64_t kFrame_ns = 20'000'000;
 
-  // Returns null and sets `error` when the file cannot be made.
-  static std::unique_ptr<Recorder> open(const std::string& path, std::string& error);
+  // The recorder, or why the file cannot be made ("cannot record to" it).
+  static Result<std::unique_ptr<Recorder>> open(const std::string& path);
   ~Recorder();  // a recording never closed is dropped: no file is made or replaced
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
   // The screen as it is now was shown at every frame moment up to `time_ns`.
   void shown_until(const Machine& m, std::int64_t time_ns) override;
-  // Writes what is pending, closes and puts the GIF in place; returns false with `error` if
-  // anything failed, leaving no file and an old one as it was.
-  bool close(std::string& error);
+  // Writes what is pending, closes and puts the GIF in place; when anything failed ("cannot
+  // finish the recording" of it), leaves no file and an old one as it was.
+  Result<void> close();
 
  private:
   struct Gif;

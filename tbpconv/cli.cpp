@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entry/options_text.h"
+#include "files/report.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "files/printable.h"
@@ -18,6 +19,7 @@ namespace tbpconv {
 
 namespace {
 
+constexpr std::string_view kProgram = "tbpconv";
 constexpr std::string_view kUsage = "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT";
 
 constexpr std::string_view kAbout = R"(
@@ -169,19 +171,23 @@ struct Conversion {
 
 std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
                       std::ostream& warnings) {
-  std::string error;
   std::optional<std::string> bytes;
   if (c.in == kStandard) {
     // Bounded as a file is: a stream that never ends must not fill the memory.
     const std::size_t most = largest_file(c.from);
     bytes.emplace(most + 1, '\0');
     in.read(bytes->data(), std::streamsize(bytes->size()));
-    if (in.bad()) throw ConvertError("standard input: cannot read");
+    if (in.bad()) throw ConvertError({.action = "cannot read", .file = "standard input"});
     bytes->resize(std::size_t(in.gcount()));
-    if (bytes->size() > most) throw ConvertError("-: cannot read: " + vga::larger_than(most));
+    if (bytes->size() > most) {
+      throw ConvertError({.action = "cannot read",
+                          .file = std::string(kStandard),
+                          .reason = vga::larger_than(most)});
+    }
   } else {
-    bytes = vga::read_file(c.in, largest_file(c.from), error);
-    if (!bytes) throw ConvertError(c.in + ": cannot read: " + error);
+    auto read = vga::read_file(c.in, largest_file(c.from));
+    if (!read) throw ConvertError(read.failure());
+    bytes = std::move(*read);
   }
   const Source source(shown_name(c.in, true), err, warnings);
   const Format from = c.from_given ? c.from : format_of_bytes(c.from, *bytes, source);
@@ -194,7 +200,7 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
   try {
     return write_palette(c.to, palette);
   } catch (const std::runtime_error& e) {
-    throw ConvertError(shown_name(c.out, false) + ": " + e.what());
+    throw ConvertError({.file = shown_name(c.out, false), .reason = e.what()});
   }
 }
 
@@ -204,12 +210,12 @@ void convert(const Conversion& c, std::istream& in, std::ostream& out, std::ostr
   if (c.out == kStandard) {
     out.write(written.data(), std::streamsize(written.size()));
     out.flush();
-    if (!out) throw ConvertError("standard output: cannot write");
+    if (!out) throw ConvertError({.action = "cannot write", .file = "standard output"});
     return;
   }
   std::string error;
   if (!vga::write_file(c.out, written, error)) {
-    throw ConvertError(c.out + ": cannot write: " + error);
+    throw ConvertError({.action = "cannot write", .file = c.out, .reason = error});
   }
 }
 
@@ -245,10 +251,10 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     convert(conversion, in, out, err, warnings);
     return 0;
   } catch (const UsageError& e) {
-    err << vga::refusal_text("tbpconv", vga::printable(e.what), kUsage);
+    err << vga::refusal_text(kProgram, vga::printable(e.what), kUsage);
     return 2;
   } catch (const ConvertError& e) {
-    err << "tbpconv: " << e.what() << '\n';
+    err << vga::report_text(kProgram, e.what());
     return 1;
   }
 }

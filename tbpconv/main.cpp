@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "files/report.h"
 #include "files/printable.h"
 #include "tbpconv/cli.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return tbpconv::run(args, std::cin, std::cout, std::cerr);
   } catch (const std::exception& e) {
-    std::cerr << "tbpconv: " << vga::printable(e.what()) << '\n';
+    std::cerr << vga::report_text("tbpconv", vga::printable(e.what()));
     return 1;
   }
 }

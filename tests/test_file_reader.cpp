@@ -24,9 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string whole(const std::string& path, std::size_t most_bytes) {
-  std::string error;
-  const auto bytes = vga::read_file(path, most_bytes, error);
-  return bytes ? *bytes : "error: " + error;
+  const auto bytes = vga::read_file(path, most_bytes);
+  return bytes ? *bytes : "error: " + bytes.failure().reason;
 }
 
 std::string as_stream(const std::string& path, std::size_t most_bytes) {

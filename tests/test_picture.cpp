@@ -130,21 +130,24 @@ TEST(Picture, ReadsIndexedPicturesAndRefusesWhatCannotBeShown) {
   kit_test::ScratchDir dir;
   for (const ReadCase& c : cases) {
     dir.write("pic", c.bytes);
-    std::string error;
-    const auto picture = vga::read_picture("pic", error);
+    const auto picture = vga::read_picture("pic");
     if (c.pixels.empty()) {
-      EXPECT_FALSE(picture) << c.what;
+      ASSERT_FALSE(picture) << c.what;
+      EXPECT_EQ(picture.failure().file, "pic") << c.what;
+      const std::string& error = picture.failure().reason;
       EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.what;
       continue;
     }
-    ASSERT_TRUE(picture) << c.what << ": " << error;
+    ASSERT_TRUE(picture) << c.what << ": " << picture.failure().reason;
     EXPECT_EQ(picture->width, c.width) << c.what;
     EXPECT_EQ(picture->height, c.height) << c.what;
     EXPECT_EQ(picture->pixels, c.pixels) << c.what;
   }
-  std::string error;
-  EXPECT_FALSE(vga::read_picture("missing.png", error));
-  EXPECT_EQ(error, "No such file or directory");
+  const auto missing = vga::read_picture("missing.png");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.failure(), (vga::Failure{.action = "cannot read",
+                                             .file = "missing.png",
+                                             .reason = "No such file or directory"}));
 }
 
 // A PNG file read back as 8-bit RGB, row after row.

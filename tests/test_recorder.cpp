@@ -139,9 +139,9 @@ TEST(Recording, ARecordingThatCannotBeFinishedLeavesTheOldFile) {
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 2000;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::string error;
-    const auto recorder = vga::Recorder::open("old.gif", error);
-    if (!recorder) return "not opened: " + error;
+    auto opened = vga::Recorder::open("old.gif");
+    if (!opened) return "not opened: " + opened.failure().reason;
+    const auto& recorder = *opened;
     const auto m = std::make_unique<vga::Machine>();
     m->mode = vga::kModeGraphics;
     std::mt19937 random(5);
@@ -149,16 +149,17 @@ TEST(Recording, ARecordingThatCannotBeFinishedLeavesTheOldFile) {
       for (auto& p : m->vram) p = std::uint8_t(random());
       recorder->shown_until(*m, frame * vga::Recorder::kFrame_ns);
     }
-    return recorder->close(error) ? std::string("closed") : error;
+    const auto closed = recorder->close();
+    return closed ? std::string("closed") : closed.failure().reason;
   });
   EXPECT_EQ(told, "File too large");
   EXPECT_EQ(dir.read("old.gif"), "an older recording");
 
   // A recording never closed, as when the run ends by an exception, makes no file.
   {
-    std::string error;
-    const auto recorder = vga::Recorder::open("never.gif", error);
-    ASSERT_TRUE(recorder) << error;
+    const auto opened = vga::Recorder::open("never.gif");
+    ASSERT_TRUE(opened) << opened.failure().reason;
+    const auto& recorder = *opened;
     const auto m = std::make_unique<vga::Machine>();
     m->mode = vga::kModeGraphics;
     recorder->shown_until(*m, 3 * vga::Recorder::kFrame_ns);

@@ -2,7 +2,7 @@
 // keyboard and clock. The program's blocking waits become yields to the browser (Asyncify
 // unwinds the program at kit_wait and rewinds it when the wait is over); frames are put on
 // the canvas from the page's requestAnimationFrame, between two verbs. The page's side is
-// web/canvas_library.js and web/page/.
+// hosts/canvas/canvas_library.js and web/page/.
 #include <emscripten/emscripten.h>
 
 #include <CLI/CLI.hpp>
@@ -18,6 +18,7 @@
 
 #include "entry/entry.h"
 #include "entry/host_kind.h"
+#include "entry/picture_option.h"
 #include "hosts/core/browser_keys.h"
 #include "hosts/core/core.h"
 #include "hosts/core/layout.h"
@@ -229,15 +230,11 @@ class CanvasKind final : public HostKind {
  public:
   CanvasKind() : HostKind(100) {}
 
-  void add_options(CLI::App& app) override {
-    app.add_option("--aspect", aspect_, "4:3 like a VGA monitor (on, the default) or square pixels")
-        ->option_text("on|off")
-        ->check(CLI::IsMember({"on", "off"}));
-  }
+  void add_options(CLI::App& app) override { add_aspect_option(app); }
   bool wanted() const override { return true; }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info, int&) override {
-    const bool aspect = aspect_ == "on";
+  MadeHost make(const ProgramInfo& info) override {
+    const bool aspect = wanted_aspect();
     auto platform = std::make_unique<CanvasPlatform>(aspect);
     CanvasPlatform& canvas = *platform;
     CoreOptions options{info.name, aspect, false, false, kCanvasPacing};
@@ -246,9 +243,6 @@ class CanvasKind final : public HostKind {
     canvas.attach(*host);
     return host;
   }
-
- private:
-  std::string aspect_ = "on";
 };
 
 CanvasKind kind;

@@ -1,10 +1,10 @@
 #include "hosts/core/core.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <span>
 
+#include "files/report.h"
 #include "hosts/core/layout.h"
 #include "hosts/core/window_picture.h"
 #include "record/screenshot.h"
@@ -317,8 +317,8 @@ void InteractiveCore::take_screenshot(const Machine& m) {
     platform_->file_made(path);
     return;
   }
-  std::fprintf(stderr, "%s: cannot save the screenshot%s%s: %s\n", options_.program.c_str(),
-               path.empty() ? "" : " ", path.c_str(), error.c_str());
+  report(options_.program,
+         Failure{.action = "cannot save the screenshot", .file = path, .reason = error});
 }
 
 // What the window shows, as the next frame shows it, at the size it is drawn.
@@ -334,8 +334,8 @@ void InteractiveCore::save_window_picture(const Machine& m) {
     platform_->file_made(path);
     return;
   }
-  std::fprintf(stderr, "%s: cannot save the window's picture%s%s: %s\n", options_.program.c_str(),
-               path.empty() ? "" : " ", path.c_str(), error.c_str());
+  report(options_.program,
+         Failure{.action = "cannot save the window's picture", .file = path, .reason = error});
 }
 
 }  // namespace vga

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/report.h"
+
 namespace vga {
 namespace {
 
@@ -16,8 +18,9 @@ std::unique_ptr<FrameLog> FrameLog::from_environment(const std::string& program)
   if (name == nullptr || *name == '\0') return nullptr;
   std::FILE* file = std::fopen(name, "a");
   if (file == nullptr) {
-    std::fprintf(stderr, "%s: cannot open the frame log '%s': %s\n", program.c_str(), name,
-                 std::strerror(errno));
+    report(program, Failure{.action = "cannot open the frame log",
+                            .file = name,
+                            .reason = std::strerror(errno)});
     return nullptr;
   }
   std::setvbuf(file, nullptr, _IOLBF, 0);  // whole lines, even if the run is killed

@@ -1,10 +1,10 @@
 #include "hosts/headless/headless.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "files/report.h"
+#include "files/failure.h"
 #include "files/file_writer.h"
-#include "files/printable.h"
 #include "machine/machine.h"
 #include "record/screenshot.h"
 
@@ -81,9 +81,10 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
     case ScriptCommand::Kind::End:
       throw ProgramExit{0};
   }
-  std::fprintf(stderr, "%s: %s:%d: cannot write '%s': %s\n", program_.c_str(),
-               printable(script_name_).c_str(), cmd.line, printable(cmd.path).c_str(),
-               error.c_str());
+  // The script's line at fault, and what it could not do there.
+  const Failure unwritten{.action = "cannot write", .file = cmd.path, .reason = error};
+  report(program_,
+         Failure{.file = script_name_, .line = cmd.line, .reason = failure_text(unwritten)});
   throw ProgramExit{1};
 }
 

@@ -1,10 +1,10 @@
 // The headless host as a kind of host: chosen by --headless SCRIPT.
 #include <CLI/CLI.hpp>
-#include <cstdio>
 
 #include "entry/entry.h"
 #include "entry/host_kind.h"
 #include "entry/picture_option.h"
+#include "files/report.h"
 #include "files/file_reader.h"
 #include "files/printable.h"
 #include "hosts/headless/headless.h"
@@ -43,35 +43,37 @@ class HeadlessKind final : public HostKind {
   bool wanted() const override { return !script_name_.empty(); }
   std::string help() const override { return kScriptHelp; }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
-    status = 2;
-    std::string error;
-    const auto text = read_file(script_name_, kLargestScript_bytes, error);
+  MadeHost make(const ProgramInfo& info) override {
+    constexpr ExitStatus kBadScript{2};
+    const auto text = read_file(script_name_, kLargestScript_bytes);
     if (!text) {
-      std::fprintf(stderr, "%s: cannot read script '%s': %s\n", info.name,
-                   printable(script_name_).c_str(), error.c_str());
-      return nullptr;
+      Failure failure = text.failure();
+      failure.action = "cannot read script";
+      report(info.name, failure);
+      return kBadScript;
     }
+    std::string error;
     auto script = parse_script(*text, error);
     if (!script) {
-      std::fprintf(stderr, "%s: %s\n", info.name, printable(script_name_ + ":" + error).c_str());
-      return nullptr;
+      // The parser's words begin with the line: "LINE: what is wrong".
+      report(info.name, printable(script_name_ + ":" + error));
+      return kBadScript;
     }
-    bool failed = false;
-    auto picture = wanted_picture(info.name, failed);
-    if (failed) {
-      status = 1;
-      return nullptr;
+    auto picture = wanted_picture();
+    if (!picture) {
+      report(info.name, picture.failure());
+      return ExitStatus{1};
     }
     for (const ScriptCommand& cmd : script->commands) {
-      if (cmd.kind == ScriptCommand::Kind::Picture && !picture) {
-        std::fprintf(stderr, "%s: %s:%d: picture needs --picture FILE\n", info.name,
-                     printable(script_name_).c_str(), cmd.line);
-        return nullptr;
+      if (cmd.kind == ScriptCommand::Kind::Picture && !*picture) {
+        report(info.name, Failure{.file = script_name_,
+                                  .line = cmd.line,
+                                  .reason = "picture needs --picture FILE"});
+        return kBadScript;
       }
     }
     return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_,
-                                          std::move(picture));
+                                          std::move(*picture));
   }
 
  private:

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "files/report.h"
+
 namespace vga {
 namespace {
 
@@ -39,8 +41,8 @@ std::unique_ptr<PictureWindow> PictureWindow::open(std::shared_ptr<const Picture
   std::string title = program + ": " + std::filesystem::path(picture->name).filename().string();
   SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE);
   if (!window) {
-    std::fprintf(stderr, "%s: cannot open the picture's window: %s\n", program.c_str(),
-                 SDL_GetError());
+    report(program,
+           Failure{.action = "cannot open the picture's window", .reason = SDL_GetError()});
     return nullptr;
   }
   std::unique_ptr<PictureWindow> opened(

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string_view>
 #include <thread>
 
+#include "files/report.h"
 #include "hosts/core/core.h"
 #include "hosts/core/layout.h"
 #include "hosts/core/pc_keys.h"
@@ -113,8 +113,9 @@ class WindowPlatform final : public Platform {
       const int shares = options_.picture ? 2 : 1;
       const int fitting = fitting_scale(usable.w / shares, usable.h, shown_h());
       if (scale > fitting) {
-        std::fprintf(stderr, "%s: --scale %d does not fit the desktop (%d x %d); using %d\n",
-                     options_.title.c_str(), scale, usable.w, usable.h, fitting);
+        report(options_.title, "--scale " + std::to_string(scale) + " does not fit the desktop (" +
+                                   std::to_string(usable.w) + " x " + std::to_string(usable.h) +
+                                   "); using " + std::to_string(fitting));
       }
       scale = scale <= 0 ? fitting : std::min(scale, fitting);
     } else if (scale <= 0) {
@@ -187,7 +188,7 @@ class WindowPlatform final : public Platform {
   int shown_h() const { return shown_height(options_.aspect); }
 
   bool fail(const char* what) {
-    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    report(options_.title, Failure{.action = what, .reason = SDL_GetError()});
     close_screen();
     return false;
   }

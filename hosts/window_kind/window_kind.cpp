@@ -3,8 +3,6 @@
 #include <dlfcn.h>
 
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,7 +10,9 @@
 
 #include "entry/entry.h"
 #include "entry/host_kind.h"
+#include "entry/options_text.h"
 #include "entry/picture_option.h"
+#include "files/report.h"
 #include "hosts/window_kind/window_module.h"
 #include "machine/machine.h"
 
@@ -53,25 +53,9 @@ class WindowKind final : public HostKind {
                    "open the window at N times 320 x 240 (N times 320 x 200 with\n"
                    "--aspect off)")
         ->option_text("N")
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-              int n = 0;
-              const auto* end = value.data() + value.size();
-              const auto result = std::from_chars(value.data(), end, n);
-              return result.ec == std::errc() && result.ptr == end && n >= 1 && n <= 16
-                         ? std::string()
-                         : std::string("takes a whole number 1..16");
-            },
-            ""));
+        ->check(worded(CLI::Range(1, 16), "takes a whole number 1..16"));
     app.add_flag("--fullscreen", options_.fullscreen, "start full screen (Alt+Enter toggles it)");
-    app.add_option("--aspect", aspect_, "4:3 like a VGA monitor (on, the default) or square pixels")
-        ->option_text("on|off")
-        ->check(CLI::Validator(
-            [](const std::string& value) {
-              return value == "on" || value == "off" ? std::string()
-                                                     : std::string("takes on or off");
-            },
-            ""));
+    add_aspect_option(app);
     add_picture_option(app);
     app.add_flag("--crt", options_.crt,
                  "as a VGA monitor showed it: scanlines, glow, a curve (Ctrl+F12\n"
@@ -88,35 +72,32 @@ class WindowKind final : public HostKind {
            "Closing the window ends the program, as the break keys did.\n";
   }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info, int& status) override {
+  MadeHost make(const ProgramInfo& info) override {
     options_.title = info.name;
-    options_.aspect = aspect_ == "on";
-    bool failed = false;
-    options_.picture = wanted_picture(info.name, failed);
-    if (failed) {
-      status = 1;
-      return nullptr;
+    options_.aspect = wanted_aspect();
+    auto picture = wanted_picture();
+    if (!picture) {
+      report(info.name, picture.failure());
+      return ExitStatus{1};
     }
+    options_.picture = std::move(*picture);
+    // Neither failure has a file to name: the reason goes in brackets, before what to try.
     std::string error;
     const WindowModule* module = load_window_module(error);
     if (module == nullptr) {
-      status = 1;
-      std::fprintf(stderr, "%s: cannot load the window host (%s); try --headless SCRIPT\n",
-                   info.name, error.c_str());
-      return nullptr;
+      report(info.name, "cannot load the window host (" + error + "); try --headless SCRIPT");
+      return ExitStatus{1};
     }
     auto host = module->make_host(options_, machine(), error);
     if (!host) {
-      status = 1;
-      std::fprintf(stderr, "%s: no display available (%s); try --headless SCRIPT\n", info.name,
-                   error.c_str());
+      report(info.name, "no display available (" + error + "); try --headless SCRIPT");
+      return ExitStatus{1};
     }
     return host;
   }
 
  private:
   WindowOptions options_;
-  std::string aspect_ = "on";
 };
 
 WindowKind kind;
