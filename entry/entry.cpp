@@ -12,8 +12,8 @@
 
 #include "entry/host_kind.h"
 #include "entry/options_text.h"
-#include "files/report.h"
 #include "files/printable.h"
+#include "files/report.h"
 #include "machine/machine.h"
 #include "record/recorder.h"
 
@@ -36,6 +36,9 @@ void end_on_signals() {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     sigaction(signal_number, &action, nullptr);
   }
+  // A reader that goes away (`| head -c1`) makes a write fail with EPIPE, told in words like
+  // any failed write; the run still ends through its own end, its recording closed.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 // Stands between the services and the host, so that a signal is acted on at the next verb

@@ -28,8 +28,10 @@ std::string_view data_chunk(std::string_view bytes, const Source& source) {
   if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "PAL ") {
     source.fail("not a RIFF palette (it does not begin with \"RIFF\" and \"PAL \")");
   }
-  // The RIFF size counts from "PAL "; a file cut short keeps what it has.
-  const std::size_t end = std::min<std::size_t>(bytes.size(), 8 + little_endian(bytes, 4, 4));
+  // The RIFF size counts from "PAL "; a file cut short keeps what it has. The sum is taken in
+  // the width of a size, as a size field near 4 GiB would wrap in 32 bits.
+  const std::size_t end =
+      std::min<std::size_t>(bytes.size(), std::size_t{8} + little_endian(bytes, 4, 4));
   std::size_t at = 12;
   while (at + kChunkHead <= end) {
     const std::string_view id = bytes.substr(at, 4);

@@ -170,8 +170,15 @@ Result<void> Recorder::close() {
     return failure();
   }
   write_pending();
+  // A run that never showed a frame (it ended before its graphics mode, on a missing file)
+  // recorded nothing: the file the name had stays as it was.
+  const bool shown = have_written_;
   bool ok = EGifCloseFile(gif_->file, &gif_->error) != GIF_ERROR && !gif_->failed;
   gif_->file = nullptr;
+  if (ok && !shown) {
+    gif_->out.reset();
+    return {};
+  }
   // A write that failed is told by the commit in the system's words; giflib only knows that
   // it failed.
   std::string error;

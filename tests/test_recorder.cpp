@@ -167,4 +167,27 @@ TEST(Recording, ARecordingThatCannotBeFinishedLeavesTheOldFile) {
   EXPECT_EQ(files_in(dir), (std::set<std::string>{"bad.txt", "old.gif"}));
 }
 
+// A run that fails before it shows anything, and one whose reader goes away, harm nothing.
+TEST(Recording, ARunThatShowsNothingOrLosesItsReaderHarmsNothing) {
+  kit_test::ScratchDir dir;
+  dir.write("old.gif", "an older recording");
+  // More than a pipe holds: a write is still to come when the reader has gone.
+  dir.write("s.txt", "wait 100\ndump /dev/stdout\ndump /dev/stdout\ndump /dev/stdout\nwait 100\n");
+  const std::string wavedrop = std::string(KIT_BINARY_DIR) + "/bin/wavedrop --headless s.txt ";
+  const int missing = std::system((wavedrop + "--record old.gif missing 2>/dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(missing), 1);
+  EXPECT_EQ(dir.read("old.gif"), "an older recording");
+
+  const std::string cut = "set -o pipefail; " + wavedrop + "--record piped.gif " + KIT_SOURCE_DIR +
+                          "/palettes/rainbow.tbp 2>told.txt | head -c1 >/dev/null";
+  const int raw = std::system(("bash -c '" + cut + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);  // a failed write, not death by SIGPIPE (141)
+  EXPECT_NE(dir.read("told.txt").find("Broken pipe"), std::string::npos) << dir.read("told.txt");
+  const std::string gif = dir.read("piped.gif");
+  ASSERT_GT(gif.size(), 100u);
+  EXPECT_EQ(gif.back(), ';');
+  EXPECT_EQ(files_in(dir), (std::set<std::string>{"old.gif", "piped.gif", "s.txt", "told.txt"}));
+}
+
 }  // namespace

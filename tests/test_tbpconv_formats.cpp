@@ -241,6 +241,9 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
   const std::string riff_with_a_chunk_first =
       "RIFF" + le(4 + 10 + 8 + 12, 4) + "PAL " + "note" + le(1, 4) + "x" + '\0' + "data" +
       le(12, 4) + le(0x300, 2) + le(2, 2) + "\xff\x00\x00\x00"s + "\x00\x00\xff\x04"s;
+  // A size field near 4 GiB claims more than the file has: the file is read as far as it goes.
+  std::string riff_of_huge_size = riff_of(two);
+  riff_of_huge_size.replace(4, 4, "\xf8\xff\xff\xff"s);
   const std::string three_hundred_gpl = gimp_of(three_hundred(), "Big", false);
   const std::vector<Case> cases = {
       {"JASC with an alpha column, said once",
@@ -254,6 +257,14 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
       {"RIFF with another chunk of odd size before the data",
        "in.pal",
        riff_with_a_chunk_first,
+       {},
+       "out.hex",
+       0,
+       hex_of(two),
+       ""},
+      {"RIFF whose size field is near 4 GiB",
+       "in.pal",
+       riff_of_huge_size,
        {},
        "out.hex",
        0,

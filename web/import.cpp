@@ -56,7 +56,8 @@ EMSCRIPTEN_KEEPALIVE int kit_import(const char* folder, const char* name, const 
   Import result;
   result.status = 1;
   if (::chdir(folder) == 0) {
-    const std::vector<std::string> args{"--to", "tbp", name, target};
+    // After "--" the names are names, whatever they begin with ("-dark.gpl", "-V").
+    const std::vector<std::string> args{"--to", "tbp", "--", name, target};
     result.status = tbpconv::run(args, in, out, err, warnings);
     if (have_previous) static_cast<void>(::chdir(previous));
   } else {

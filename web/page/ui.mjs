@@ -8,11 +8,13 @@ export const canvas = $('screen');
 const logBox = $('log');
 const context = canvas.getContext('2d', { alpha: false });
 
-export const PROGRAMS = {
+// Without a prototype: a name from the address such as "constructor" or "__proto__" is not a
+// program.
+export const PROGRAMS = Object.assign(Object.create(null), {
   tintbench: { palette: false },
   driftwalk: { palette: true },
   wavedrop: { palette: true },
-};
+});
 
 // What the tests and the curious can look at (window.kitPage).
 export const page = {

@@ -131,6 +131,12 @@ describe('the page', () => {
     await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
     await keep(page, 'tintbench.png');
     assert.deepEqual(page.errors, []);
+    // What every object has is no program.
+    for (const name of ['constructor', '__proto__', 'toString']) {
+      await page.goto(base + '?run=' + name);
+      await until(page, () => kitPage.state === 'choosing');
+      assert.equal(await page.evaluate(() => kitPage.program), null, name);
+    }
     await page.browserContext().close();
   });
 
@@ -267,6 +273,10 @@ describe('the page', () => {
     await until(page, () => kitPage.module.FS.readdir('/files').includes('two.tbp'));
     const two = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/two.tbp')]);
     assert.deepEqual([two[0], two[256], two[512], two[1], two[257], two[513]], [63, 0, 0, 0, 0, 63]);
+    // A name that looks like an option is still a name.
+    writeFileSync(join(work, '-dark.gpl'), gpl);
+    await input.uploadFile(join(work, '-dark.gpl'));
+    await until(page, () => kitPage.module.FS.readdir('/files').includes('-dark.tbp'));
 
     // A picture and a file too long for a palette: tbpconv's words, and the folder as it was.
     const before = await page.evaluate(() => kitPage.module.FS.readdir('/files').sort().join());
