@@ -135,6 +135,7 @@ std::optional<int> parse_options(const ProgramInfo& info, int argc, char** argv,
             return is_gif_name(value) ? std::string() : std::string("takes a name ending in .gif");
           },
           ""));
+  if (const auto misused = misused_option(app, host_args)) return refuse(info, *misused);
   std::vector<std::string> reversed(host_args.rbegin(), host_args.rend());  // as CLI11 takes them
   try {
     app.parse(reversed);

@@ -2,6 +2,9 @@
 // The option list of a --help, made from the named options as they are declared to CLI11: one
 // line an option, its name and value, then its description, each line of it in the column.
 #include <CLI/CLI.hpp>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +54,30 @@ inline std::string refusal_text(std::string_view program, std::string_view what,
                                 std::string_view usage_line) {
   return report_text(program, what) + std::string(usage_line) + "\nTry '" + std::string(program) +
          " --help'.\n";
+}
+
+// What CLI11 would refuse in words that mislead ("needs a value" for an option given twice,
+// "Could not convert" for a flag given a value), told plainly; nothing when the options are
+// used as they are declared. What follows "--" is left alone.
+inline std::optional<std::string> misused_option(const CLI::App& app,
+                                                 std::span<const std::string> args) {
+  std::map<const CLI::Option*, int> given;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr) continue;
+    const bool takes_value = option->get_expected_max() > 0;
+    if (!takes_value && equals != std::string::npos) {
+      return "option '" + name + "' takes no value";
+    }
+    if (takes_value && option->get_expected_max() == 1 && ++given[option] == 2) {
+      return "option '" + name + "' is given twice; give it once";
+    }
+  }
+  return std::nullopt;
 }
 
 // What is wrong, from CLI11's refusal: a value missing, or one that an option's check refused

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "entry/options_text.h"
-#include "files/report.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "files/printable.h"
+#include "files/report.h"
 #include "formats/formats.h"
 
 namespace tbpconv {
@@ -114,6 +114,7 @@ Options parse(std::span<const std::string> args) {
   CLI::App app;
   Options options;
   declare(app, options);
+  if (const auto misused = vga::misused_option(app, args)) throw UsageError{*misused};
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
   try {
     app.parse(reversed);
@@ -126,6 +127,8 @@ Options parse(std::span<const std::string> args) {
       only_files = true;
     } else if (!only_files && extra.size() > 1 && extra.front() == '-') {
       throw UsageError{"unknown option '" + extra + "'"};
+    } else if (extra.empty()) {
+      throw UsageError{"an empty name is no file; give a name, or - for standard input or output"};
     } else {
       options.files.push_back(extra);
     }

@@ -59,6 +59,7 @@ std::vector<Case> cases() {
     for (const char* version : {"--version", "-V"}) table.push_back({p, version, 0, "", p + " 0."});
     table.push_back({p, "--bogus", 2, "unknown option '--bogus'", ""});
     table.push_back({p, "-x", 2, "unknown option '-x'", ""});
+    table.push_back({p, "--help=x", 2, "option '--help' takes no value", ""});
   }
   for (const std::string& p : kHosted) {
     const std::string own = palette_for(p);
@@ -68,6 +69,10 @@ std::vector<Case> cases() {
     table.push_back({p, "--headless s.txt --record=r.gif" + own, 0, "", ""});
     table.push_back({p, "--headless s.txt --record R.GIF" + own, 0, "", ""});
     table.push_back({p, "--headless", 2, "option '--headless' needs a value", ""});
+    table.push_back({p, "--headless s.txt --headless=s.txt" + own, 2,
+                     "option '--headless' is given twice; give it once", ""});
+    table.push_back({p, "--headless s.txt --record a.gif --record b.gif" + own, 2,
+                     "option '--record' is given twice; give it once", ""});
     table.push_back({p, "--headless s.txt --record r.png" + own, 2,
                      "option '--record' takes a name ending in .gif", ""});
     table.push_back({p, "--headless s.txt" + own + " extra", 2, "unexpected argument 'extra'", ""});
@@ -88,6 +93,11 @@ std::vector<Case> cases() {
   table.push_back({"tbpconv", "--to=gpl in.hex out.x", 0, "", ""});
   table.push_back({"tbpconv", "in.hex out.x --to gpl", 0, "", ""});
   table.push_back({"tbpconv", "--from", 2, "option '--from' needs a value", ""});
+  table.push_back({"tbpconv", "--to gpl --to hex in.hex out.x", 2,
+                   "option '--to' is given twice; give it once", ""});
+  // After "--" a name, not the option given again.
+  table.push_back({"tbpconv", "--to gpl -- --to out.x", 2,
+                   "cannot tell the format of --to from its name; give --from FMT", ""});
   table.push_back(
       {"tbpconv", "--to=bmp in.hex out.x", 2, "option '--to' takes a format: " + formats, ""});
   table.push_back({"tbpconv", "--first 0 in.hex out.hex", 2,
@@ -95,6 +105,8 @@ std::vector<Case> cases() {
   table.push_back({"tbpconv", "in.hex out.hex --first", 2, "option '--first' needs a value", ""});
   table.push_back({"tbpconv", "in.hex out.hex extra", 2, "unexpected argument 'extra'", ""});
   table.push_back({"tbpconv", "in.hex", 2, "give one input and one output file", ""});
+  table.push_back({"tbpconv", "in.hex ''", 2,
+                   "an empty name is no file; give a name, or - for standard input or output", ""});
   return table;
 }
 
