@@ -113,7 +113,8 @@ void Load_From_File() {
   char filename[kNameBuffer];
   Prompt_For_Name("\n Load file: ", filename);
   std::string reason;
-  const vga::ReadStream fptr = vga::open_read_stream(filename, vga::kAnySize, reason);
+  const vga::ReadStream fptr =
+      vga::open_read_stream(Where_To_Load(filename), vga::kAnySize, reason);
   if (!fptr) {
     Tell_Failure("load", filename, reason);
     return;
@@ -146,6 +147,7 @@ void Help_Me() {
 }
 
 void Quit_Now() {
+  Farewell_Begins();
   Background("scr03.dat", 1);
   Wait_For_Button();  // its click ends the program: there is no panel left for it to act on
   Set_Mode(3);

@@ -26,6 +26,7 @@ int first_table = 0;
 int tables_kept = 0;
 int table_now = 0;  // 0 is the oldest state kept
 bool press_open = false;
+bool farewell = false;
 
 Table File_Table;  // the table as last loaded or saved, or as it was at start-up
 char file_name[16] = "";
@@ -84,6 +85,7 @@ void Start_History() {
   tables_kept = 1;
   table_now = 0;
   press_open = false;
+  farewell = false;
   Read_Table(Tables[0]);
   std::memcpy(File_Table, Tables[0], sizeof(Table));
   file_name[0] = '\0';
@@ -126,6 +128,19 @@ void Check_History_Keys() {
   } else if (key == kRedo_Key) {
     Redo_Step();
   }
+}
+
+void Farewell_Begins() {
+  farewell = true;
+}
+
+bool Unsaved_Table(RGB_color (&table)[256]) {
+  if (press_open && !farewell) {
+    Read_Table(table);
+  } else {
+    std::memcpy(table, Table_At(table_now), sizeof(Table));
+  }
+  return !Same_Table(table, File_Table);
 }
 
 void Palette_File_Is(const char* filename) {

@@ -17,7 +17,7 @@ const vga::ProgramInfo& program_info() {
       "  any button on a panel button   run it; held down, it repeats\n"
       "  Ctrl+Z, Ctrl+Y                 undo, redo a change of the colours (a press is a step)\n"
       "  QUIT on the panel              the farewell screen; a click there ends the editor\n",
-      &tintbench::main,
+      &tintbench::Main_Keeping_Work,
       0};
   return kInfo;
 }

@@ -88,5 +88,16 @@ void Track_Press(std::int16_t mbuttons);  // every pass: a step ends when all bu
 void End_Step();                          // what the table became since the last step, if anything
 void Check_History_Keys();                // once a pass: Ctrl+Z undoes, Ctrl+Y redoes
 void Palette_File_Is(const char* filename);  // the file just loaded or saved holds the table
+void Farewell_Begins();  // what the farewell screen does to the table is no change of the user's
+// The table as the user left it, when it is not the one last loaded or saved (or the one the
+// run began with): the last step's, with what a press still held has changed.
+bool Unsaved_Table(RGB_color (&table)[256]);
+
+// Unsaved work is kept when a run a person drives ends, however it ends, and the next run says
+// where: the editor's main as the entry runs it.
+int Main_Keeping_Work(int argc, char** argv);
+// The name LOAD takes for the kept work; where LOAD finds a name it is given.
+inline constexpr const char* kKept_Name = "unsaved.tbp";
+std::string Where_To_Load(const char* filename);
 
 }  // namespace tintbench

@@ -67,6 +67,7 @@ class InterruptGuard final : public Host {
     host_->mode_set(m);
   }
   std::int64_t clock_seconds(const Machine& m) override { return host_->clock_seconds(m); }
+  bool interactive() const override { return host_->interactive(); }
 
  private:
   static void check() {

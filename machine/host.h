@@ -26,6 +26,9 @@ class Host {
   // The video mode was set (the frame buffer and colour table were reset with it).
   virtual void mode_set(Machine& m) = 0;
   virtual std::int64_t clock_seconds(const Machine& m) = 0;
+  // Whether a person is at the machine (a window, a page) rather than a script: what a run
+  // should keep for them when it ends unasked is kept only then.
+  virtual bool interactive() const { return false; }
 };
 
 // The machine with no one at it: delays only move program time, no input ever comes (a key

@@ -146,6 +146,18 @@ std::string find_data_file(const char* name) {
   return name;
 }
 
+bool interactive_run() {
+  return machine().host->interactive();
+}
+
+std::string state_folder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/tintbench";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/tintbench";
+  return {};
+}
+
 std::string find_palette(const std::string& name) {
   std::error_code ec;
   if (std::filesystem::exists(name, ec) || name.find('/') != std::string::npos) return name;

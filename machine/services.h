@@ -35,6 +35,13 @@ int take_key_if_waiting();
 // host and costs nothing; cut to 63 bytes (kCaptionBytes in machine/machine.h).
 void set_caption(std::string_view title);
 
+// Whether a person drives the run (a window, a page), not a script. Calls no host.
+bool interactive_run();
+
+// The folder where the kit keeps what a user's runs leave for later: $XDG_STATE_HOME/tintbench,
+// else ~/.local/state/tintbench; empty when neither can be named. It may not exist yet.
+std::string state_folder();
+
 // Console text over the graphics screen: 40 x 25 cells, entry 7 on entry 0.
 inline constexpr int kConsoleColumns = 40;
 inline constexpr int kConsoleRows = 25;

@@ -84,6 +84,32 @@ TEST_F(EditorFiles, LoadThenSaveWritesThePlanarPaletteWithWhite255AndTheUsersEnt
   EXPECT_TRUE(same(entry(dump("saved"), 255), {63, 63, 63}));
 }
 
+// The work an earlier run kept is LOADed by its short name from any folder; a file of that
+// name in the folder is that file.
+TEST_F(EditorFiles, KeptWorkLoadsByItsNameUnlessTheFolderHasOne) {
+  const std::filesystem::path state = dir_.path() / "state";
+  std::filesystem::create_directories(state / "tintbench");
+  const std::string kept = kit_test::planar_palette(known);
+  dir_.write("state/tintbench/unsaved.tbp", kept);
+  const char* saved_state = std::getenv("XDG_STATE_HOME");
+  const std::string saved_value = saved_state ? saved_state : "";
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  ScriptBuilder s = editor_script();
+  hold(s, kLoadX, kRowY);
+  type(s, tintbench::kKept_Name).dump("kept");
+  ASSERT_EQ(run(s), 0);
+  for (int i = 0; i < 255; ++i) EXPECT_TRUE(same(entry(dump("kept"), i), known(i))) << i;
+
+  dir_.write("unsaved.tbp", kit_test::planar_palette([](int) { return RGB_color{1, 2, 3}; }));
+  ASSERT_EQ(run(s), 0);
+  for (int i = 0; i < 255; ++i) EXPECT_TRUE(same(entry(dump("kept"), i), {1, 2, 3})) << i;
+  if (saved_state) {
+    ::setenv("XDG_STATE_HOME", saved_value.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+}
+
 TEST_F(EditorFiles, ExtensionIsAddedOnlyToAFileNameWithoutDot) {
   std::filesystem::create_directory(dir_.path() / "sub");
   std::filesystem::create_directory(dir_.path() / "s.d");

@@ -180,6 +180,15 @@ fi
 "$probe" close "$window"
 expect_exit "closed while +1 is held" 2
 xdotool mouseup 1
+# The change was never saved: it is kept for the user, and said where.
+kept=$work/state/tintbench/unsaved.tbp
+if [[ -f $kept && $(stat -c %s "$kept") -eq 768 ]] && ! cmp -s "$kept" "$saved" &&
+  grep -qF "tintbench: your unsaved colours are kept in $kept; LOAD unsaved.tbp" "$work/tintbench.log"; then
+  ok "the unsaved change is kept in the state folder and told"
+else
+  fail "no unsaved work kept in $kept: $(cat "$work/tintbench.log")"
+fi
+cp "$kept" "$work/kept-first.tbp" 2>/dev/null
 
 # ---- Closing the window at a file prompt writes nothing.
 before=$(ls -A "$run_dir" | xargs)
@@ -194,6 +203,28 @@ if start tintbench; then
       fail "closing at the prompt left $(ls -A "$run_dir" | xargs), expected $before"
   fi
   stop
+  if grep -qF "the unsaved colours of an earlier run are kept in $kept" "$work/tintbench.log"; then
+    ok "the next run says where the kept work is"
+  else
+    fail "the next run did not tell of the kept work: $(cat "$work/tintbench.log")"
+  fi
+  cmp -s "$kept" "$work/kept-first.tbp" || fail "a run that changed nothing replaced the kept work"
+fi
+
+# ---- A change ended by SIGTERM is kept too.
+if start tintbench; then
+  point_at 300 10
+  expect_shows "the panel is up for the signal" "$work/reference/panel.png" 300 10
+  click "${green_a[@]}"
+  click "${plus_one_a[@]}"
+  sleep 0.5
+  kill -TERM "$program_pid"
+  expect_exit "ended by SIGTERM" 2 143
+  if cmp -s "$kept" "$work/kept-first.tbp"; then
+    fail "the change ended by SIGTERM was not kept"
+  else
+    ok "the change ended by SIGTERM is kept"
+  fi
 fi
 
 # ---- Closing the window on the farewell screen.

@@ -69,7 +69,8 @@ start() {
   local name=$1
   shift
   program_name=$name
-  (cd "$run_dir" && exec "$bin/$name" "$@") >"$work/$name.log" 2>&1 &
+  # What a run keeps for the user goes to a folder of the test's, never the user's own.
+  (cd "$run_dir" && XDG_STATE_HOME=$work/state exec "$bin/$name" "$@") >"$work/$name.log" 2>&1 &
   program_pid=$!
   window=
   local _

@@ -105,6 +105,7 @@ class InteractiveCore final : public Host {
   void wait_for_key(Machine& m) override;
   void mode_set(Machine& m) override;
   std::int64_t clock_seconds(const Machine& m) override;
+  bool interactive() const override { return true; }
 
   // ---- What the platform tells, between two verbs or during a wait.
   void pointer_at(int window_x, int window_y);

@@ -2,7 +2,7 @@
 // address names on the canvas host (or shows the chooser) and tells how it ended.
 import { listenForFiles } from './import.mjs';
 import { listenToInput } from './input.mjs';
-import { openFolder, settled, sync } from './storage.mjs';
+import { FOLDER, openFolder, settled, sync } from './storage.mjs';
 import {
   $, download, fitCanvas, focusScreen, listenToControls, log, page, params, pointerShown,
   PROGRAMS, putFrame, refreshPalettes, screenMode, showListing, squarePixels, trouble,
@@ -104,7 +104,12 @@ function boot() {
     thisProgram: wanted || 'tintbench',
     print: (text) => log(text),
     printErr: (text) => log(text, true),
-    preRun: [(M) => openFolder(M, (text) => log(text, true))],
+    preRun: [(M) => {
+      // Unsaved work a program keeps when it is stopped goes to a hidden folder of the
+      // page's own folder, which the browser keeps.
+      M.ENV.XDG_STATE_HOME = FOLDER + '/.state';
+      openFolder(M, (text) => log(text, true));
+    }],
     onExit: (status) => ended(status),
     onAbort: (what) => {
       if (page.state === 'loading') return; // the start's own failure says it below
