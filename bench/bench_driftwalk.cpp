@@ -15,15 +15,15 @@ namespace {
 // The walk's loop as the program runs it, with the window host's key test in every pass.
 void BM_DriftwalkWithKeyTest(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);  // no window is opened in text mode anyway
-  std::string error;
-  const auto host = vga::make_window_host({"bench", 0, false, true, false, nullptr}, vga::machine(), error);
+  const auto host =
+      vga::make_window_host({"bench", 0, false, true, false, nullptr}, vga::machine());
   if (!host) {
-    state.SkipWithError(error.c_str());
+    state.SkipWithError(host.failure().reason.c_str());
     return;
   }
   auto& m = vga::machine();
   m.reset();
-  m.host = host.get();
+  m.host = host->get();
   std::int64_t steps = 0;
   for (auto _ : state) {
     for (int i = 0; i < 4096; ++i) {

@@ -13,8 +13,7 @@ namespace {
 // holds the mouse still (idle: the loop only polls) or on a step button (a command every pass).
 void run_editor(benchmark::State& state, const char* mouse_line) {
   const std::string text = std::string(mouse_line) + "\nwait 10000\n";
-  std::string error;
-  const auto script = vga::parse_script(text, error);
+  const auto script = vga::parse_script(text);
   double program_seconds = 0;
   for (auto _ : state) {
     vga::HeadlessHost host(*script, "tintbench", "bench");

@@ -112,20 +112,21 @@ void Save_To_File() {
 void Load_From_File() {
   char filename[kNameBuffer];
   Prompt_For_Name("\n Load file: ", filename);
-  std::string reason;
-  const vga::ReadStream fptr =
-      vga::open_read_stream(Where_To_Load(filename), vga::kAnySize, reason);
-  if (!fptr) {
-    Tell_Failure("load", filename, reason);
+  const vga::Result<vga::ReadStream> stream =
+      vga::open_read_stream(Where_To_Load(filename), vga::kAnySize);
+  if (!stream) {
+    Tell_Failure("load", filename, stream.failure().reason);
     return;
   }
+  std::FILE* const fptr = stream->get();
+  std::string reason;
   // The load steps' read; what it brings decides whether the file is the kit's own.
   std::uint8_t bytes[768];
-  const std::size_t got = std::fread(bytes, 1, sizeof bytes, fptr.get());
-  if (std::ferror(fptr.get())) reason = std::strerror(errno);
+  const std::size_t got = std::fread(bytes, 1, sizeof bytes, fptr);
+  if (std::ferror(fptr)) reason = std::strerror(errno);
   bool loaded = reason.empty();
   if (loaded && Is_Other_Palette(bytes, got)) {
-    loaded = Load_Other_Palette(bytes, got, fptr.get(), filename, reason);
+    loaded = Load_Other_Palette(bytes, got, fptr, filename, reason);
   } else if (loaded) {
     Load_From_Bytes(bytes, got);
   }

@@ -37,14 +37,14 @@ void Keep_Unsaved_Work() {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (std::filesystem::create_directories(folder, ignored)) ::chmod(folder.c_str(), 0700);
   const auto bytes = vga::to_planar(std::span<const RGB_color, 256>(table));
-  std::string reason;
-  if (vga::write_file(path, bytes, reason)) {
+  const vga::Result<void> written = vga::write_file(path, bytes);
+  if (written) {
     vga::report("tintbench", "your unsaved colours are kept in " + path + "; LOAD " + kKept_Name +
                                  " brings them back");
   } else {
     vga::report("tintbench", vga::Failure{.action = "cannot keep your unsaved colours in",
                                           .file = path,
-                                          .reason = reason});
+                                          .reason = written.failure().reason});
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include "editor/tintbench.h"
 #include "files/file_reader.h"
-#include "files/printable.h"
+#include "files/report.h"
 #include "machine/services.h"
 #include "machine/vga.h"
 
@@ -38,8 +38,8 @@ void Tell_Once(const std::string& path, const std::string& reason, const std::st
   if (!reason.empty()) {
     vga::tell_cannot_open("tintbench", path, reason);
   } else {
-    std::fprintf(stderr, "tintbench: damaged picture '%s': %s\n", vga::printable(path).c_str(),
-                 damage.c_str());
+    vga::report("tintbench",
+                vga::Failure{.action = "damaged picture", .file = path, .reason = damage});
   }
 }
 
@@ -105,13 +105,14 @@ void Decode(std::FILE* fptr, const Window& window) {
 
 void Background(const char* filename, std::int16_t Pal_Switch) {
   const std::string path = vga::find_data_file(filename);
-  std::string reason;
   // Any size: Read_Frame tells a file no picture of the screen can be before the pixels.
-  const vga::ReadStream fptr = vga::open_read_stream(path, vga::kAnySize, reason);
+  const vga::Result<vga::ReadStream> stream = vga::open_read_stream(path, vga::kAnySize);
+  const std::string reason = stream ? std::string() : stream.failure().reason;
+  std::FILE* const fptr = stream ? stream->get() : nullptr;
   Window window{};
   std::uint8_t palette[768];
   std::string damage;
-  const bool whole = fptr && Read_Frame(fptr.get(), window, palette, damage);
+  const bool whole = fptr && Read_Frame(fptr, window, palette, damage);
   if (!fptr || !damage.empty()) Tell_Once(path, reason, damage);
   if (!whole) {
     Fix_White();
@@ -120,8 +121,8 @@ void Background(const char* filename, std::int16_t Pal_Switch) {
   for (std::uint8_t& channel : palette) channel = std::uint8_t(channel / 4);
   if (Pal_Switch == 0) SetBlockPal(0, palette, 255);
   Fix_White();
-  std::fseek(fptr.get(), kHeaderBytes, SEEK_SET);
-  Decode(fptr.get(), window);
+  std::fseek(fptr, kHeaderBytes, SEEK_SET);
+  Decode(fptr, window);
 }
 
 }  // namespace tintbench

@@ -34,32 +34,35 @@ std::string refusal(const struct stat& status, std::size_t most_bytes) {
   return {};
 }
 
-// A regular file opened for reading, or -1. The name is looked at before the open, so that a
-// device is never opened at all, and the open file after it, as that is what will be read.
-int open_regular(const std::string& path, std::size_t most_bytes, std::string& error) {
+// Why the system refused, in its own words.
+Failure system_refusal(int errno_value) {
+  return Failure{.reason = std::strerror(errno_value)};
+}
+
+// A regular file opened for reading, or why not. The name is looked at before the open, so
+// that a device is never opened at all, and the open file after it, as that is what will be
+// read. The failures here give the reason alone: the caller names the file.
+Result<int> open_regular(const std::string& path, std::size_t most_bytes) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    error = std::strerror(errno);
-    return -1;
+  if (::stat(path.c_str(), &status) != 0) return system_refusal(errno);
+  if (std::string reason = refusal(status, most_bytes); !reason.empty()) {
+    return Failure{.reason = std::move(reason)};
   }
-  if (error = refusal(status, most_bytes); !error.empty()) return -1;
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
-    error = std::strerror(errno);
-    return -1;
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return system_refusal(errno);
+  if (std::string reason = refusal(status, most_bytes); !reason.empty()) {
+    return Failure{.reason = std::move(reason)};
   }
-  if (error = refusal(status, most_bytes); !error.empty()) return -1;
   // Reading a regular file never waits; the flag goes so that stdio reads as it always does.
   const int flags = ::fcntl(file.get(), F_GETFL);
   if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error = std::strerror(errno);
-    return -1;
+    return system_refusal(errno);
   }
   return file.release();
 }
 
 // To the end, and nothing past `most_bytes`. EINTR is a failure like any other.
-std::optional<std::string> read_to_end(int fd, std::size_t most_bytes, std::string& error) {
+Result<std::string> read_to_end(int fd, std::size_t most_bytes) {
   std::string bytes;
   char buffer[65536];
   for (;;) {
@@ -67,30 +70,23 @@ std::optional<std::string> read_to_end(int fd, std::size_t most_bytes, std::stri
     // One byte more than there is room for, to see whether the input goes on past the bound.
     const std::size_t ask = room < sizeof buffer ? room + 1 : sizeof buffer;
     const ssize_t got = ::read(fd, buffer, ask);
-    if (got < 0) {
-      error = std::strerror(errno);
-      return std::nullopt;
-    }
+    if (got < 0) return system_refusal(errno);
     if (got == 0) return bytes;
-    if (std::size_t(got) > room) {
-      error = larger_than(most_bytes);
-      return std::nullopt;
-    }
+    if (std::size_t(got) > room) return Failure{.reason = larger_than(most_bytes)};
     bytes.append(buffer, std::size_t(got));
   }
 }
 
-std::optional<std::string> read_standard_input(std::size_t most_bytes, std::string& error) {
+Result<std::string> read_standard_input(std::size_t most_bytes) {
   struct stat status {};
-  if (::fstat(STDIN_FILENO, &status) != 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    error = std::strerror(EISDIR);
-    return std::nullopt;
-  }
-  return read_to_end(STDIN_FILENO, most_bytes, error);
+  if (::fstat(STDIN_FILENO, &status) != 0) return system_refusal(errno);
+  if (S_ISDIR(status.st_mode)) return system_refusal(EISDIR);
+  return read_to_end(STDIN_FILENO, most_bytes);
+}
+
+// The failure of a helper above, told of `path`.
+Failure unreadable(const std::string& path, const Failure& failure) {
+  return Failure{.action = "cannot read", .file = path, .reason = failure.reason};
 }
 
 }  // namespace
@@ -106,27 +102,27 @@ bool names_standard_input(std::string_view path) {
 }
 
 Result<std::string> read_file(const std::string& path, std::size_t most_bytes) {
-  std::string error;
-  std::optional<std::string> bytes;
   if (names_standard_input(path)) {
-    bytes = read_standard_input(most_bytes, error);
-  } else if (const FileDescriptor file(open_regular(path, most_bytes, error)); file.get() >= 0) {
-    bytes = read_to_end(file.get(), most_bytes, error);
+    Result<std::string> bytes = read_standard_input(most_bytes);
+    if (!bytes) return unreadable(path, bytes.failure());
+    return bytes;
   }
-  if (!bytes) return Failure{.action = "cannot read", .file = path, .reason = error};
-  return std::move(*bytes);
+  const Result<int> opened = open_regular(path, most_bytes);
+  if (!opened) return unreadable(path, opened.failure());
+  const FileDescriptor file(*opened);
+  Result<std::string> bytes = read_to_end(file.get(), most_bytes);
+  if (!bytes) return unreadable(path, bytes.failure());
+  return bytes;
 }
 
-ReadStream open_read_stream(const std::string& path, std::size_t most_bytes, std::string& error) {
-  FileDescriptor file(open_regular(path, most_bytes, error));
-  if (file.get() < 0) return {nullptr, &std::fclose};
+Result<ReadStream> open_read_stream(const std::string& path, std::size_t most_bytes) {
+  const Result<int> opened = open_regular(path, most_bytes);
+  if (!opened) return unreadable(path, opened.failure());
+  FileDescriptor file(*opened);
   std::FILE* stream = ::fdopen(file.get(), "rb");
-  if (!stream) {
-    error = std::strerror(errno);
-    return {nullptr, &std::fclose};
-  }
+  if (!stream) return unreadable(path, system_refusal(errno));
   file.release();
-  return {stream, &std::fclose};
+  return ReadStream(stream, &std::fclose);
 }
 
 }  // namespace vga

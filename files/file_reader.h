@@ -38,7 +38,7 @@ Result<std::string> read_file(const std::string& path, std::size_t most_bytes);
 using ReadStream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // The regular file `path`, no larger than `most_bytes`, as a stdio stream for a reader that
-// takes its bytes one by one; null with the reason in `error`.
-ReadStream open_read_stream(const std::string& path, std::size_t most_bytes, std::string& error);
+// takes its bytes one by one; or why it "cannot read" the file.
+Result<ReadStream> open_read_stream(const std::string& path, std::size_t most_bytes);
 
 }  // namespace vga

@@ -92,15 +92,20 @@ std::span<const std::uint8_t> as_bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::nullopt_t failure(std::string& error, int errno_value) {
-  error = std::strerror(errno_value);
-  return std::nullopt;
+// Why `path` "cannot write", in the system's words.
+Failure unwritable(const std::string& path, int errno_value) {
+  return Failure{.action = "cannot write", .file = path, .reason = std::strerror(errno_value)};
 }
 
 }  // namespace
 
-FileWriter::FileWriter(int fd, std::string temp, std::string target, unsigned mode)
-    : fd_(fd), temp_(std::move(temp)), target_(std::move(target)), mode_(mode) {
+FileWriter::FileWriter(int fd, std::string temp, std::string target, std::string named,
+                       unsigned mode)
+    : fd_(fd),
+      temp_(std::move(temp)),
+      target_(std::move(target)),
+      named_(std::move(named)),
+      mode_(mode) {
   buffer_.reserve(kBufferBytes);
 }
 
@@ -108,6 +113,7 @@ FileWriter::FileWriter(FileWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       temp_(std::exchange(other.temp_, {})),
       target_(std::move(other.target_)),
+      named_(std::move(other.named_)),
       mode_(other.mode_),
       write_errno_(other.write_errno_),
       buffer_(std::move(other.buffer_)) {}
@@ -118,6 +124,7 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     temp_ = std::exchange(other.temp_, {});
     target_ = std::move(other.target_);
+    named_ = std::move(other.named_);
     mode_ = other.mode_;
     write_errno_ = other.write_errno_;
     buffer_ = std::move(other.buffer_);
@@ -136,54 +143,59 @@ void FileWriter::remove_temporary() {
   temp_.clear();
 }
 
-std::optional<FileWriter> FileWriter::open(const std::string& path, std::string& error) {
+Failure FileWriter::failure(int errno_value) const {
+  return unwritable(named_, errno_value);
+}
+
+Result<FileWriter> FileWriter::open(const std::string& path) {
   std::string target = path;
   struct stat st {};
   for (int links = 0;; ++links) {
     if (::lstat(target.c_str(), &st) != 0) {
-      if (errno != ENOENT) return failure(error, errno);
-      return beside(folder_of(target), target, new_file_mode(), error);
+      if (errno != ENOENT) return unwritable(path, errno);
+      return beside(folder_of(target), target, new_file_mode(), path);
     }
     if (!S_ISLNK(st.st_mode)) break;
-    if (is_proc_link(target)) return in_place(path, error);
-    if (links == kMostLinks) return failure(error, ELOOP);
+    if (is_proc_link(target)) return in_place(path);
+    if (links == kMostLinks) return unwritable(path, ELOOP);
     std::string text(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t size = ::readlink(target.c_str(), text.data(), text.size());
-    if (size < 0) return failure(error, errno);
-    if (std::size_t(size) == text.size()) return failure(error, ENAMETOOLONG);  // changed under us
+    if (size < 0) return unwritable(path, errno);
+    if (std::size_t(size) == text.size())
+      return unwritable(path, ENAMETOOLONG);  // changed under us
     text.resize(std::size_t(size));
     target = text.starts_with('/') ? text : joined(folder_of(target), text);
   }
-  if (!S_ISREG(st.st_mode)) return in_place(path, error);
+  if (!S_ISREG(st.st_mode)) return in_place(path);
   // Replacing needs only the folder's permission; the file's own says whether the user may.
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return failure(error, errno);
-  return beside(folder_of(target), target, st.st_mode & 0777, error);
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return unwritable(path, errno);
+  return beside(folder_of(target), target, st.st_mode & 0777, path);
 }
 
-std::optional<FileWriter> FileWriter::open_unnamed(const std::string& folder, std::string& error) {
-  return beside(folder, {}, new_file_mode(), error);
+Result<FileWriter> FileWriter::open_unnamed(const std::string& folder) {
+  return beside(folder, {}, new_file_mode(), {});
 }
 
-std::optional<FileWriter> FileWriter::in_place(const std::string& path, std::string& error) {
+Result<FileWriter> FileWriter::in_place(const std::string& path) {
   // Without O_NONBLOCK opening a FIFO waits for a reader, possibly for ever. O_TRUNC is
   // ignored by FIFOs and devices.
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return failure(error, errno);
+  if (fd < 0) return unwritable(path, errno);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const int reason = errno;
     ::close(fd);
-    return failure(error, reason);
+    return unwritable(path, reason);
   }
-  return FileWriter(fd, {}, path, 0);
+  return FileWriter(fd, {}, path, path, 0);
 }
 
-std::optional<FileWriter> FileWriter::beside(const std::string& folder, std::string target,
-                                             unsigned mode, std::string& error) {
+Result<FileWriter> FileWriter::beside(const std::string& folder, std::string target, unsigned mode,
+                                      const std::string& named) {
   std::string temp = joined(folder, kTemporaryName);
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return failure(error, errno);
-  return FileWriter(fd, std::move(temp), std::move(target), mode);
+  if (fd < 0) return unwritable(named, errno);
+  return FileWriter(fd, std::move(temp), std::move(target), named, mode);
 }
 
 void FileWriter::write(std::span<const std::uint8_t> bytes) {
@@ -213,38 +225,35 @@ int FileWriter::finish_temporary() {
   return reason;
 }
 
-bool FileWriter::commit(std::string& error) {
+Result<void> FileWriter::commit() {
   if (fd_ < 0 || (target_.empty() && !temp_.empty())) {
-    error = std::strerror(EINVAL);  // committed already, or made for the other commit
-    return false;
+    return failure(EINVAL);  // committed already, or made for the other commit
   }
   if (temp_.empty()) {
     flush();
     int reason = write_errno_;
     if (::close(std::exchange(fd_, -1)) != 0 && reason == 0) reason = errno;
-    if (reason != 0) error = std::strerror(reason);
-    return reason == 0;
+    if (reason != 0) return failure(reason);
+    return {};
   }
   int reason = finish_temporary();
   if (reason == 0 && ::rename(temp_.c_str(), target_.c_str()) == 0) {
     flush_folder(folder_of(temp_));
     temp_.clear();
-    return true;
+    return {};
   }
   if (reason == 0) reason = errno;
-  error = std::strerror(reason);
   remove_temporary();
-  return false;
+  return failure(reason);
 }
 
-bool FileWriter::commit_first_free(const std::function<std::string(int)>& name_of, int most,
-                                   std::string& name, std::string& error) {
-  name.clear();
+Result<std::string> FileWriter::commit_first_free(const std::function<std::string(int)>& name_of,
+                                                  int most) {
   if (fd_ < 0 || !target_.empty() || temp_.empty()) {
-    error = std::strerror(EINVAL);  // committed already, or made for the other commit
-    return false;
+    return failure(EINVAL);  // committed already, or made for the other commit
   }
   int reason = finish_temporary();
+  std::string name;
   // link, unlike rename, never replaces a file: a name taken meanwhile is simply passed by.
   for (int n = 1; reason == 0 && name.empty() && n <= most; ++n) {
     std::string candidate = name_of(n);
@@ -255,23 +264,21 @@ bool FileWriter::commit_first_free(const std::function<std::string(int)>& name_o
     }
   }
   remove_temporary();  // whose flush of the folder keeps the new name too
-  if (reason != 0) {
-    error = std::strerror(reason);
-  } else if (name.empty()) {
-    error = "every numbered name is taken";
-  }
-  return !name.empty();
+  if (reason != 0) return failure(reason);
+  if (name.empty())
+    return Failure{.action = "cannot write", .reason = "every numbered name is taken"};
+  return name;
 }
 
-bool write_file(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
-  std::optional<FileWriter> file = FileWriter::open(path, error);
-  if (!file) return false;
+Result<void> write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  Result<FileWriter> file = FileWriter::open(path);
+  if (!file) return file.failure();
   file->write(bytes);
-  return file->commit(error);
+  return file->commit();
 }
 
-bool write_file(const std::string& path, std::string_view bytes, std::string& error) {
-  return write_file(path, as_bytes_of(bytes), error);
+Result<void> write_file(const std::string& path, std::string_view bytes) {
+  return write_file(path, as_bytes_of(bytes));
 }
 
 }  // namespace vga

@@ -13,20 +13,24 @@
 // program: SIGXFSZ is ignored while the writer writes, and only then.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/failure.h"
+
 namespace vga {
 
 class FileWriter {
  public:
-  // Ready to write `path`; nothing, with the system's reason in `error`, when it cannot be.
-  static std::optional<FileWriter> open(const std::string& path, std::string& error);
+  // Every failure here "cannot write" the file as it was named (none for an unnamed one) and
+  // gives the system's reason, so that a caller with other words for it changes only the action.
+
+  // Ready to write `path`, or why it cannot be.
+  static Result<FileWriter> open(const std::string& path);
   // Ready to write a new file in `folder` that gets its name from commit_first_free.
-  static std::optional<FileWriter> open_unnamed(const std::string& folder, std::string& error);
+  static Result<FileWriter> open_unnamed(const std::string& folder);
 
   FileWriter(FileWriter&& other) noexcept;
   FileWriter& operator=(FileWriter&& other) noexcept;
@@ -40,20 +44,21 @@ class FileWriter {
   void write(std::string_view bytes);
   bool failed() const { return write_errno_ != 0; }
 
-  // Puts the file in place. False with the reason in `error`, the old file as it was and no
-  // temporary left.
-  bool commit(std::string& error);
+  // Puts the file in place; on failure the old file stays as it was and no temporary is left.
+  Result<void> commit();
   // For a writer from open_unnamed: gives the file the first of name_of(1) .. name_of(most)
-  // (paths in its folder) that no file has, never replacing one, and sets `name` to it.
-  bool commit_first_free(const std::function<std::string(int)>& name_of, int most,
-                         std::string& name, std::string& error);
+  // (paths in its folder) that no file has, never replacing one, and returns that name.
+  Result<std::string> commit_first_free(const std::function<std::string(int)>& name_of, int most);
 
  private:
-  FileWriter(int fd, std::string temp, std::string target, unsigned mode);
-  static std::optional<FileWriter> in_place(const std::string& path, std::string& error);
-  // A temporary in `folder` for `target` (empty: named at commit_first_free).
-  static std::optional<FileWriter> beside(const std::string& folder, std::string target,
-                                          unsigned mode, std::string& error);
+  FileWriter(int fd, std::string temp, std::string target, std::string named, unsigned mode);
+  static Result<FileWriter> in_place(const std::string& path);
+  // A temporary in `folder` for `target` (empty: named at commit_first_free); a failure names
+  // `named`, the file as the caller named it.
+  static Result<FileWriter> beside(const std::string& folder, std::string target, unsigned mode,
+                                   const std::string& named);
+  // The failure of this writer's file with the system's reason `errno_value`.
+  Failure failure(int errno_value) const;
   void flush();
   // Flushes, sets the mode, syncs and closes the temporary: 0 or the errno of what failed.
   int finish_temporary();
@@ -62,13 +67,14 @@ class FileWriter {
   int fd_ = -1;
   std::string temp_;    // empty when the file is written in place
   std::string target_;  // the name the temporary is renamed to; empty when unnamed
+  std::string named_;   // the file as the caller named it, for the failures
   unsigned mode_ = 0;
   int write_errno_ = 0;
   std::vector<std::uint8_t> buffer_;
 };
 
 // The whole file at once: open, write `bytes`, commit.
-bool write_file(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
-bool write_file(const std::string& path, std::string_view bytes, std::string& error);
+Result<void> write_file(const std::string& path, std::span<const std::uint8_t> bytes);
+Result<void> write_file(const std::string& path, std::string_view bytes);
 
 }  // namespace vga

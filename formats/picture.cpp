@@ -48,6 +48,7 @@ void on_png_warning(png_structp, png_const_charp) {}
 struct PngInput {
   std::string_view bytes;
   std::size_t at = 0;
+  std::string refusal{};  // why a well-formed PNG is not taken, told instead of libpng's words
 };
 
 void read_from_memory(png_structp png, png_bytep out, png_size_t size) {
@@ -57,23 +58,22 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t size) {
   input->at += size;
 }
 
-std::optional<Picture> read_png(std::string_view bytes, std::string& error) {
+Result<Picture> read_png(std::string_view bytes) {
   std::string png_error;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &png_error, on_png_error, on_png_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    error = "out of memory";
-    return std::nullopt;
+    return Failure{.reason = "out of memory"};
   }
   PngInput input{bytes};
   Picture picture;
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    if (error.empty()) error = "a damaged PNG (" + png_error + ")";
-    return std::nullopt;
+    if (!input.refusal.empty()) return Failure{.reason = input.refusal};
+    return Failure{.reason = "a damaged PNG (" + png_error + ")"};
   }
   png_set_read_fn(png, &input, read_from_memory);
   png_read_info(png, info);
@@ -81,12 +81,13 @@ std::optional<Picture> read_png(std::string_view bytes, std::string& error) {
   const png_uint_32 height = png_get_image_height(png, info);
   const int colour_type = png_get_color_type(png, info);
   if (colour_type != PNG_COLOR_TYPE_PALETTE) {
-    error = needs_indexed((colour_type & PNG_COLOR_MASK_COLOR) != 0 ? "it is an RGB picture"
-                                                                    : "it is a grey picture");
+    input.refusal =
+        needs_indexed((colour_type & PNG_COLOR_MASK_COLOR) != 0 ? "it is an RGB picture"
+                                                                : "it is a grey picture");
     png_longjmp(png, 1);
   }
   if (!size_fits(width, height)) {
-    error = size_refused(width, height);
+    input.refusal = size_refused(width, height);
     png_longjmp(png, 1);
   }
   png_set_packing(png);  // 1, 2 and 4 bits a pixel as one index a byte
@@ -108,46 +109,40 @@ unsigned word_at(std::string_view bytes, std::size_t offset) {
 
 // ZSoft PCX: a 128-byte header, then the scan lines, each of `bytes per line` bytes, run-length
 // encoded (a byte with its two top bits set is a count of 0..63 for the byte after it).
-std::optional<Picture> read_pcx(std::string_view bytes, std::string& error) {
+Result<Picture> read_pcx(std::string_view bytes) {
   if (bytes.size() < kPcxHeader) {
-    error = "a PCX picture cut short inside its header";
-    return std::nullopt;
+    return Failure{.reason = "a PCX picture cut short inside its header"};
   }
   const unsigned encoding = std::uint8_t(bytes[2]);
   const unsigned bits = std::uint8_t(bytes[3]);
   const unsigned planes = std::uint8_t(bytes[65]);
   if (bits == 8 && planes == 3) {
-    error = needs_indexed("it is an RGB picture");
-    return std::nullopt;
+    return Failure{.reason = needs_indexed("it is an RGB picture")};
   }
   if (bits != 8 || planes != 1 || encoding > 1) {
-    error = "a PCX of " + std::to_string(bits) + " bits a pixel in " + std::to_string(planes) +
-            " planes; it needs 256 colours, 8 bits in one plane";
-    return std::nullopt;
+    return Failure{.reason = "a PCX of " + std::to_string(bits) + " bits a pixel in " +
+                             std::to_string(planes) +
+                             " planes; it needs 256 colours, 8 bits in one plane"};
   }
   const int left = int(word_at(bytes, 4)), top = int(word_at(bytes, 6));
   const int right = int(word_at(bytes, 8)), bottom = int(word_at(bytes, 10));
   const unsigned line_bytes = word_at(bytes, 66);
   if (right < left || bottom < top) {
-    error = "a PCX picture with no pixels";
-    return std::nullopt;
+    return Failure{.reason = "a PCX picture with no pixels"};
   }
   const auto width = std::size_t(right - left + 1), height = std::size_t(bottom - top + 1);
   if (!size_fits(width, height)) {
-    error = size_refused(width, height);
-    return std::nullopt;
+    return Failure{.reason = size_refused(width, height)};
   }
   if (line_bytes < width || line_bytes > 2 * std::size_t(kLargestPicture)) {
-    error = "a damaged PCX picture: its lines are " + std::to_string(line_bytes) + " bytes for " +
-            std::to_string(width) + " pixels";
-    return std::nullopt;
+    return Failure{.reason = "a damaged PCX picture: its lines are " + std::to_string(line_bytes) +
+                             " bytes for " + std::to_string(width) + " pixels"};
   }
   std::vector<std::uint8_t> lines(line_bytes * height);
   std::size_t at = kPcxHeader;
   for (std::size_t out = 0; out < lines.size();) {
     if (at >= bytes.size()) {
-      error = "a PCX picture cut short inside its pixels";
-      return std::nullopt;
+      return Failure{.reason = "a PCX picture cut short inside its pixels"};
     }
     auto value = std::uint8_t(bytes[at++]);
     std::size_t count = 1;
@@ -181,25 +176,17 @@ Result<Picture> read_picture(const std::string& path) {
 
 Result<Picture> picture_from_bytes(std::string_view bytes) {
   constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
-  std::string error;
-  std::optional<Picture> picture;
-  if (bytes.starts_with(kPngSignature)) {
-    picture = read_png(bytes, error);
-  } else if (bytes.starts_with('\x0A')) {
-    picture = read_pcx(bytes, error);
-  } else {
-    error = "it is neither a PNG nor a PCX picture";
-  }
-  if (!picture) return Failure{.reason = error};
-  return std::move(*picture);
+  if (bytes.starts_with(kPngSignature)) return read_png(bytes);
+  if (bytes.starts_with('\x0A')) return read_pcx(bytes);
+  return Failure{.reason = "it is neither a PNG nor a PCX picture"};
 }
 
-bool write_picture(const Picture& picture, const std::array<RGB_color, 256>& dac,
-                   const std::string& path, std::string& error) {
-  std::string png;
-  return encode_png_indexed(picture.pixels, picture.width, picture.height, shown_palette(dac), 1, 1,
-                            png, error) &&
-         write_file(path, png, error);
+Result<void> write_picture(const Picture& picture, const std::array<RGB_color, 256>& dac,
+                           const std::string& path) {
+  const Result<std::string> png =
+      encode_png_indexed(picture.pixels, picture.width, picture.height, shown_palette(dac), 1, 1);
+  if (!png) return Failure{.action = "cannot write", .file = path, .reason = png.failure().reason};
+  return write_file(path, *png);
 }
 
 }  // namespace vga

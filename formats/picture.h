@@ -37,8 +37,8 @@ Result<Picture> read_picture(const std::string& path);
 Result<Picture> picture_from_bytes(std::string_view bytes);
 
 // The picture as it is shown through `dac`: an indexed PNG of its own size with the table's
-// colours. Returns false and sets `error` on failure.
-bool write_picture(const Picture& picture, const std::array<RGB_color, 256>& dac,
-                   const std::string& path, std::string& error);
+// colours; or why the file "cannot write".
+Result<void> write_picture(const Picture& picture, const std::array<RGB_color, 256>& dac,
+                           const std::string& path);
 
 }  // namespace vga

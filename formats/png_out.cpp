@@ -35,21 +35,21 @@ void flush_nothing(png_structp) {}
 // only `filters` if not 0; `write_rows` hands libpng every row. The rows' buffers live outside,
 // as a libpng error jumps over this function's callees.
 template <class WriteRows>
-bool encode_png(int width, int height, int colour_type, std::span<const png_color> palette,
-                int filters, WriteRows write_rows, std::string& png, std::string& error) {
-  png.clear();
+Result<std::string> encode_png(int width, int height, int colour_type,
+                               std::span<const png_color> palette, int filters,
+                               WriteRows write_rows) {
+  std::string png;
+  std::string error;  // libpng's words, kept by on_png_error
   png_structp writer =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
   png_infop info = writer ? png_create_info_struct(writer) : nullptr;
   if (!info) {
     png_destroy_write_struct(&writer, nullptr);
-    error = "out of memory";
-    return false;
+    return Failure{.reason = "out of memory"};
   }
   if (setjmp(png_jmpbuf(writer))) {
     png_destroy_write_struct(&writer, &info);
-    png.clear();
-    return false;
+    return Failure{.reason = error};
   }
   png_set_write_fn(writer, &png, append_bytes, flush_nothing);
   png_set_IHDR(writer, info, png_uint_32(width), png_uint_32(height), 8, colour_type,
@@ -60,7 +60,7 @@ bool encode_png(int width, int height, int colour_type, std::span<const png_colo
   write_rows(writer);
   png_write_end(writer, nullptr);
   png_destroy_write_struct(&writer, &info);
-  return true;
+  return png;
 }
 
 }  // namespace
@@ -73,14 +73,12 @@ Rgb8Palette shown_palette(const std::array<RGB_color, 256>& dac) {
   return palette;
 }
 
-bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int height,
-                        std::span<const std::array<std::uint8_t, 3>> palette, int scale_x,
-                        int scale_y, std::string& png, std::string& error) {
-  png.clear();
+Result<std::string> encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int height,
+                                       std::span<const std::array<std::uint8_t, 3>> palette,
+                                       int scale_x, int scale_y) {
   if (width < 1 || height < 1 || scale_x < 1 || scale_y < 1 || palette.empty() ||
       palette.size() > 256 || pixels.size() < std::size_t(width) * std::size_t(height)) {
-    error = "no image to write";
-    return false;
+    return Failure{.reason = "no image to write"};
   }
   std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(scale_x));
   std::vector<png_color> colours;
@@ -97,38 +95,34 @@ bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int hei
   // Enlarged rows repeat: the "up" filter makes the copies all zero, and trying the other
   // filters on every row would only cost time.
   return encode_png(width * scale_x, height * scale_y, PNG_COLOR_TYPE_PALETTE, colours,
-                    PNG_FILTER_NONE | PNG_FILTER_UP, write_rows, png, error);
+                    PNG_FILTER_NONE | PNG_FILTER_UP, write_rows);
 }
 
 namespace {
 
 // Rows of `channels` bytes a pixel, written as they stand.
-bool encode_png_direct(std::span<const std::uint8_t> bytes, int width, int height, int channels,
-                       int colour_type, std::string& png, std::string& error) {
-  png.clear();
+Result<std::string> encode_png_direct(std::span<const std::uint8_t> bytes, int width, int height,
+                                      int channels, int colour_type) {
   const std::size_t row_bytes = std::size_t(width) * std::size_t(channels);
   if (width < 1 || height < 1 || bytes.size() < row_bytes * std::size_t(height)) {
-    error = "no image to write";
-    return false;
+    return Failure{.reason = "no image to write"};
   }
   const auto write_rows = [&](png_structp writer) {
     for (int y = 0; y < height; ++y) {
       png_write_row(writer, bytes.data() + std::size_t(y) * row_bytes);
     }
   };
-  return encode_png(width, height, colour_type, {}, 0, write_rows, png, error);
+  return encode_png(width, height, colour_type, {}, 0, write_rows);
 }
 
 }  // namespace
 
-bool encode_png_rgb(std::span<const std::uint8_t> rgb, int width, int height, std::string& png,
-                    std::string& error) {
-  return encode_png_direct(rgb, width, height, 3, PNG_COLOR_TYPE_RGB, png, error);
+Result<std::string> encode_png_rgb(std::span<const std::uint8_t> rgb, int width, int height) {
+  return encode_png_direct(rgb, width, height, 3, PNG_COLOR_TYPE_RGB);
 }
 
-bool encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height, std::string& png,
-                     std::string& error) {
-  return encode_png_direct(rgba, width, height, 4, PNG_COLOR_TYPE_RGBA, png, error);
+Result<std::string> encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height) {
+  return encode_png_direct(rgba, width, height, 4, PNG_COLOR_TYPE_RGBA);
 }
 
 }  // namespace vga

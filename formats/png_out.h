@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "files/failure.h"
 #include "machine/rgb.h"
 
 namespace vga {
@@ -18,19 +19,17 @@ Rgb8Palette shown_palette(const std::array<RGB_color, 256>& dac);
 
 // The bytes of a PNG file of `width` x `height` 8-bit palette indices with `palette` as its
 // colour table (1..256 colours; every index names one), each pixel enlarged to a block of `scale_x`
-// by `scale_y`. Returns false and sets `error` on failure.
-bool encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int height,
-                        std::span<const std::array<std::uint8_t, 3>> palette, int scale_x,
-                        int scale_y, std::string& png, std::string& error);
+// by `scale_y`; or why not, the reason alone (no file is concerned).
+Result<std::string> encode_png_indexed(std::span<const std::uint8_t> pixels, int width, int height,
+                                       std::span<const std::array<std::uint8_t, 3>> palette,
+                                       int scale_x, int scale_y);
 
 // The bytes of a PNG file of `width` x `height` pixels of 8-bit red, green, blue and alpha, row
-// after row. Returns false and sets `error` on failure.
-bool encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height, std::string& png,
-                     std::string& error);
+// after row; or why not, as above.
+Result<std::string> encode_png_rgba(std::span<const std::uint8_t> rgba, int width, int height);
 
 // The bytes of a PNG file of `width` x `height` 8-bit RGB pixels, three bytes each, rows one
-// after the other. Returns false and sets `error` on failure.
-bool encode_png_rgb(std::span<const std::uint8_t> rgb, int width, int height, std::string& png,
-                    std::string& error);
+// after the other; or why not, as above.
+Result<std::string> encode_png_rgb(std::span<const std::uint8_t> rgb, int width, int height);
 
 }  // namespace vga

@@ -124,11 +124,9 @@ std::string write_png(const Palette& palette) {
   }
   std::vector<std::array<std::uint8_t, 3>> colour_map;
   for (const Colour& c : palette.colours) colour_map.push_back({c.red, c.green, c.blue});
-  std::string png, error;
-  if (!vga::encode_png_indexed(indexes, width, height, colour_map, 1, 1, png, error)) {
-    throw std::runtime_error("cannot make the PNG: " + error);
-  }
-  return png;
+  vga::Result<std::string> png = vga::encode_png_indexed(indexes, width, height, colour_map, 1, 1);
+  if (!png) throw std::runtime_error("cannot make the PNG: " + png.failure().reason);
+  return std::move(*png);
 }
 
 }  // namespace tbpconv

@@ -8,11 +8,10 @@
 #include "hosts/headless/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string error;
   const auto script =
-      vga::parse_script(std::string_view(reinterpret_cast<const char*>(data), size), error);
+      vga::parse_script(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!script) {
-    if (error.empty() || error[0] < '1' || error[0] > '9') std::abort();
+    if (script.failure().line < 1 || script.failure().reason.empty()) std::abort();
     return 0;
   }
   if (script->commands.empty()) std::abort();

@@ -36,11 +36,11 @@ void Load_From_Bytes(const std::uint8_t* bytes, std::size_t got) {
 }
 
 void Load_From_File(const char* filename) {
-  std::string reason;  // the programs check the file before the mode switch and say why
-  // The load steps read 768 bytes at most, so a longer file still loads.
-  const vga::ReadStream fptr = vga::open_read_stream(filename, vga::kAnySize, reason);
+  // The programs check the file before the mode switch and say why. The load steps read 768
+  // bytes at most, so a longer file still loads.
+  const vga::Result<vga::ReadStream> fptr = vga::open_read_stream(filename, vga::kAnySize);
   if (!fptr) return;  // nothing is read through a stream that did not open
-  Load_From_Stream(fptr.get());
+  Load_From_Stream(fptr->get());
 }
 
 void Capture_Palette() {
@@ -53,7 +53,10 @@ void Capture_Palette() {
 }
 
 bool Write_Palette_File(const char* filename, std::string& reason) {
-  return vga::write_file(filename, std::span(&NumArray[0][0], sizeof NumArray), reason);
+  const vga::Result<void> written =
+      vga::write_file(filename, std::span(&NumArray[0][0], sizeof NumArray));
+  if (!written) reason = written.failure().reason;
+  return written.ok();
 }
 
 void Set_Rotate_Pause(unsigned pause_ms) {

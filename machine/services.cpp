@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/file_reader.h"
-#include "files/printable.h"
+#include "files/report.h"
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "machine/random.h"
@@ -110,14 +110,13 @@ std::string executable_dir() {
 }  // namespace
 
 void tell_cannot_open(const char* program, std::string_view name, const std::string& reason) {
-  std::fprintf(stderr, "%s: cannot open '%s': %s\n", program, printable(name).c_str(),
-               reason.c_str());
+  report(program, Failure{.action = "cannot open", .file = std::string(name), .reason = reason});
 }
 
 bool readable_or_told(const char* program, const char* path, const char* name) {
-  std::string reason;
-  if (open_read_stream(path, kAnySize, reason)) return true;
-  tell_cannot_open(program, name, reason);
+  const Result<ReadStream> stream = open_read_stream(path, kAnySize);
+  if (stream) return true;
+  tell_cannot_open(program, name, stream.failure().reason);
   return false;
 }
 

@@ -75,17 +75,17 @@ Result<std::unique_ptr<Recorder>> Recorder::open(const std::string& path) {
   };
   auto gif = std::make_unique<Gif>();
   gif->path = path;
-  std::string error;
-  gif->out = FileWriter::open(path, error);
-  if (!gif->out) return refused(error);
+  Result<FileWriter> out = FileWriter::open(path);
+  if (!out) return refused(out.failure().reason);
+  gif->out = std::move(*out);
   gif->file = EGifOpen(&*gif->out, write_gif_bytes, &gif->error);
   if (!gif->file) return refused(gif_error(gif->error));
   EGifSetGifVersion(gif->file, true);
   if (EGifPutScreenDesc(gif->file, kScreenWidth, kScreenHeight, 8, 0, nullptr) == GIF_ERROR) {
-    error = gif_error(gif->file->Error);
+    std::string reason = gif_error(gif->file->Error);
     EGifCloseFile(gif->file, &gif->error);
     gif->file = nullptr;
-    return refused(error);
+    return refused(std::move(reason));
   }
   // Loop for ever, as viewers expect of an animation.
   static const GifByteType kLoop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -181,16 +181,18 @@ Result<void> Recorder::close() {
   }
   // A write that failed is told by the commit in the system's words; giflib only knows that
   // it failed.
-  std::string error;
+  std::string reason;
   if (ok || gif_->out->failed()) {
-    ok = gif_->out->commit(error) && ok;
+    const Result<void> committed = gif_->out->commit();
+    if (!committed) reason = committed.failure().reason;
+    ok = committed.ok() && ok;
   } else {
-    error = gif_error(gif_->error);
+    reason = gif_error(gif_->error);
   }
   gif_->out.reset();  // an uncommitted GIF is removed
   gif_->failed = !ok;
   if (ok) return {};
-  gif_->reason = error;
+  gif_->reason = reason;
   return failure();
 }
 

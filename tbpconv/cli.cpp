@@ -216,9 +216,8 @@ void convert(const Conversion& c, std::istream& in, std::ostream& out, std::ostr
     if (!out) throw ConvertError({.action = "cannot write", .file = "standard output"});
     return;
   }
-  std::string error;
-  if (!vga::write_file(c.out, written, error)) {
-    throw ConvertError({.action = "cannot write", .file = c.out, .reason = error});
+  if (const vga::Result<void> saved = vga::write_file(c.out, written); !saved) {
+    throw ConvertError(saved.failure());
   }
 }
 

@@ -17,11 +17,11 @@ namespace kit_test {
 
 Headless::Headless(std::string_view script_text, std::shared_ptr<const vga::Picture> picture)
     : m(vga::machine()) {
-  std::string error;
-  auto script = vga::parse_script(script_text, error);
+  auto script = vga::parse_script(script_text);
   if (!script) {
-    ADD_FAILURE() << "bad test script: " << error;
-    script = vga::parse_script("", error);
+    ADD_FAILURE() << "bad test script: " << script.failure().line << ": "
+                  << script.failure().reason;
+    script = vga::parse_script("");
   }
   host_ =
       std::make_unique<vga::HeadlessHost>(std::move(*script), "test", "script", std::move(picture));

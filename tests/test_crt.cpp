@@ -477,8 +477,9 @@ TEST(WindowPicture, IsWhatTheWindowShowsAndIsSavedNumbered) {
   EXPECT_GT(crt.rgb[(480 * 1280 + 640) * 3 + 1], 150);
 
   dir.write("tintbench-0001.png", "taken");
-  std::string path, error;
-  ASSERT_TRUE(vga::save_window_picture("tintbench", plain.rgb, 640, 400, path, error)) << error;
+  const vga::Result<std::string> saved = vga::save_window_picture("tintbench", plain.rgb, 640, 400);
+  ASSERT_TRUE(saved) << vga::failure_text(saved.failure());
+  const std::string& path = *saved;
   EXPECT_EQ(path, "tintbench-0002.png");
   const kit_test::Png png = kit_test::read_png(path);
   EXPECT_EQ(png.width, 640u);

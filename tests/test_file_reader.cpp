@@ -29,11 +29,10 @@ std::string whole(const std::string& path, std::size_t most_bytes) {
 }
 
 std::string as_stream(const std::string& path, std::size_t most_bytes) {
-  std::string error;
-  const vga::ReadStream stream = vga::open_read_stream(path, most_bytes, error);
-  if (!stream) return "error: " + error;
+  const vga::Result<vga::ReadStream> stream = vga::open_read_stream(path, most_bytes);
+  if (!stream) return "error: " + stream.failure().reason;
   std::string bytes;
-  for (int c; (c = std::fgetc(stream.get())) != EOF;) bytes += char(c);
+  for (int c; (c = std::fgetc(stream->get())) != EOF;) bytes += char(c);
   return bytes;
 }
 

@@ -44,8 +44,8 @@ std::string attempt(const std::string& name, const std::string& bytes, As as) {
       limit.rlim_cur = 10;  // SIGXFSZ keeps its default action, which ends the process
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::string error;
-    return vga::write_file(name, bytes, error) ? std::string("ok") : error;
+    const vga::Result<void> written = vga::write_file(name, bytes);
+    return written ? std::string("ok") : written.failure().reason;
   });
 }
 
@@ -192,12 +192,12 @@ TEST(FileWriter, EachKindOfNameGetsItsRule) {
 
 TEST(FileWriter, WhatIsNoFileOfItsOwnIsWrittenInPlace) {
   kit_test::ScratchDir dir;
-  std::string error;
   // A FIFO with a reader gets the bytes and stays a FIFO.
   ::mkfifo("pipe", 0644);
   const int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(vga::write_file("pipe", "through the pipe", error)) << error;
+  const vga::Result<void> piped = vga::write_file("pipe", "through the pipe");
+  ASSERT_TRUE(piped) << piped.failure().reason;
   char got[64] = {};
   EXPECT_EQ(::read(reader, got, sizeof got), 16);
   EXPECT_STREQ(got, "through the pipe");
@@ -212,7 +212,8 @@ TEST(FileWriter, WhatIsNoFileOfItsOwnIsWrittenInPlace) {
   struct stat log_before {};
   ::fstat(log, &log_before);
   fs::create_symlink("/proc/self/fd/" + std::to_string(log), "stdout");
-  ASSERT_TRUE(vga::write_file("stdout", "to the open file", error)) << error;
+  const vga::Result<void> redirected = vga::write_file("stdout", "to the open file");
+  ASSERT_TRUE(redirected) << redirected.failure().reason;
   ::close(log);
   EXPECT_EQ(dir.read("log"), "to the open file");
   struct stat log_after {};
@@ -226,18 +227,17 @@ TEST(FileWriter, ADeviceIsWrittenInPlace) {
   if (::mknod("null", S_IFCHR | 0666, makedev(1, 3)) != 0) {
     GTEST_SKIP() << "cannot make a device here: " << std::strerror(errno);
   }
-  std::string error;
-  EXPECT_TRUE(vga::write_file("null", "gone", error)) << error;
+  const vga::Result<void> gone = vga::write_file("null", "gone");
+  EXPECT_TRUE(gone) << gone.failure().reason;
   EXPECT_TRUE(fs::is_character_file("null"));
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"null"});
 }
 
 TEST(FileWriter, AbandonedAndFailedCommitsLeaveNoTemporary) {
   kit_test::ScratchDir dir;
-  std::string error;
   {
-    auto file = vga::FileWriter::open("left.tbp", error);
-    ASSERT_TRUE(file) << error;
+    auto file = vga::FileWriter::open("left.tbp");
+    ASSERT_TRUE(file) << file.failure().reason;
     file->write("never committed");
     // Meanwhile only a hidden temporary exists, its name short whatever the target's.
     const std::set<std::string> meanwhile = names_in(dir.path());
@@ -247,24 +247,24 @@ TEST(FileWriter, AbandonedAndFailedCommitsLeaveNoTemporary) {
   }
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{});
 
-  auto file = vga::FileWriter::open("taken", error);
-  ASSERT_TRUE(file) << error;
+  auto file = vga::FileWriter::open("taken");
+  ASSERT_TRUE(file) << file.failure().reason;
   file->write("bytes");
   fs::create_directory("taken");  // the rename at the commit fails
-  EXPECT_FALSE(file->commit(error));
-  EXPECT_EQ(error, "Is a directory");
+  const vga::Result<void> committed = file->commit();
+  ASSERT_FALSE(committed);
+  EXPECT_EQ(committed.failure().reason, "Is a directory");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"taken"});
 
   dir.write("n-1", "one");
   dir.write("n-2", "two");
-  auto numbered = vga::FileWriter::open_unnamed(".", error);
-  ASSERT_TRUE(numbered) << error;
+  auto numbered = vga::FileWriter::open_unnamed(".");
+  ASSERT_TRUE(numbered) << numbered.failure().reason;
   numbered->write("three");
-  std::string name;
-  EXPECT_FALSE(
-      numbered->commit_first_free([](int n) { return "n-" + std::to_string(n); }, 2, name, error));
-  EXPECT_EQ(error, "every numbered name is taken");
-  EXPECT_EQ(name, "");
+  const vga::Result<std::string> name =
+      numbered->commit_first_free([](int n) { return "n-" + std::to_string(n); }, 2);
+  ASSERT_FALSE(name);
+  EXPECT_EQ(name.failure().reason, "every numbered name is taken");
   EXPECT_EQ(dir.read("n-2"), "two");
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"n-1", "n-2", "taken"}));
 }

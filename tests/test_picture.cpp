@@ -173,8 +173,8 @@ TEST(Picture, WrittenAsShownThroughTheColourTable) {
   std::array<RGB_color, 256> dac{};
   dac[3] = {63, 0, 32};
   dac[200] = {1, 2, 3};
-  std::string error;
-  ASSERT_TRUE(vga::write_picture(picture, dac, "out.png", error)) << error;
+  const vga::Result<void> written = vga::write_picture(picture, dac, "out.png");
+  ASSERT_TRUE(written) << vga::failure_text(written.failure());
   int w = 0, h = 0;
   const auto rgb = rgb_of(dir.read("out.png"), w, h);
   EXPECT_EQ(w, 2);

@@ -22,11 +22,11 @@ TEST(Screenshot, ScreenshotsAreIndexedNumberedAndNeverReplaceAFile) {
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i % 320);
   std::array<RGB_color, 256> dac{};
   dac[200] = {63, 0, 31};
-  std::string path, error;
   const mode_t saved_mask = ::umask(027);
-  const bool saved = vga::save_screenshot("tintbench", pixels, dac, true, path, error);
+  const vga::Result<std::string> saved = vga::save_screenshot("tintbench", pixels, dac, true);
   ::umask(saved_mask);
-  ASSERT_TRUE(saved) << error;
+  ASSERT_TRUE(saved) << vga::failure_text(saved.failure());
+  std::string path = *saved;
   EXPECT_EQ(path, "tintbench-0002.png");
   EXPECT_EQ(dir.read("tintbench-0001.png"), "someone else's");
   EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
@@ -43,7 +43,10 @@ TEST(Screenshot, ScreenshotsAreIndexedNumberedAndNeverReplaceAFile) {
       EXPECT_EQ(big.indexes[std::size_t(y) * 1600 + x], (x / 5) % 256) << x << "," << y;
     }
   }
-  ASSERT_TRUE(vga::save_screenshot("tintbench", pixels, dac, false, path, error)) << error;
+  const vga::Result<std::string> small_saved =
+      vga::save_screenshot("tintbench", pixels, dac, false);
+  ASSERT_TRUE(small_saved) << vga::failure_text(small_saved.failure());
+  path = *small_saved;
   EXPECT_EQ(path, "tintbench-0003.png");
   const kit_test::Png small = kit_test::read_png(path);
   EXPECT_EQ(small.width, 320u);
@@ -71,14 +74,15 @@ TEST(Screenshot, TheHighestNumberIsTakenWhenAllBelowItAreAndNoneAfter) {
   }
   const std::array<std::uint8_t, vga::kScreenBytes> pixels{};
   const std::array<RGB_color, 256> dac{};
-  std::string path, error;
-  ASSERT_TRUE(vga::save_screenshot("tintbench", pixels, dac, false, path, error)) << error;
-  EXPECT_EQ(path, "tintbench-99999.png");
-  EXPECT_EQ(kit_test::read_png(path).width, 320u);
+  const vga::Result<std::string> last = vga::save_screenshot("tintbench", pixels, dac, false);
+  ASSERT_TRUE(last) << vga::failure_text(last.failure());
+  EXPECT_EQ(*last, "tintbench-99999.png");
+  EXPECT_EQ(kit_test::read_png(*last).width, 320u);
   EXPECT_EQ(dir.read("tintbench-99998.png"), "taken");
-  EXPECT_FALSE(vga::save_screenshot("tintbench", pixels, dac, false, path, error));
-  EXPECT_EQ(path, "");
-  EXPECT_EQ(error, "every numbered name is taken");
+  const vga::Result<std::string> refused = vga::save_screenshot("tintbench", pixels, dac, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.failure(), (vga::Failure{.action = "cannot save the screenshot",
+                                             .reason = "every numbered name is taken"}));
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 99'999u);

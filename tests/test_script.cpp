@@ -12,17 +12,22 @@ namespace {
 
 using Kind = vga::ScriptCommand::Kind;
 
+// A refusal as "LINE: what is wrong", the way the host tells it after the script's name; empty
+// for a script that is taken.
+std::string refusal(const vga::Result<vga::Script>& script) {
+  if (script) return {};
+  return std::to_string(script.failure().line) + ": " + script.failure().reason;
+}
+
 TEST(Script, CommandsAndTheirMoments) {
-  std::string error;
-  const auto script = vga::parse_script("# a comment\n\nmouse 640 0 0\n", error);
+  const auto script = vga::parse_script("# a comment\n\nmouse 640 0 0\n");
   EXPECT_FALSE(script);
-  EXPECT_EQ(error, "3: bad mouse x (0..639)");
+  EXPECT_EQ(refusal(script), "3: bad mouse x (0..639)");
 
   const auto ok = vga::parse_script(
       "mouse 10 20 3\r\nwait 1.5\nkeys a\\sb\\n\\e\\b\\\\\\x41\nwait .25\n  \nshot out put.png\n"
-      "dump d.bin\nwait 100\n",
-      error);
-  ASSERT_TRUE(ok) << error;
+      "dump d.bin\nwait 100\n");
+  ASSERT_TRUE(ok) << refusal(ok);
   const auto& c = ok->commands;
   ASSERT_EQ(c.size(), 5u);
   EXPECT_EQ(c[0].kind, Kind::Mouse);
@@ -50,9 +55,8 @@ TEST(Script, TheTestsBuilderWritesScreenColumnsTwiceAndKeysAsEscapes) {
   EXPECT_EQ(text,
             "mouse 20 20 2\nwait 150\nmouse 20 20 0\nkeys a\\sb\\\\\\n\\e\\b\\x01\nwait 5\n"
             "dump d\n");
-  std::string error;
-  const auto parsed = vga::parse_script(text, error);
-  ASSERT_TRUE(parsed) << error;
+  const auto parsed = vga::parse_script(text);
+  ASSERT_TRUE(parsed) << refusal(parsed);
   ASSERT_EQ(parsed->commands.size(), 5u);
   EXPECT_EQ(parsed->commands[2].kind, Kind::Keys);
   EXPECT_EQ(parsed->commands[2].bytes, std::string("a b\\\r\x1b\b\x01"));  // Enter is CR
@@ -79,9 +83,9 @@ TEST(Script, RefusedLines) {
       {"#ok\nwait 1\nMouse 1 1 1", "3: unknown command 'Mouse'"},
   };
   for (const auto& [text, expected] : cases) {
-    std::string error;
-    EXPECT_FALSE(vga::parse_script(text, error)) << text;
-    EXPECT_EQ(error, expected) << text;
+    const auto script = vga::parse_script(text);
+    EXPECT_FALSE(script) << text;
+    EXPECT_EQ(refusal(script), expected) << text;
   }
 }
 
@@ -109,9 +113,8 @@ TEST(Script, ProgramTimeThatWouldPassTheMostThereIsIsRefused) {
       {waits_to_the_most("# still\n\nwait 1\n"), "13: " + too_much},
   };
   for (const auto& c : cases) {
-    std::string error;
-    const auto script = vga::parse_script(c.text, error);
-    EXPECT_EQ(error, c.error) << c.text;
+    const auto script = vga::parse_script(c.text);
+    EXPECT_EQ(refusal(script), c.error) << c.text;
     if (c.error.empty() && script) {
       EXPECT_EQ(script->commands.back().due_ns, INT64_MAX);
     }

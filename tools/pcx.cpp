@@ -79,9 +79,8 @@ std::vector<std::uint8_t> encode_pcx(const Canvas& picture, const Palette& palet
 }
 
 void write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::string error;
-  if (!vga::write_file(path.string(), bytes, error)) {
-    throw std::runtime_error("cannot write " + path.string() + ": " + error);
+  if (const vga::Result<void> written = vga::write_file(path.string(), bytes); !written) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + written.failure().reason);
   }
 }
 

@@ -310,15 +310,14 @@ void InteractiveCore::close() {
 
 // The screen and its colours as they are now, which the screen shows by the next frame.
 void InteractiveCore::take_screenshot(const Machine& m) {
-  std::string path;
-  std::string error;
   const std::span<const std::uint8_t, kScreenBytes> pixels(m.vram.data(), kScreenBytes);
-  if (save_screenshot(options_.program, pixels, m.dac, options_.aspect, path, error)) {
-    platform_->file_made(path);
+  const Result<std::string> path =
+      save_screenshot(options_.program, pixels, m.dac, options_.aspect);
+  if (!path) {
+    report(options_.program, path.failure());
     return;
   }
-  report(options_.program,
-         Failure{.action = "cannot save the screenshot", .file = path, .reason = error});
+  platform_->file_made(*path);
 }
 
 // What the window shows, as the next frame shows it, at the size it is drawn.
@@ -328,14 +327,13 @@ void InteractiveCore::save_window_picture(const Machine& m) {
   if (!size) return;
   const WindowPicture picture =
       window_picture(m, size->w, size->h, shown_height(options_.aspect), options_.crt);
-  std::string path;
-  std::string error;
-  if (vga::save_window_picture(options_.program, picture.rgb, size->w, size->h, path, error)) {
-    platform_->file_made(path);
+  const Result<std::string> path =
+      vga::save_window_picture(options_.program, picture.rgb, size->w, size->h);
+  if (!path) {
+    report(options_.program, path.failure());
     return;
   }
-  report(options_.program,
-         Failure{.action = "cannot save the window's picture", .file = path, .reason = error});
+  platform_->file_made(*path);
 }
 
 }  // namespace vga

@@ -49,7 +49,7 @@ std::int64_t HeadlessHost::clock_seconds(const Machine& m) {
 }
 
 void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
-  std::string error;
+  Result<void> written;
   switch (cmd.kind) {
     case ScriptCommand::Kind::Mouse:
       m.mouse.x = std::int16_t(cmd.x);
@@ -66,29 +66,29 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
       }
       return;
     case ScriptCommand::Kind::Shot:
-      if (write_shot(m, cmd.path, error)) return;
+      written = write_shot(m, cmd.path);
       break;
     case ScriptCommand::Kind::Dump:
-      if (write_dump(m, cmd.path, error)) return;
+      written = write_dump(m, cmd.path);
       break;
     case ScriptCommand::Kind::Picture:
-      if (!picture_) {
-        error = "no picture was given (--picture FILE)";
-      } else if (write_picture(*picture_, m.dac, cmd.path, error)) {
-        return;
-      }
+      written = picture_ ? write_picture(*picture_, m.dac, cmd.path)
+                         : Failure{.action = "cannot write",
+                                   .file = cmd.path,
+                                   .reason = "no picture was given (--picture FILE)"};
       break;
     case ScriptCommand::Kind::End:
       throw ProgramExit{0};
   }
+  if (written) return;
   // The script's line at fault, and what it could not do there.
-  const Failure unwritten{.action = "cannot write", .file = cmd.path, .reason = error};
-  report(program_,
-         Failure{.file = script_name_, .line = cmd.line, .reason = failure_text(unwritten)});
+  report(
+      program_,
+      Failure{.file = script_name_, .line = cmd.line, .reason = failure_text(written.failure())});
   throw ProgramExit{1};
 }
 
-bool write_dump(const Machine& m, const std::string& path, std::string& error) {
+Result<void> write_dump(const Machine& m, const std::string& path) {
   std::array<std::uint8_t, kScreenBytes + 768 + 1> bytes{};
   std::memcpy(bytes.data(), m.vram.data(), kScreenBytes);
   for (int i = 0; i < 256; ++i) {
@@ -97,7 +97,7 @@ bool write_dump(const Machine& m, const std::string& path, std::string& error) {
     bytes[kScreenBytes + 3 * i + 2] = m.dac[i].blue;
   }
   bytes.back() = std::uint8_t(m.mode);
-  return write_file(path, bytes, error);
+  return write_file(path, bytes);
 }
 
 }  // namespace vga

@@ -52,6 +52,6 @@ class HeadlessHost final : public Host {
 };
 
 // The 64,769-byte dump: frame buffer, colour table, video mode.
-bool write_dump(const Machine& m, const std::string& path, std::string& error);
+Result<void> write_dump(const Machine& m, const std::string& path);
 
 }  // namespace vga

@@ -4,9 +4,8 @@
 #include "entry/entry.h"
 #include "entry/host_kind.h"
 #include "entry/picture_option.h"
-#include "files/report.h"
 #include "files/file_reader.h"
-#include "files/printable.h"
+#include "files/report.h"
 #include "hosts/headless/headless.h"
 
 namespace vga {
@@ -52,11 +51,11 @@ class HeadlessKind final : public HostKind {
       report(info.name, failure);
       return kBadScript;
     }
-    std::string error;
-    auto script = parse_script(*text, error);
+    auto script = parse_script(*text);
     if (!script) {
-      // The parser's words begin with the line: "LINE: what is wrong".
-      report(info.name, printable(script_name_ + ":" + error));
+      Failure failure = script.failure();
+      failure.file = script_name_;
+      report(info.name, failure);
       return kBadScript;
     }
     auto picture = wanted_picture();

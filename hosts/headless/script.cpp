@@ -43,16 +43,14 @@ int hex_digit(char c) {
   return -1;
 }
 
-bool unescape(std::string_view text, std::string& bytes, std::string& error) {
+// The keys' text with its escapes made bytes; a failure gives the reason alone.
+Result<void> unescape(std::string_view text, std::string& bytes) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') {
       bytes += text[i];
       continue;
     }
-    if (++i == text.size()) {
-      error = "a lone '\\' at the end of the keys";
-      return false;
-    }
+    if (++i == text.size()) return Failure{.reason = "a lone '\\' at the end of the keys"};
     switch (text[i]) {
       case 'n':
         bytes += '\r';
@@ -72,22 +70,16 @@ bool unescape(std::string_view text, std::string& bytes, std::string& error) {
       case 'x': {
         const int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
-        if (high < 0 || low < 0) {
-          error = "\\x needs two hex digits";
-          return false;
-        }
+        if (high < 0 || low < 0) return Failure{.reason = "\\x needs two hex digits"};
         bytes += char(high * 16 + low);
         i += 2;
         break;
       }
       default:
-        error = "unknown escape '\\";
-        error += text[i];
-        error += '\'';
-        return false;
+        return Failure{.reason = "unknown escape '\\" + std::string(1, text[i]) + "'"};
     }
   }
-  return true;
+  return {};
 }
 
 std::vector<std::string_view> words(std::string_view text) {
@@ -102,9 +94,10 @@ std::vector<std::string_view> words(std::string_view text) {
   return out;
 }
 
-// One line; returns false with `error` set when it is refused.
-bool parse_line(std::string_view line, int line_number, std::int64_t& now_ns, Script& script,
-                std::string& error) {
+// One line, or why it is refused: the reason alone, as the caller knows the line.
+Result<void> parse_line(std::string_view line, int line_number, std::int64_t& now_ns,
+                        Script& script) {
+  const auto refused = [](std::string reason) { return Failure{.reason = std::move(reason)}; };
   const std::size_t space = line.find(' ');
   const std::string_view name = line.substr(0, space);
   const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
@@ -114,46 +107,45 @@ bool parse_line(std::string_view line, int line_number, std::int64_t& now_ns, Sc
   cmd.line = line_number;
   if (name == "mouse") {
     cmd.kind = ScriptCommand::Kind::Mouse;
-    if (args.size() != 3) return error = "mouse takes X Y B", false;
-    if (!parse_int(args[0], 0, 639, cmd.x)) return error = "bad mouse x (0..639)", false;
-    if (!parse_int(args[1], 0, 199, cmd.y)) return error = "bad mouse y (0..199)", false;
-    if (!parse_int(args[2], 0, 7, cmd.buttons)) return error = "bad button bits (0..7)", false;
+    if (args.size() != 3) return refused("mouse takes X Y B");
+    if (!parse_int(args[0], 0, 639, cmd.x)) return refused("bad mouse x (0..639)");
+    if (!parse_int(args[1], 0, 199, cmd.y)) return refused("bad mouse y (0..199)");
+    if (!parse_int(args[2], 0, 7, cmd.buttons)) return refused("bad button bits (0..7)");
   } else if (name == "keys") {
     cmd.kind = ScriptCommand::Kind::Keys;
-    if (space == std::string_view::npos) return error = "keys takes TEXT", false;
-    if (!unescape(rest, cmd.bytes, error)) return false;
+    if (space == std::string_view::npos) return refused("keys takes TEXT");
+    if (Result<void> keys = unescape(rest, cmd.bytes); !keys) return keys;
   } else if (name == "wait") {
     std::int64_t duration_ns = 0;
     if (args.size() != 1 || !parse_ms(args[0], duration_ns)) {
-      return error = "bad number of milliseconds", false;
+      return refused("bad number of milliseconds");
     }
     constexpr std::int64_t kMost_ns = std::numeric_limits<std::int64_t>::max();
     if (duration_ns > kMost_ns - now_ns) {
-      return error = "the waits add up to more than " + std::to_string(kMost_ns) +
-                     " ns, the most program time there is",
-             false;
+      return refused("the waits add up to more than " + std::to_string(kMost_ns) +
+                     " ns, the most program time there is");
     }
     now_ns += duration_ns;
-    return true;
+    return {};
   } else if (name == "shot" || name == "dump" || name == "picture") {
     cmd.kind = name == "shot"   ? ScriptCommand::Kind::Shot
                : name == "dump" ? ScriptCommand::Kind::Dump
                                 : ScriptCommand::Kind::Picture;
-    if (rest.empty()) return error = std::string(name) + " takes FILE", false;
+    if (rest.empty()) return refused(std::string(name) + " takes FILE");
     cmd.path = std::string(rest);
   } else if (name == "end") {
     cmd.kind = ScriptCommand::Kind::End;
-    if (!args.empty()) return error = "end takes nothing", false;
+    if (!args.empty()) return refused("end takes nothing");
   } else {
-    return error = "unknown command '" + std::string(name) + "'", false;
+    return refused("unknown command '" + std::string(name) + "'");
   }
   script.commands.push_back(std::move(cmd));
-  return true;
+  return {};
 }
 
 }  // namespace
 
-std::optional<Script> parse_script(std::string_view text, std::string& error) {
+Result<Script> parse_script(std::string_view text) {
   Script script;
   std::int64_t now_ns = 0;
   int line_number = 0;
@@ -164,10 +156,8 @@ std::optional<Script> parse_script(std::string_view text, std::string& error) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#') continue;
-    std::string what;
-    if (!parse_line(line, line_number, now_ns, script, what)) {
-      error = std::to_string(line_number) + ": " + what;
-      return std::nullopt;
+    if (const Result<void> parsed = parse_line(line, line_number, now_ns, script); !parsed) {
+      return Failure{.line = line_number, .reason = parsed.failure().reason};
     }
   }
   ScriptCommand last;  // the end of the script ends the program

@@ -1,10 +1,11 @@
 #pragma once
 // The headless script: one command a line, timed by its waits.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/failure.h"
 
 namespace vga {
 
@@ -22,7 +23,8 @@ struct Script {
   std::vector<ScriptCommand> commands;  // in order; the last one is always an End
 };
 
-// Parses a whole script. On failure returns nothing and sets `error` to "LINE: what is wrong".
-std::optional<Script> parse_script(std::string_view text, std::string& error);
+// Parses a whole script; or the line at fault and what is wrong with it (no file: the caller
+// names the script).
+Result<Script> parse_script(std::string_view text);
 
 }  // namespace vga

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "files/failure.h"
+
 namespace vga {
 
 // Holds the video subsystem for the life of the host.
@@ -29,7 +31,8 @@ class VideoSubsystem {
   bool ok_ = false;
 };
 
-// Keeps SDL from settling for a video driver that shows nothing when there is no display.
-bool choose_video_driver(std::string& error);
+// Keeps SDL from settling for a video driver that shows nothing when there is no display: a
+// failure gives the reason alone.
+Result<void> choose_video_driver();
 
 }  // namespace vga

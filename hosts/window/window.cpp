@@ -57,21 +57,15 @@ class WindowPlatform final : public Platform {
   WindowPlatform(const WindowOptions& options, const Machine& m)
       : options_(options), machine_(m), crt_(options.crt) {}
 
-  bool start(bool driver_chosen, std::string& error) {
-    if (!video_.ok()) {
-      error = SDL_GetError();
-      return false;
-    }
+  // Whether SDL has a display to show the window on; a failure gives the reason alone.
+  Result<void> start(bool driver_chosen) {
+    if (!video_.ok()) return Failure{.reason = SDL_GetError()};
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
-      error = "SDL's video driver '" + std::string(driver) + "' shows nothing";
-      return false;
+      return Failure{.reason = "SDL's video driver '" + std::string(driver) + "' shows nothing"};
     }
-    if (SDL_GetNumVideoDisplays() < 1) {
-      error = "SDL finds no display";
-      return false;
-    }
-    return true;
+    if (SDL_GetNumVideoDisplays() < 1) return Failure{.reason = "SDL finds no display"};
+    return {};
   }
 
   void attach(InteractiveCore& core) { core_ = &core; }
@@ -281,22 +275,23 @@ class WindowPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Host> make_window_host(const WindowOptions& options, Machine& m,
-                                       std::string& error) {
+Result<std::unique_ptr<Host>> make_window_host(const WindowOptions& options, Machine& m) {
   const bool driver_chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;  // by the user
-  if (!driver_chosen && !choose_video_driver(error)) return nullptr;
+  if (!driver_chosen) {
+    if (Result<void> chosen = choose_video_driver(); !chosen) return chosen.failure();
+  }
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Signals are the entry's: they end the program through its own end, as in any host.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface is for the host's own scaler; it must not be a texture in disguise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto platform = std::make_unique<WindowPlatform>(options, m);
-  if (!platform->start(driver_chosen, error)) return nullptr;
+  if (Result<void> started = platform->start(driver_chosen); !started) return started.failure();
   WindowPlatform& window = *platform;
   CoreOptions core{options.title, options.aspect, options.crt, true, Pacing{}};
   auto host = std::make_unique<InteractiveCore>(std::move(core), std::move(platform), m);
   window.attach(*host);
-  return host;
+  return std::unique_ptr<Host>(std::move(host));
 }
 
 }  // namespace vga

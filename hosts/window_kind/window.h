@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "files/failure.h"
 #include "machine/host.h"
 
 namespace vga {
@@ -22,9 +23,8 @@ struct WindowOptions {
 
 // In the window F12 saves a screenshot, Shift+F12 the window's picture as shown, Ctrl+F12
 // toggles the CRT look and Alt+Enter full screen; the program sees none of these keys. The host
-// drives `m`, the program's machine: the module has none of its own. Returns null and sets
-// `error` when no display can be opened.
-std::unique_ptr<Host> make_window_host(const WindowOptions& options, Machine& m,
-                                       std::string& error);
+// drives `m`, the program's machine: the module has none of its own. When no display can be
+// opened, the failure gives the reason alone.
+Result<std::unique_ptr<Host>> make_window_host(const WindowOptions& options, Machine& m);
 
 }  // namespace vga

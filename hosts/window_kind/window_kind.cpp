@@ -22,24 +22,20 @@ namespace {
 // The module beside the program, where the build and the install both put it. Loaded once and
 // never closed: the host's code, and what SDL leaves for the end of the process, must outlive
 // every host.
-const WindowModule* load_window_module(std::string& error) {
+// A failure gives the reason alone.
+Result<const WindowModule*> load_window_module() {
   std::error_code failed;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
   if (failed) {
-    error = "cannot find the program's own folder: " + failed.message();
-    return nullptr;
+    return Failure{.reason = "cannot find the program's own folder: " + failed.message()};
   }
   const std::filesystem::path path =
       (program.parent_path() / KIT_WINDOW_MODULE_DIR / kWindowModuleFile).lexically_normal();
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    error = ::dlerror();
-    return nullptr;
-  }
+  if (handle == nullptr) return Failure{.reason = ::dlerror()};
   const auto* module = static_cast<const WindowModule*>(::dlsym(handle, kWindowModuleSymbol));
   if (module == nullptr || std::string_view(module->version) != KIT_VERSION) {
-    error = path.string() + " is not the window host of this build";
-    return nullptr;
+    return Failure{.reason = path.string() + " is not the window host of this build"};
   }
   return module;
 }
@@ -82,18 +78,19 @@ class WindowKind final : public HostKind {
     }
     options_.picture = std::move(*picture);
     // Neither failure has a file to name: the reason goes in brackets, before what to try.
-    std::string error;
-    const WindowModule* module = load_window_module(error);
-    if (module == nullptr) {
-      report(info.name, "cannot load the window host (" + error + "); try --headless SCRIPT");
+    const Result<const WindowModule*> module = load_window_module();
+    if (!module) {
+      report(info.name, "cannot load the window host (" + module.failure().reason +
+                            "); try --headless SCRIPT");
       return ExitStatus{1};
     }
-    auto host = module->make_host(options_, machine(), error);
+    Result<std::unique_ptr<Host>> host = (*module)->make_host(options_, machine());
     if (!host) {
-      report(info.name, "no display available (" + error + "); try --headless SCRIPT");
+      report(info.name,
+             "no display available (" + host.failure().reason + "); try --headless SCRIPT");
       return ExitStatus{1};
     }
-    return host;
+    return std::move(*host);
   }
 
  private:

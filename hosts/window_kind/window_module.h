@@ -11,13 +11,14 @@ namespace vga {
 
 struct WindowModule {
   const char* version;  // the kit's version it was built with: a program takes only its own
-  std::unique_ptr<Host> (*make_host)(const WindowOptions& options, Machine& m,
-                                     std::string& error);
+  Result<std::unique_ptr<Host>> (*make_host)(const WindowOptions& options, Machine& m);
 };
 
 // The module's file, in the folder KIT_WINDOW_MODULE_DIR names relative to the program's own.
 inline constexpr const char* kWindowModuleFile = "window-host.so";
-// The symbol of its WindowModule.
-inline constexpr const char* kWindowModuleSymbol = "kit_window_module";
+// The symbol of its WindowModule (hosts/window/window_module.cpp). Its number goes up whenever
+// the WindowModule changes shape, so that a module built before the change, left beside a
+// program of the same version, is not found at all rather than called the wrong way.
+inline constexpr const char* kWindowModuleSymbol = "kit_window_module_2";
 
 }  // namespace vga
