@@ -44,11 +44,17 @@ void Wait_For_Click() {
   Wait_For_Release();
 }
 
-// Reads the name after `prompt`, asking again for a bare word that cannot take ".tbp".
+// Reads the name after `prompt`, asking again for a word longer than the buffer holds (rather
+// than use the part of it that fitted) and for a bare word that cannot take ".tbp".
 void Ask_Name(const char* prompt, char (&filename)[kNameBuffer]) {
   for (;;) {
     vga::console_print(prompt);
-    const std::size_t length = vga::console_read_word(filename);
+    bool cut = false;
+    const std::size_t length = vga::console_read_word(filename, cut);
+    if (cut) {
+      vga::console_print(" Names have at most 12 characters:\n 8, a '.', 3\n");
+      continue;
+    }
     if (!Wants_Tbp(filename)) return;
     if (length <= kLongestBareName) {
       std::strcat(filename, ".tbp");

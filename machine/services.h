@@ -47,6 +47,9 @@ void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // buffer.size() - 1 characters (keys beyond that are refused) and whatever follows the word
 // on its line is dropped.
 std::size_t console_read_word(std::span<char> buffer);
+// The same, and `cut` says whether the word lost characters to the full line: a key of the word
+// was refused and the line was not edited after it, so the word stored is not the word typed.
+std::size_t console_read_word(std::span<char> buffer, bool& cut);
 
 // Directory search of the current directory, ordinary files only, names matched without
 // regard to case and delivered sorted. Only names that fit the 8.3 record are delivered.

@@ -125,6 +125,20 @@ TEST_F(EditorFiles, BareNameTooLongIsRefusedAndAskedAgain) {
   EXPECT_EQ(kit_test::console_row(refused, 7), " Save file as:");
 }
 
+TEST_F(EditorFiles, NameLongerThanTheBufferIsRefusedNotCut) {
+  ScriptBuilder s = editor_script();
+  hold(s, kSaveX, kRowY);
+  type(s, "Tango-Palette.gpl").dump("refused");
+  type(s, "tango.gpl");
+  ASSERT_EQ(run(s), 0);
+  EXPECT_EQ(files(), (std::vector<std::string>{"refused", "tango.gpl"}));
+  const std::string refused = dump("refused");
+  EXPECT_EQ(kit_test::console_row(refused, 4), " Save file as: Tango-Palett");
+  EXPECT_EQ(kit_test::console_row(refused, 5), " Names have at most 12 characters:");
+  EXPECT_EQ(kit_test::console_row(refused, 6), " 8, a '.', 3");
+  EXPECT_EQ(kit_test::console_row(refused, 8), " Save file as:");
+}
+
 TEST_F(EditorFiles, PromptScreenListsPaletteFilesInEntry7White) {
   for (const char* name : {"b.tbp", "A.TBP", "c.txt"}) dir_.write(name, "");
   ScriptBuilder s = editor_script();
