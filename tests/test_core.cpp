@@ -61,11 +61,13 @@ class SyntheticPlatform final : public vga::Platform {
     return true;
   }
   void file_made(const std::string& path) override { files.push_back(path); }
+  void show_title(const char* title) override { titles.emplace_back(title); }
 
   HostClock::time_point clock = HostClock::time_point{} + 1h;
   std::deque<Events> queued;
   std::vector<HostClock::duration> waits;
   std::vector<std::string> files;
+  std::vector<std::string> titles;
   CountingPresenter screen;
   int pumps = 0;
   int fullscreen_toggles = 0;
@@ -225,6 +227,24 @@ TEST(InteractiveCore, HostKeysAreTheHostsAndTheRestReachTheProgram) {
   d.core->key_down(vga::usage::kF12, {}, 0, true);
   d.core->mouse_called(*d.m);
   EXPECT_EQ(d.platform->files.size(), 3u);
+}
+
+TEST(InteractiveCore, AScreenshotIsToldOnStandardErrorAndInTheTitleForAMoment) {
+  kit_test::ScratchDir dir;
+  Driven d;
+  const std::string caption = "tintbench - sunset.tbp";
+  std::copy(caption.begin(), caption.end(), d.m->caption.begin());
+  ++d.m->caption_serial;
+  d.core->mouse_called(*d.m);
+  testing::internal::CaptureStderr();
+  d.core->key_down(vga::usage::kF12, {}, 0, false);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tintbench: saved the screenshot tintbench-0001.png\n");
+  EXPECT_EQ(d.platform->titles.back(), "tintbench - sunset.tbp - saved tintbench-0001.png");
+  d.platform->clock += vga::kNoticeTime;
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->titles.back(), caption);  // the program's own again
 }
 
 TEST(InteractiveCore, TypedTextGoesInWithTheScanCodeOfItsKey) {

@@ -194,11 +194,22 @@ void InteractiveCore::refresh() {
 
 // What follows the frames: the program's title, and what the platform shows beside them.
 void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown) {
-  if (m.caption_serial != caption_serial_) {
-    caption_serial_ = m.caption_serial;
-    platform_->show_title(m.caption[0] != '\0' ? m.caption.data() : options_.program.c_str());
+  if (!notice_.empty() && now >= notice_until_) {
+    notice_.clear();
+    title_stale_ = true;
   }
+  if (m.caption_serial != caption_serial_ || title_stale_) show_title(m, now);
   platform_->follow_frame(m, now, frame_shown);
+}
+
+// The program's title, and after it for a moment the file just made: the program keeps its
+// caption, the host only adds to what it shows.
+void InteractiveCore::show_title(const Machine& m, HostClock::time_point now) {
+  caption_serial_ = m.caption_serial;
+  title_stale_ = false;
+  std::string title = m.caption[0] != '\0' ? m.caption.data() : options_.program;
+  if (!notice_.empty() && now < notice_until_) title += " - " + notice_;
+  platform_->show_title(title.c_str());
 }
 
 // ---- Time.
@@ -314,7 +325,7 @@ void InteractiveCore::take_screenshot(const Machine& m) {
   std::string error;
   const std::span<const std::uint8_t, kScreenBytes> pixels(m.vram.data(), kScreenBytes);
   if (save_screenshot(options_.program, pixels, m.dac, options_.aspect, path, error)) {
-    platform_->file_made(path);
+    tell_file_made("screenshot", path);
     return;
   }
   report(options_.program,
@@ -331,11 +342,21 @@ void InteractiveCore::save_window_picture(const Machine& m) {
   std::string path;
   std::string error;
   if (vga::save_window_picture(options_.program, picture.rgb, size->w, size->h, path, error)) {
-    platform_->file_made(path);
+    tell_file_made("window's picture", path);
     return;
   }
   report(options_.program,
          Failure{.action = "cannot save the window's picture", .file = path, .reason = error});
+}
+
+// Where the file went, on standard error for the record and in the title for a moment, since
+// a window host has no other place the user looks.
+void InteractiveCore::tell_file_made(const std::string& what, const std::string& path) {
+  report(options_.program, "saved the " + what + " " + path);
+  notice_ = "saved " + path;
+  notice_until_ = platform_->now() + kNoticeTime;
+  title_stale_ = true;
+  platform_->file_made(path);
 }
 
 }  // namespace vga

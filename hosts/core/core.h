@@ -36,6 +36,9 @@ struct Pacing {
   std::chrono::milliseconds key_poll{4};      // how stale input may get under key tests
 };
 
+// How long the title tells of a file just made before it is the program's own again.
+inline constexpr std::chrono::seconds kNoticeTime{3};
+
 // A key test must cost next to nothing: the clock is looked at once in this many.
 inline constexpr unsigned kKeyCallsPerClockCheck = 256;
 
@@ -142,6 +145,8 @@ class InteractiveCore final : public Host {
   void toggle_crt();
   void take_screenshot(const Machine& m);
   void save_window_picture(const Machine& m);
+  void tell_file_made(const std::string& what, const std::string& path);
+  void show_title(const Machine& m, HostClock::time_point now);
 
   CoreOptions options_;
   std::unique_ptr<Platform> platform_;
@@ -154,6 +159,9 @@ class InteractiveCore final : public Host {
   HostClock::time_point last_activity_{};  // of input or of a frame shown
   unsigned key_calls_ = 0;
   std::uint32_t caption_serial_ = 0;
+  std::string notice_;  // told after the program's title until notice_until_
+  HostClock::time_point notice_until_{};
+  bool title_stale_ = false;
   std::uint8_t last_scan_ = 0;
   bool screen_open_ = false;
   bool hidden_ = false;  // minimised or unmapped: nothing to draw
