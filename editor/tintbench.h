@@ -88,5 +88,7 @@ void Track_Press(std::int16_t mbuttons);  // every pass: a step ends when all bu
 void End_Step();                          // what the table became since the last step, if anything
 void Check_History_Keys();                // once a pass: Ctrl+Z undoes, Ctrl+Y redoes
 void Palette_File_Is(const char* filename);  // the file just loaded or saved holds the table
+// Colours A and B, their entries, values and channels, for the window to show beside the title.
+void Show_State();
 
 }  // namespace tintbench

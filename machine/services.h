@@ -34,6 +34,9 @@ int take_key_if_waiting();
 // The title a display may give the program's window; empty gives the program's name. Calls no
 // host and costs nothing; cut to 63 bytes (kCaptionBytes in machine/machine.h).
 void set_caption(std::string_view title);
+// What the program shows of its state, which a display puts after the title. Calls no host and
+// costs nothing; cut to 95 bytes (kStatusBytes in machine/machine.h).
+void set_status(std::string_view text);
 
 // Console text over the graphics screen: 40 x 25 cells, entry 7 on entry 0.
 inline constexpr int kConsoleColumns = 40;

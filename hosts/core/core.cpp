@@ -208,6 +208,7 @@ void InteractiveCore::show_title(const Machine& m, HostClock::time_point now) {
   caption_serial_ = m.caption_serial;
   title_stale_ = false;
   std::string title = m.caption[0] != '\0' ? m.caption.data() : options_.program;
+  if (m.status[0] != '\0') title += std::string(" - ") + m.status.data();
   if (!notice_.empty() && now < notice_until_) title += " - " + notice_;
   platform_->show_title(title.c_str());
 }
