@@ -45,6 +45,11 @@ void InteractiveCore::delay(Machine& m, std::int64_t duration_ns) {
 // until the next frame if there is something to show, else for a long while. Input wakes it
 // at once either way.
 void InteractiveCore::mouse_called(Machine& m) {
+  if (return_to_ && !click_waits_) {  // the click made for the program has been read
+    m.mouse.x = static_cast<std::int16_t>(return_to_->x);
+    m.mouse.y = static_cast<std::int16_t>(return_to_->y);
+    return_to_.reset();
+  }
   attend(m);
   HostClock::time_point now = platform_->now();
   const bool news = pump();
@@ -59,6 +64,7 @@ void InteractiveCore::mouse_called(Machine& m) {
   }
   sync_time(m, now);
   m.mouse.buttons = buttons_.read();
+  click_waits_ = false;
 }
 
 // A program that runs flat out looks at its input, and lets the system run, once in a while.
@@ -231,7 +237,10 @@ void InteractiveCore::pointer_at(int window_x, int window_y) {
   news_ = true;
   Presenter* presenter = platform_->presenter();
   if (presenter == nullptr) return;
-  if (const auto point = presenter->to_driver(window_x, window_y)) {
+  const auto point = presenter->to_driver(window_x, window_y);
+  if (point && return_to_) {
+    return_to_ = *point;  // the click made for the program keeps its place until it is read
+  } else if (point) {
     machine_.mouse.x = static_cast<std::int16_t>(point->x);
     machine_.mouse.y = static_cast<std::int16_t>(point->y);
   }
@@ -241,6 +250,17 @@ void InteractiveCore::button(MouseButton which, bool down) {
   news_ = true;
   buttons_.set(which, down);
   machine_.mouse.buttons = buttons_.state();
+}
+
+void InteractiveCore::click_for_program(DriverPoint at, MouseButton which) {
+  news_ = true;
+  if (!return_to_) return_to_ = DriverPoint{machine_.mouse.x, machine_.mouse.y};
+  machine_.mouse.x = static_cast<std::int16_t>(at.x);
+  machine_.mouse.y = static_cast<std::int16_t>(at.y);
+  buttons_.set(which, true);  // the latch keeps the press for the next read
+  buttons_.set(which, false);
+  machine_.mouse.buttons = buttons_.state();
+  click_waits_ = true;
 }
 
 // Alt+Enter and F12 with any modifier are the host's own: the program never sees them.

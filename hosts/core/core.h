@@ -13,6 +13,7 @@
 
 #include "hosts/core/button_latch.h"
 #include "hosts/core/frame_keeper.h"
+#include "hosts/core/layout.h"
 #include "hosts/core/pc_keys.h"
 #include "hosts/core/presenter.h"
 #include "machine/host.h"
@@ -112,6 +113,9 @@ class InteractiveCore final : public Host {
   // ---- What the platform tells, between two verbs or during a wait.
   void pointer_at(int window_x, int window_y);
   void button(MouseButton which, bool down);
+  // A click of `which` at driver point `at` for the program's next read of the mouse, after
+  // which the mouse reports where the pointer is again (the picture window's eyedropper).
+  void click_for_program(DriverPoint at, MouseButton which);
   // A key pressed: the host's own, a key with a BIOS code, or one that arrives as text next.
   // `letter` is the letter the layout gives the key ('a'..'z'), or 0.
   KeyUse key_down(std::uint16_t usage, KeyModifiers modifiers, char letter, bool repeat);
@@ -170,6 +174,8 @@ class InteractiveCore final : public Host {
   bool pointer_shown_ = false;
   bool screenshot_wanted_ = false;
   bool window_picture_wanted_ = false;
+  std::optional<DriverPoint> return_to_;  // where the pointer is while a click elsewhere waits
+  bool click_waits_ = false;
 };
 
 }  // namespace vga
