@@ -1,8 +1,12 @@
 // The commands that leave the panel for a while: palette files behind a prompt, help, quit.
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/tintbench.h"
 #include "files/file_reader.h"
@@ -17,6 +21,8 @@ namespace {
 constexpr std::size_t kNameBuffer = 13;
 // A word that gets ".tbp" (Wants_Tbp) may hold 8 characters at most.
 constexpr std::size_t kLongestBareName = kNameBuffer - 1 - 4;
+// A column of the listing: the longest name the directory search gives, and a space.
+constexpr std::size_t kColumn_Width = kNameBuffer;
 
 std::int16_t Mouse_Buttons() {
   std::int16_t x = 0;
@@ -44,11 +50,17 @@ void Wait_For_Click() {
   Wait_For_Release();
 }
 
-// Reads the name after `prompt`, asking again for a bare word that cannot take ".tbp".
+// Reads the name after `prompt`, asking again for a word longer than the buffer holds (rather
+// than use the part of it that fitted) and for a bare word that cannot take ".tbp".
 void Ask_Name(const char* prompt, char (&filename)[kNameBuffer]) {
   for (;;) {
     vga::console_print(prompt);
-    const std::size_t length = vga::console_read_word(filename);
+    bool cut = false;
+    const std::size_t length = vga::console_read_word(filename, cut);
+    if (cut) {
+      vga::console_print(" Names have at most 12 characters:\n 8, a '.', 3\n");
+      continue;
+    }
     if (!Wants_Tbp(filename)) return;
     if (length <= kLongestBareName) {
       std::strcat(filename, ".tbp");
@@ -83,6 +95,59 @@ void Tell_Failure(const char* what, const char* filename, const std::string& rea
   Redraw();
 }
 
+// The other tools' palettes that LOAD reads, by the extensions they come with, in one order
+// as the directory search gives each.
+std::vector<std::string> Other_Palette_Names() {
+  std::vector<std::string> names;
+  for (const char* pattern : {"*.gpl", "*.pal"}) {
+    vga::find_t ffblk;
+    for (int done = vga::find_first(pattern, 0, &ffblk); done == 0; done = vga::find_next(&ffblk)) {
+      names.emplace_back(ffblk.name);
+    }
+  }
+  const auto lower = [](const std::string& name) {
+    std::string folded = name;
+    for (char& ch : folded) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return folded;
+  };
+  std::ranges::sort(names, [&](const std::string& a, const std::string& b) {
+    return std::pair(lower(a), a) < std::pair(lower(b), b);
+  });
+  return names;
+}
+
+// Prints `names` a column at a time in `columns` columns, each as wide as the longest name the
+// directory search gives and a space; a line of the full 40 characters wraps by itself.
+void Print_In_Columns(const std::vector<std::string>& names, std::size_t columns) {
+  const std::size_t rows = (names.size() + columns - 1) / columns;
+  for (std::size_t row = 0; row < rows; ++row) {
+    std::string line = "  ";
+    for (std::size_t column = 0; column < columns; ++column) {
+      const std::size_t at = column * rows + row;
+      if (at >= names.size()) break;
+      if (column > 0) line.resize(2 + column * kColumn_Width, ' ');
+      line += names[at];
+    }
+    if (line.size() < std::size_t(vga::kConsoleColumns)) line += '\n';
+    vga::console_print(line);
+  }
+}
+
+// Below the kit's own palettes, after `rows_used` rows of the screen, the other palettes LOAD
+// reads: one a line as the listing above when they fit on the screen with the prompt, else in
+// as many columns as a line holds, so that every name shows.
+void Show_Other_Palettes(int rows_used) {
+  const std::vector<std::string> names = Other_Palette_Names();
+  if (names.empty()) return;
+  vga::console_print("\n    *.gpl *.pal Listing\n\n");
+  const int rows_left = vga::kConsoleRows - rows_used - 3 - 2;  // the heading, the prompt
+  if (int(names.size()) <= rows_left) {
+    for (const std::string& name : names) vga::console_printf("  %s\n", name.c_str());
+    return;
+  }
+  Print_In_Columns(names, (std::size_t(vga::kConsoleColumns) - 2 + 1) / kColumn_Width);
+}
+
 }  // namespace
 
 void Show_Dir_Contents() {
@@ -90,11 +155,14 @@ void Show_Dir_Contents() {
   std::memset(video_buffer, 0, 64000);
   vga::console_print("\n    *.tbp Listing   \n\n");
   vga::find_t ffblk;
+  int rows = 3;
   int done = vga::find_first("*.tbp", 0, &ffblk);
   while (done == 0) {
     vga::console_printf("  %s\n", ffblk.name);
+    ++rows;
     done = vga::find_next(&ffblk);
   }
+  Show_Other_Palettes(rows);
 }
 
 void Save_To_File() {

@@ -7,8 +7,10 @@
 // `table_now`, which is why a press needs no picture of the table taken at its start.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/tintbench.h"
+#include "machine/levels.h"
 #include "machine/services.h"
 #include "machine/vga.h"
 
@@ -141,6 +143,29 @@ bool Unsaved_Table(RGB_color (&table)[256]) {
     std::memcpy(table, Table_At(table_now), sizeof(Table));
   }
   return !Same_Table(table, File_Table);
+}
+
+namespace {
+
+// "A 10 (63,0,31) #FF007D red": the entry, its six-bit channels, the colour as the screen shows
+// it in eight bits, and the channel the step buttons change; "A none" before one is chosen.
+std::string State_Of(char which, std::int16_t index, std::int16_t channel) {
+  if (index == 0) return std::string(1, which) + " none";
+  RGB_color c;
+  Get_Palette_Register(index, &c);
+  static constexpr const char* kChannels[] = {"", " red", " green", " blue"};
+  char text[48];
+  std::snprintf(text, sizeof text, "%c %d (%d,%d,%d) #%02X%02X%02X%s", which, index, c.red, c.green,
+                c.blue, vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
+                vga::dac_to_8bit(c.blue), kChannels[channel & 3]);
+  return text;
+}
+
+}  // namespace
+
+void Show_State() {
+  vga::set_status(State_Of('A', index_A, channel_A) + " \u00B7 " +
+                  State_Of('B', index_B, channel_B));
 }
 
 void Palette_File_Is(const char* filename) {

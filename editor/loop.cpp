@@ -92,6 +92,7 @@ int main(int, char**) {
   Squeeze_Mouse(1, nullptr, nullptr, nullptr);
   DrawPaletteLine();
   Start_History();
+  Show_State();
   for (;;) DoStuff();
 }
 

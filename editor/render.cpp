@@ -106,6 +106,7 @@ void Update_Nums() {
   Blit_Int(color_A.green, 117, 61, 12);
   Blit_Int(color_A.blue, 137, 61, 12);
   Get_Palette_Register(index_B, &color_B);
+  Show_State();  // the title follows the numbers; it costs no time
   Blit_Int(color_B.red, 217, 61, 12);
   Blit_Int(color_B.green, 237, 61, 12);
   Blit_Int(color_B.blue, 257, 61, 12);

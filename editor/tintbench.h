@@ -99,5 +99,7 @@ int Main_Keeping_Work(int argc, char** argv);
 // The name LOAD takes for the kept work; where LOAD finds a name it is given.
 inline constexpr const char* kKept_Name = "unsaved.tbp";
 std::string Where_To_Load(const char* filename);
+// Colours A and B, their entries, values and channels, for the window to show beside the title.
+void Show_State();
 
 }  // namespace tintbench

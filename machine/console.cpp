@@ -1,4 +1,5 @@
 // Console text drawn over the graphics screen, as DOS drew it in the 256-colour mode.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,12 @@ void console_printf(const char* format, ...) {
 }
 
 std::size_t console_read_word(std::span<char> buffer) {
+  bool cut = false;
+  return console_read_word(buffer, cut);
+}
+
+std::size_t console_read_word(std::span<char> buffer, bool& cut) {
+  cut = false;
   if (buffer.empty()) return 0;
   auto& m = machine();
   const std::size_t capacity = buffer.size() - 1;
@@ -99,15 +106,22 @@ std::size_t console_read_word(std::span<char> buffer) {
       put_char(m, '\n');
       if (length > 0) break;
     } else if (key == '\b') {
+      cut = false;  // the line shown is the line kept again
       if (length > 0) {
         --length;
         erase_back(m);
       }
     } else if (key == 27) {
+      cut = false;
       for (; length > 0; --length) erase_back(m);
     } else if (key >= 32 && key < 127) {
       if (length == 0 && is_blank(char(key))) continue;
-      if (length == capacity) continue;  // refused: the line is full
+      if (length == capacity) {  // refused: the line is full
+        // A key refused after the word has ended costs the word nothing.
+        const bool word_ended = std::ranges::any_of(buffer.first(length), is_blank);
+        if (!word_ended && !is_blank(char(key))) cut = true;
+        continue;
+      }
       buffer[length++] = char(key);
       put_char(m, char(key));
     }

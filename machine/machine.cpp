@@ -30,6 +30,7 @@ void Machine::reset() {
   keys.clear();
   cursor_col = cursor_row = 0;
   caption.fill('\0');
+  status.fill('\0');
   ++caption_serial;
   time_ns = 0;
 }

@@ -35,7 +35,8 @@ inline constexpr int kModeText = 0x03;
 inline constexpr int kModeGraphics = 0x13;
 inline constexpr int kMouseButtons = 3;
 inline constexpr std::int64_t kServiceCost_ns = 10'000;  // what a driver or key call costs headless
-inline constexpr std::size_t kCaptionBytes = 64;         // the title a program gives, with its NUL
+inline constexpr std::size_t kStatusBytes = 96;   // the state it shows beside it, with its NUL
+inline constexpr std::size_t kCaptionBytes = 64;  // the title a program gives, with its NUL
 
 // Keystrokes as the BIOS keeps them: ASCII code and scan code, a small ring that drops what
 // does not fit.
@@ -83,6 +84,8 @@ struct Machine {
   int cursor_row = 0;
   // The title the program gives its window (empty: its name); the serial moves with each one.
   std::array<char, kCaptionBytes> caption{};
+  // What the program shows of its state after the title; the caption's serial moves with it.
+  std::array<char, kStatusBytes> status{};
   std::uint32_t caption_serial = 0;
   std::int64_t time_ns = 0;  // program time; hosts move it only by pass_time_to
   Host* host = &the_bare_host;

@@ -73,13 +73,27 @@ int take_key_if_waiting() {
   return m.keys.waiting() ? m.keys.read() : -1;
 }
 
-void set_caption(std::string_view title) {
+namespace {
+
+// Puts `text`, cut to what `field` holds with its NUL, into `field`; a change moves the serial.
+template <std::size_t N>
+void set_title_part(std::array<char, N>& field, std::string_view text) {
   auto& m = machine();
-  const std::size_t length = std::min(title.size(), m.caption.size() - 1);
-  if (std::string_view(m.caption.data()) == title.substr(0, length)) return;
-  std::fill(m.caption.begin(), m.caption.end(), '\0');
-  std::copy_n(title.begin(), length, m.caption.begin());
+  const std::size_t length = std::min(text.size(), N - 1);
+  if (std::string_view(field.data()) == text.substr(0, length)) return;
+  std::fill(field.begin(), field.end(), '\0');
+  std::copy_n(text.begin(), length, field.begin());
   ++m.caption_serial;
+}
+
+}  // namespace
+
+void set_caption(std::string_view title) {
+  set_title_part(machine().caption, title);
+}
+
+void set_status(std::string_view text) {
+  set_title_part(machine().status, text);
 }
 
 std::int64_t clock_seconds() {

@@ -34,6 +34,9 @@ int take_key_if_waiting();
 // The title a display may give the program's window; empty gives the program's name. Calls no
 // host and costs nothing; cut to 63 bytes (kCaptionBytes in machine/machine.h).
 void set_caption(std::string_view title);
+// What the program shows of its state, which a display puts after the title. Calls no host and
+// costs nothing; cut to 95 bytes (kStatusBytes in machine/machine.h).
+void set_status(std::string_view text);
 
 // Whether a person drives the run (a window, a page), not a script. Calls no host.
 bool interactive_run();
@@ -54,6 +57,9 @@ void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // buffer.size() - 1 characters (keys beyond that are refused) and whatever follows the word
 // on its line is dropped.
 std::size_t console_read_word(std::span<char> buffer);
+// The same, and `cut` says whether the word lost characters to the full line: a key of the word
+// was refused and the line was not edited after it, so the word stored is not the word typed.
+std::size_t console_read_word(std::span<char> buffer, bool& cut);
 
 // Directory search of the current directory, ordinary files only, names matched without
 // regard to case and delivered sorted. Only names that fit the 8.3 record are delivered.

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/tintbench.h"
 #include "hosts/core/core.h"
 #include "hosts/core/pc_keys.h"
+#include "hosts/core/picture_view.h"
 #include "machine/machine.h"
 #include "tests/kit_test.h"
 
@@ -61,11 +63,13 @@ class SyntheticPlatform final : public vga::Platform {
     return true;
   }
   void file_made(const std::string& path) override { files.push_back(path); }
+  void show_title(const char* title) override { titles.emplace_back(title); }
 
   HostClock::time_point clock = HostClock::time_point{} + 1h;
   std::deque<Events> queued;
   std::vector<HostClock::duration> waits;
   std::vector<std::string> files;
+  std::vector<std::string> titles;
   CountingPresenter screen;
   int pumps = 0;
   int fullscreen_toggles = 0;
@@ -225,6 +229,54 @@ TEST(InteractiveCore, HostKeysAreTheHostsAndTheRestReachTheProgram) {
   d.core->key_down(vga::usage::kF12, {}, 0, true);
   d.core->mouse_called(*d.m);
   EXPECT_EQ(d.platform->files.size(), 3u);
+}
+
+TEST(InteractiveCore, AScreenshotIsToldOnStandardErrorAndInTheTitleForAMoment) {
+  kit_test::ScratchDir dir;
+  Driven d;
+  const std::string caption = "tintbench - sunset.tbp";
+  std::copy(caption.begin(), caption.end(), d.m->caption.begin());
+  ++d.m->caption_serial;
+  d.core->mouse_called(*d.m);
+  testing::internal::CaptureStderr();
+  d.core->key_down(vga::usage::kF12, {}, 0, false);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tintbench: saved the screenshot tintbench-0001.png\n");
+  EXPECT_EQ(d.platform->titles.back(), "tintbench - sunset.tbp - saved tintbench-0001.png");
+  d.platform->clock += vga::kNoticeTime;
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->titles.back(), caption);  // the program's own again
+}
+
+// The picture's eyedropper lands on the editor's strip: column 31 + index, the hit map's 25.
+TEST(InteractiveCore, APictureClickIsAStripClickForOneReadThenThePointerIsBack) {
+  struct Case {
+    int index;
+    int column;  // worked out from the panel: entry 1 at 32, entry 254 at 285
+  };
+  for (const Case& c : {Case{1, 32}, Case{120, 151}, Case{254, 285}}) {
+    const auto at = vga::strip_point(c.index);
+    ASSERT_TRUE(at) << c.index;
+    EXPECT_EQ(at->x, 2 * c.column);
+    tintbench::reset_state();
+    EXPECT_EQ(tintbench::CheckButtons(std::int16_t(at->x / 2), std::int16_t(at->y)), 25);
+  }
+  EXPECT_FALSE(vga::strip_point(0));
+  EXPECT_FALSE(vga::strip_point(255));
+
+  Driven d;
+  d.platform->queued.push_back([](vga::InteractiveCore& core) { core.pointer_at(500, 20); });
+  d.core->mouse_called(*d.m);
+  d.core->click_for_program({302, 158}, vga::MouseButton::right);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 2);
+  EXPECT_EQ(d.m->mouse.x, 302);
+  EXPECT_EQ(d.m->mouse.y, 158);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 0);
+  EXPECT_EQ(d.m->mouse.x, 500);
+  EXPECT_EQ(d.m->mouse.y, 20);
 }
 
 TEST(InteractiveCore, TypedTextGoesInWithTheScanCodeOfItsKey) {

@@ -151,6 +151,20 @@ TEST_F(EditorFiles, BareNameTooLongIsRefusedAndAskedAgain) {
   EXPECT_EQ(kit_test::console_row(refused, 7), " Save file as:");
 }
 
+TEST_F(EditorFiles, NameLongerThanTheBufferIsRefusedNotCut) {
+  ScriptBuilder s = editor_script();
+  hold(s, kSaveX, kRowY);
+  type(s, "Tango-Palette.gpl").dump("refused");
+  type(s, "tango.gpl");
+  ASSERT_EQ(run(s), 0);
+  EXPECT_EQ(files(), (std::vector<std::string>{"refused", "tango.gpl"}));
+  const std::string refused = dump("refused");
+  EXPECT_EQ(kit_test::console_row(refused, 4), " Save file as: Tango-Palett");
+  EXPECT_EQ(kit_test::console_row(refused, 5), " Names have at most 12 characters:");
+  EXPECT_EQ(kit_test::console_row(refused, 6), " 8, a '.', 3");
+  EXPECT_EQ(kit_test::console_row(refused, 8), " Save file as:");
+}
+
 TEST_F(EditorFiles, PromptScreenListsPaletteFilesInEntry7White) {
   for (const char* name : {"b.tbp", "A.TBP", "c.txt"}) dir_.write(name, "");
   ScriptBuilder s = editor_script();
@@ -164,6 +178,58 @@ TEST_F(EditorFiles, PromptScreenListsPaletteFilesInEntry7White) {
     EXPECT_EQ(kit_test::console_row(prompt, int(row)), screen[row]) << row;
   }
   EXPECT_TRUE(same(entry(prompt, 7), {63, 63, 63}));
+}
+
+TEST_F(EditorFiles, OtherPalettesFollowTheListingOneALineOrInColumnsWhenTheyWouldNotFit) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> screen;  // from the top, to the prompt
+  };
+  std::vector<std::string> forty;
+  for (int n = 1; n <= 40; ++n) forty.push_back((n < 10 ? "p0" : "p") + std::to_string(n) + ".gpl");
+  forty.push_back("a.tbp");
+  const Case cases[] = {
+      {{"b.tbp", "Y.PAL", "x.gpl", "c.txt"},
+       {"", "    *.tbp Listing", "", "  b.tbp", "", "    *.gpl *.pal Listing", "", "  x.gpl",
+        "  Y.PAL", "", " Load file: ab"}},
+      {forty,
+       {"",
+        "    *.tbp Listing",
+        "",
+        "  a.tbp",
+        "",
+        "    *.gpl *.pal Listing",
+        "",
+        "  p01.gpl      p15.gpl      p29.gpl",
+        "  p02.gpl      p16.gpl      p30.gpl",
+        "  p03.gpl      p17.gpl      p31.gpl",
+        "  p04.gpl      p18.gpl      p32.gpl",
+        "  p05.gpl      p19.gpl      p33.gpl",
+        "  p06.gpl      p20.gpl      p34.gpl",
+        "  p07.gpl      p21.gpl      p35.gpl",
+        "  p08.gpl      p22.gpl      p36.gpl",
+        "  p09.gpl      p23.gpl      p37.gpl",
+        "  p10.gpl      p24.gpl      p38.gpl",
+        "  p11.gpl      p25.gpl      p39.gpl",
+        "  p12.gpl      p26.gpl      p40.gpl",
+        "  p13.gpl      p27.gpl",
+        "  p14.gpl      p28.gpl",
+        "",
+        " Load file: ab"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : c.files) dir_.write(name, "");
+    ScriptBuilder s = editor_script();
+    hold(s, kLoadX, kRowY).keys("ab").wait(5).dump("prompt");
+    type(s, "c");
+    ASSERT_EQ(run(s), 0);
+    const std::string prompt = dump("prompt");
+    for (std::size_t row = 0; row < 25; ++row) {
+      const std::string expected = row < c.screen.size() ? c.screen[row] : "";
+      EXPECT_EQ(kit_test::console_row(prompt, int(row)), expected) << row;
+    }
+    for (const std::string& name : c.files) std::filesystem::remove(dir_.path() / name);
+  }
 }
 
 TEST_F(EditorFiles, ShortFileLoadsPlanarOverTheLastImage) {

@@ -289,4 +289,22 @@ TEST_F(EditorHistory, TitleNamesThePaletteFileAndMarksAChangedTable) {
   }
 }
 
+TEST(EditorState, TheTitleShowsEachColoursEntryValuesHexAndChannel) {
+  kit_test::Headless h("");
+  Set_Mode(0x13);
+  tintbench::reset_state();
+  const RGB_color pink{63, 0, 31}, teal{0, 32, 40};
+  Set_Palette_Register(10, &pink);
+  Set_Palette_Register(14, &teal);
+  tintbench::Show_State();
+  EXPECT_STREQ(h.m.status.data(), "A none \u00B7 B none");
+  tintbench::index_A = 10;
+  tintbench::channel_A = 1;
+  tintbench::index_B = 14;
+  tintbench::channel_B = 3;
+  tintbench::Show_State();
+  // Six bits to eight: 31 is (31 x 255 + 31) / 63 = 125, 32 is 8191 / 63 = 130, 40 is 162.
+  EXPECT_STREQ(h.m.status.data(), "A 10 (63,0,31) #FF007D red \u00B7 B 14 (0,32,40) #0082A2 blue");
+}
+
 }  // namespace

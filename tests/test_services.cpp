@@ -153,6 +153,33 @@ TEST(Console, ReadWord) {
   }
 }
 
+TEST(Console, ReadWordTellsAWordCutByTheFullLine) {
+  struct Case {
+    const char* keys;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"abcdefghijkl\\n", false},        // twelve fit
+      {"abcdefghijklm\\n", true},        // the thirteenth is refused
+      {"abcdefghijk m\\n", false},       // refused after the word ended
+      {"abcdefghijkl\\s\\n", false},     // a refused blank ends the word
+      {"abcdefghijklm|\\bz\\n", false},  // edited after the refusal: what is shown is kept
+      {"abcdefghijklm|\\eok\\n", false},
+  };
+  for (const Case& c : cases) {
+    std::string script = std::string("keys ") + c.keys + "\nwait 1\n";
+    for (std::size_t bar; (bar = script.find('|')) != std::string::npos;) {
+      script.replace(bar, 1, "\nwait 1\nkeys ");
+    }
+    kit_test::Headless h(script);
+    Set_Mode(0x13);
+    std::array<char, 13> buffer;
+    bool cut = !c.cut;
+    vga::console_read_word(buffer, cut);
+    EXPECT_EQ(cut, c.cut) << c.keys;
+  }
+}
+
 TEST(Console, ReadWordNeverStoresPastItsBuffer) {
   kit_test::Headless h("keys abcdefgh\\n\nwait 1\n");
   Set_Mode(0x13);

@@ -89,9 +89,11 @@ window=$picture
 expect_pixel "BLACK on entry 200 shows on the picture" "$column" "$strip_row" "0 0 0"
 expect_shows "the picture window shows what the picture command shows" \
   "$work/reference/black.png" 0 0
+# Entry 200 is black now; the title also shows colour A's state (B is not chosen yet).
+black_title="tintbench * - A 200 (0,0,0) #000000 · B none"
 title=$(xdotool getwindowname "$main")
-[[ $title == "tintbench *" ]] && ok "the editor's title marks the change" ||
-  fail "the editor's title is '$title', not 'tintbench *'"
+[[ $title == "$black_title" ]] && ok "the editor's title marks the change and shows A" ||
+  fail "the editor's title is '$title', not '$black_title'"
 
 # ---- Hovering names the index under the pointer and its colour.
 at "$picture" "$column" "$strip_row"
@@ -109,8 +111,10 @@ at "$main" 300 10
 timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null
 xdotool key ctrl+z
 expect_pixel "Ctrl+Z brings entry 200 back on the picture" "$column" "$strip_row" "$before"
+# The starting palette's entry 200 is magenta shaded 8/24: 63 x 8 / 24 = 21, eight bits 85.
 title=$(xdotool getwindowname "$main")
-[[ $title == "tintbench" ]] && ok "the editor's title no longer marks a change" ||
+[[ $title == "tintbench - A 200 (21,0,21) #550055 · B none" ]] &&
+  ok "the editor's title no longer marks a change" ||
   fail "the editor's title is '$title' after the undo"
 
 # ---- Closing the picture window closes only it.
@@ -129,10 +133,10 @@ fi
 window=$main
 click_in "$main" "${black_a[@]}"  # the editor still answers: entry 200 black again
 for _ in $(seq 25); do
-  [[ $(xdotool getwindowname "$main") == "tintbench *" ]] && break
+  [[ $(xdotool getwindowname "$main") == "$black_title" ]] && break
   sleep 0.2
 done
-[[ $(xdotool getwindowname "$main") == "tintbench *" ]] && ok "the editor still takes clicks" ||
+[[ $(xdotool getwindowname "$main") == "$black_title" ]] && ok "the editor still takes clicks" ||
   fail "the editor did not take a click after the picture window closed"
 "$probe" close "$main"
 expect_exit "closing the editor's window ends it"

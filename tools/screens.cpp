@@ -250,25 +250,37 @@ Canvas draw_panel() {
 namespace {
 
 constexpr int kHelpText = 100;  // first column of the explanations
-constexpr int kHelpPitch = 12;
+constexpr int kHelpPitch = 10;
 
 struct HelpLine {
-  std::string_view buttons;  // panel labels, '|' between buttons; "<" or ">" a mouse icon
+  std::string_view buttons;  // panel labels or keys, '|' between them; "<" or ">" a mouse icon
   std::string_view text;
 };
 
-constexpr HelpLine kHelpLines[] = {
-    {"<", "Left-click the strip for A"},       {">", "Right-click the strip for B"},
-    {"", "Hold any button to repeat"},         {"BLACK|WHITE", "Make the colour black/white"},
-    {"INVERT", "Each channel c -> 63 - c"},    {"COPY B>A", "Copy the other colour in"},
-    {"R|G|B", "Pick the channel to step"},     {"+1|+5|-1|-5", "Step that channel up/down"},
-    {"BLEND A TO B", "Even ramp from A to B"}, {"<< ROTATE <<", "Cycle entries 1 to 254"},
-    {"LOAD|SAVE", "Read/write a .tbp file"},   {"CLEAR", "Entries 1 to 254 to black"},
-    {"QUIT", "End tintbench (save first)"},
+constexpr HelpLine kMouseLines[] = {
+    {"<", "Left-click the strip for A"},
+    {">", "Right-click the strip for B"},
+    {"", "Hold any button to repeat"},
 };
 
-// The buttons of one line as small copies of the panel's, side by side from column 4.
-void help_buttons(Canvas& c, std::string_view names, int y) {
+constexpr HelpLine kButtonLines[] = {
+    {"BLACK|WHITE", "Make the colour black/white"}, {"INVERT", "Each channel c -> 63 - c"},
+    {"COPY B>A", "Copy the other colour in"},       {"R|G|B", "Pick the channel to step"},
+    {"+1|+5|-1|-5", "Step that channel up/down"},   {"BLEND A TO B", "Even ramp from A to B"},
+    {"<< ROTATE <<", "Cycle entries 1 to 254"},     {"LOAD|SAVE", "Load .tbp .gpl .pal; save"},
+    {"CLEAR", "Entries 1 to 254 to black"},         {"QUIT", "End tintbench (save first)"},
+};
+
+constexpr HelpLine kKeyLines[] = {
+    {"CTRL+Z|CTRL+Y", "Undo/redo a step"},
+    {"F12|SHIFT+F12", "Save screen/window PNG"},
+    {"CTRL+F12|ALT+ENTER", "CRT look/full screen"},
+    {"ESC", "At a prompt: clear name"},
+};
+
+// The buttons or keys of one line as small copies of the panel's buttons, side by side from
+// column 4. Returns the first column after them.
+int help_buttons(Canvas& c, std::string_view names, int y) {
   int x = 4;
   while (!names.empty()) {
     const std::size_t bar = names.find('|');
@@ -278,17 +290,29 @@ void help_buttons(Canvas& c, std::string_view names, int y) {
     draw_button(c, {x, x + w - 1, y, y + 8, name, face_of(name)});
     x += w + 4;
   }
+  return x;
 }
 
 void help_line(Canvas& c, const HelpLine& line, int y) {
+  int text_x = kHelpText;
   if (line.buttons == "<" || line.buttons == ">") {
     const bool left = line.buttons == "<";
     stamp(c, mouse(kSmallMouseArt, left), 24, y - 1, kInk);
     stamp(c, text8(left ? "A" : "B"), 40, y + 1, kInk);
   } else {
-    help_buttons(c, line.buttons, y);
+    // A line of wide keys moves its explanation right rather than run into it.
+    text_x = std::max(text_x, help_buttons(c, line.buttons, y) + 2);
   }
-  stamp(c, text8(line.text), kHelpText, y + 1, kInk);
+  stamp(c, text8(line.text), text_x, y + 1, kInk);
+}
+
+// The lines one under another from row `y`; returns the row after them.
+int help_lines(Canvas& c, std::span<const HelpLine> lines, int y) {
+  for (const HelpLine& line : lines) {
+    help_line(c, line, y);
+    y += kHelpPitch;
+  }
+  return y;
 }
 
 }  // namespace
@@ -296,16 +320,14 @@ void help_line(Canvas& c, const HelpLine& line, int y) {
 Canvas draw_help() {
   Canvas c(kScreenW, kScreenH, kBack);
   const Mask title = text8("TINTBENCH HELP");
-  stamp_centred(c, title, 0, 3, kScreenW - 1, 9, kInk);
-  c.hline((kScreenW - title.width()) / 2, (kScreenW + title.width()) / 2 - 1, 12, kWarm);
-  int y = 20;
-  for (const HelpLine& line : kHelpLines) {
-    help_line(c, line, y);
-    y += kHelpPitch;
-    if (&line == &kHelpLines[2]) y += 4;  // the mouse, then the buttons
-  }
+  stamp_centred(c, title, 0, 2, kScreenW - 1, 8, kInk);
+  c.hline((kScreenW - title.width()) / 2, (kScreenW + title.width()) / 2 - 1, 11, kWarm);
+  const Mask back = label("CLICK TO GO BACK");
+  stamp(c, back, kScreenW - 4 - back.width(), 3, kInk);
+  int y = help_lines(c, kMouseLines, 15) + 2;
+  y = help_lines(c, kButtonLines, y) + 2;
   c.hline(4, kScreenW - 5, y, kFrame);
-  stamp_centred(c, text8("Click anywhere to go back"), 0, y + 5, kScreenW - 1, y + 11, kInk);
+  help_lines(c, kKeyLines, y + 4);
   return c;
 }
 

@@ -45,6 +45,11 @@ void InteractiveCore::delay(Machine& m, std::int64_t duration_ns) {
 // until the next frame if there is something to show, else for a long while. Input wakes it
 // at once either way.
 void InteractiveCore::mouse_called(Machine& m) {
+  if (return_to_ && !click_waits_) {  // the click made for the program has been read
+    m.mouse.x = static_cast<std::int16_t>(return_to_->x);
+    m.mouse.y = static_cast<std::int16_t>(return_to_->y);
+    return_to_.reset();
+  }
   attend(m);
   HostClock::time_point now = platform_->now();
   const bool news = pump();
@@ -59,6 +64,7 @@ void InteractiveCore::mouse_called(Machine& m) {
   }
   sync_time(m, now);
   m.mouse.buttons = buttons_.read();
+  click_waits_ = false;
 }
 
 // A program that runs flat out looks at its input, and lets the system run, once in a while.
@@ -194,11 +200,23 @@ void InteractiveCore::refresh() {
 
 // What follows the frames: the program's title, and what the platform shows beside them.
 void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown) {
-  if (m.caption_serial != caption_serial_) {
-    caption_serial_ = m.caption_serial;
-    platform_->show_title(m.caption[0] != '\0' ? m.caption.data() : options_.program.c_str());
+  if (!notice_.empty() && now >= notice_until_) {
+    notice_.clear();
+    title_stale_ = true;
   }
+  if (m.caption_serial != caption_serial_ || title_stale_) show_title(m, now);
   platform_->follow_frame(m, now, frame_shown);
+}
+
+// The program's title, and after it for a moment the file just made: the program keeps its
+// caption, the host only adds to what it shows.
+void InteractiveCore::show_title(const Machine& m, HostClock::time_point now) {
+  caption_serial_ = m.caption_serial;
+  title_stale_ = false;
+  std::string title = m.caption[0] != '\0' ? m.caption.data() : options_.program;
+  if (m.status[0] != '\0') title += std::string(" - ") + m.status.data();
+  if (!notice_.empty() && now < notice_until_) title += " - " + notice_;
+  platform_->show_title(title.c_str());
 }
 
 // ---- Time.
@@ -219,7 +237,10 @@ void InteractiveCore::pointer_at(int window_x, int window_y) {
   news_ = true;
   Presenter* presenter = platform_->presenter();
   if (presenter == nullptr) return;
-  if (const auto point = presenter->to_driver(window_x, window_y)) {
+  const auto point = presenter->to_driver(window_x, window_y);
+  if (point && return_to_) {
+    return_to_ = *point;  // the click made for the program keeps its place until it is read
+  } else if (point) {
     machine_.mouse.x = static_cast<std::int16_t>(point->x);
     machine_.mouse.y = static_cast<std::int16_t>(point->y);
   }
@@ -229,6 +250,17 @@ void InteractiveCore::button(MouseButton which, bool down) {
   news_ = true;
   buttons_.set(which, down);
   machine_.mouse.buttons = buttons_.state();
+}
+
+void InteractiveCore::click_for_program(DriverPoint at, MouseButton which) {
+  news_ = true;
+  if (!return_to_) return_to_ = DriverPoint{machine_.mouse.x, machine_.mouse.y};
+  machine_.mouse.x = static_cast<std::int16_t>(at.x);
+  machine_.mouse.y = static_cast<std::int16_t>(at.y);
+  buttons_.set(which, true);  // the latch keeps the press for the next read
+  buttons_.set(which, false);
+  machine_.mouse.buttons = buttons_.state();
+  click_waits_ = true;
 }
 
 // Alt+Enter and F12 with any modifier are the host's own: the program never sees them.
@@ -317,7 +349,7 @@ void InteractiveCore::take_screenshot(const Machine& m) {
     report(options_.program, path.failure());
     return;
   }
-  platform_->file_made(*path);
+  tell_file_made("screenshot", *path);
 }
 
 // What the window shows, as the next frame shows it, at the size it is drawn.
@@ -333,7 +365,17 @@ void InteractiveCore::save_window_picture(const Machine& m) {
     report(options_.program, path.failure());
     return;
   }
-  platform_->file_made(*path);
+  tell_file_made("window's picture", *path);
+}
+
+// Where the file went, on standard error for the record and in the title for a moment, since
+// a window host has no other place the user looks.
+void InteractiveCore::tell_file_made(const std::string& what, const std::string& path) {
+  report(options_.program, "saved the " + what + " " + path);
+  notice_ = "saved " + path;
+  notice_until_ = platform_->now() + kNoticeTime;
+  title_stale_ = true;
+  platform_->file_made(path);
 }
 
 }  // namespace vga

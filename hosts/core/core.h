@@ -13,6 +13,7 @@
 
 #include "hosts/core/button_latch.h"
 #include "hosts/core/frame_keeper.h"
+#include "hosts/core/layout.h"
 #include "hosts/core/pc_keys.h"
 #include "hosts/core/presenter.h"
 #include "machine/host.h"
@@ -35,6 +36,9 @@ struct Pacing {
   std::chrono::milliseconds idle_wait{250};   // the longest wait of an idle poll or a key read
   std::chrono::milliseconds key_poll{4};      // how stale input may get under key tests
 };
+
+// How long the title tells of a file just made before it is the program's own again.
+inline constexpr std::chrono::seconds kNoticeTime{3};
 
 // A key test must cost next to nothing: the clock is looked at once in this many.
 inline constexpr unsigned kKeyCallsPerClockCheck = 256;
@@ -110,6 +114,9 @@ class InteractiveCore final : public Host {
   // ---- What the platform tells, between two verbs or during a wait.
   void pointer_at(int window_x, int window_y);
   void button(MouseButton which, bool down);
+  // A click of `which` at driver point `at` for the program's next read of the mouse, after
+  // which the mouse reports where the pointer is again (the picture window's eyedropper).
+  void click_for_program(DriverPoint at, MouseButton which);
   // A key pressed: the host's own, a key with a BIOS code, or one that arrives as text next.
   // `letter` is the letter the layout gives the key ('a'..'z'), or 0.
   KeyUse key_down(std::uint16_t usage, KeyModifiers modifiers, char letter, bool repeat);
@@ -143,6 +150,8 @@ class InteractiveCore final : public Host {
   void toggle_crt();
   void take_screenshot(const Machine& m);
   void save_window_picture(const Machine& m);
+  void tell_file_made(const std::string& what, const std::string& path);
+  void show_title(const Machine& m, HostClock::time_point now);
 
   CoreOptions options_;
   std::unique_ptr<Platform> platform_;
@@ -155,6 +164,9 @@ class InteractiveCore final : public Host {
   HostClock::time_point last_activity_{};  // of input or of a frame shown
   unsigned key_calls_ = 0;
   std::uint32_t caption_serial_ = 0;
+  std::string notice_;  // told after the program's title until notice_until_
+  HostClock::time_point notice_until_{};
+  bool title_stale_ = false;
   std::uint8_t last_scan_ = 0;
   bool screen_open_ = false;
   bool hidden_ = false;  // minimised or unmapped: nothing to draw
@@ -163,6 +175,8 @@ class InteractiveCore final : public Host {
   bool pointer_shown_ = false;
   bool screenshot_wanted_ = false;
   bool window_picture_wanted_ = false;
+  std::optional<DriverPoint> return_to_;  // where the pointer is while a click elsewhere waits
+  bool click_waits_ = false;
 };
 
 }  // namespace vga

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "files/report.h"
 
@@ -101,6 +102,9 @@ bool PictureWindow::handle(const Machine& m, const SDL_Event& e) {
       hover(m, e.motion.x, e.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
+      if (e.button.windowID != id) return false;
+      click(m, e.button.x, e.button.y, e.button.button);
+      return true;
     case SDL_MOUSEBUTTONUP:
       return e.button.windowID == id;  // the program's mouse is the main window's
     case SDL_MOUSEWHEEL:
@@ -140,8 +144,24 @@ void PictureWindow::present(const Machine& m) {
 void PictureWindow::hover(const Machine& m, int x, int y) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  hovered_ = picture_point(layout(w, h), picture_->width, picture_->height, x, y);
+  const auto point = picture_point(layout(w, h), picture_->width, picture_->height, x, y);
+  if (point != hovered_) note_.clear();
+  hovered_ = point;
   show_title(m);
+}
+
+// The eyedropper: the entry under the pointer, as the program's strip would choose it.
+void PictureWindow::click(const Machine& m, int x, int y, Uint8 button) {
+  if (button != SDL_BUTTON_LEFT && button != SDL_BUTTON_RIGHT) return;
+  hover(m, x, y);
+  if (!hovered_) return;
+  const int index = picture_->at(hovered_->x, hovered_->y);
+  if (const auto at = strip_point(index)) {
+    pick_ = Pick{*at, button == SDL_BUTTON_LEFT ? MouseButton::left : MouseButton::right};
+  } else {
+    note_ = " - the strip does not offer index " + std::to_string(index);
+    show_title(m);
+  }
 }
 
 void PictureWindow::show_title(const Machine& m) {
@@ -153,6 +173,7 @@ void PictureWindow::show_title(const Machine& m) {
     std::snprintf(where, sizeof where, " - at %d, %d: index %d, red %d green %d blue %d",
                   hovered_->x, hovered_->y, index, c.red, c.green, c.blue);
     title += where;
+    title += note_;
   }
   if (title == shown_title_) return;
   SDL_SetWindowTitle(window_, title.c_str());

@@ -5,9 +5,12 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "formats/picture.h"
+#include "hosts/core/button_latch.h"
 #include "hosts/core/frame_keeper.h"
 #include "hosts/core/picture_view.h"
 
@@ -28,6 +31,13 @@ class PictureWindow {
   // left to the program whichever window has the focus.
   bool handle(const Machine& m, const SDL_Event& e);
   bool closed() const { return closed_; }
+  // The strip click a click on the picture asked for, once: the left button picks the entry
+  // under the pointer as colour A, the right as B.
+  struct Pick {
+    DriverPoint at;
+    MouseButton which;
+  };
+  std::optional<Pick> take_pick() { return std::exchange(pick_, std::nullopt); }
   // Shows the picture again when the colour table has changed: at once when the main window
   // has just shown a frame (`frame_shown`), so that both show the same table; else once a frame.
   void follow(const Machine& m, HostClock::time_point now, bool frame_shown);
@@ -38,6 +48,7 @@ class PictureWindow {
   void present(const Machine& m);
   void hover(const Machine& m, int x, int y);
   void show_title(const Machine& m);
+  void click(const Machine& m, int x, int y, Uint8 button);
   Layout layout(int w, int h) const;
 
   std::shared_ptr<const Picture> picture_;
@@ -46,6 +57,8 @@ class PictureWindow {
   std::string title_;  // without the pointer's pixel
   std::string shown_title_;
   std::optional<PicturePoint> hovered_;
+  std::optional<Pick> pick_;
+  std::string note_;  // after the pixel in the title until the pointer moves
   PictureScaler scaler_;
   SDL_Surface* staging_ = nullptr;  // ARGB8888, the window's size
   std::uint32_t shown_serial_ = 0;

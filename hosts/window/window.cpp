@@ -189,6 +189,7 @@ class WindowPlatform final : public Platform {
 
   void handle(InteractiveCore& core, const SDL_Event& e) {
     if (picture_ && picture_->handle(machine_, e)) {
+      if (const auto pick = picture_->take_pick()) core.click_for_program(pick->at, pick->which);
       if (picture_->closed()) picture_.reset();  // closing it closes only it
       return;
     }
