@@ -110,7 +110,7 @@ std::vector<std::string> Other_Palette_Names() {
     for (char& ch : folded) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     return folded;
   };
-  std::ranges::sort(names, [&](const std::string& a, const std::string& b) {
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
     return std::pair(lower(a), a) < std::pair(lower(b), b);
   });
   return names;

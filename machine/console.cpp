@@ -118,7 +118,8 @@ std::size_t console_read_word(std::span<char> buffer, bool& cut) {
       if (length == 0 && is_blank(char(key))) continue;
       if (length == capacity) {  // refused: the line is full
         // A key refused after the word has ended costs the word nothing.
-        const bool word_ended = std::ranges::any_of(buffer.first(length), is_blank);
+        const auto word = buffer.first(length);
+        const bool word_ended = std::any_of(word.begin(), word.end(), is_blank);
         if (!word_ended && !is_blank(char(key))) cut = true;
         continue;
       }
