@@ -170,7 +170,9 @@ void Save_To_File() {
   Prompt_For_Name("\n Save file as: ", filename);
   Capture_Palette();
   std::string reason;
-  if (Write_Palette_File(filename, reason)) {
+  const bool saved = Is_Other_Palette_Name(filename) ? Save_Other_Palette(filename, reason)
+                                                     : Write_Palette_File(filename, reason);
+  if (saved) {
     Palette_File_Is(filename);
   } else {
     Tell_Failure("save", filename, reason);
@@ -197,6 +199,7 @@ void Load_From_File() {
     loaded = Load_Other_Palette(bytes, got, fptr, filename, reason);
   } else if (loaded) {
     Load_From_Bytes(bytes, got);
+    Forget_Other_Palette();
   }
   if (loaded) {
     Palette_File_Is(filename);

@@ -53,6 +53,7 @@ void reset_state() {
   std::memset(Arrows[2], 0, sizeof Arrows[2]);
   std::memset(Arrows[3], 0, sizeof Arrows[3]);
   told_pictures.clear();
+  Forget_Other_Palette();
   Start_History();
 }
 

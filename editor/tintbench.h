@@ -76,6 +76,12 @@ void Show_Dir_Contents();
 bool Is_Other_Palette(const std::uint8_t* head, std::size_t got);
 bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
                         const char* filename, std::string& reason);
+// A name whose extension is another tool's palette format (.gpl, .pal, .act, .hex, .txt as
+// hex): SAVE writes that format, so that a GIMP palette saved under its name stays one. The
+// colours last loaded from such a file keep their count, names and title; else all 256 go.
+bool Is_Other_Palette_Name(const char* filename);
+bool Save_Other_Palette(const char* filename, std::string& reason);
+void Forget_Other_Palette();  // the table is the kit's own again (a start, a LOAD of a .tbp)
 void Help_Me();
 void Quit_Now();
 

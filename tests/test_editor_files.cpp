@@ -110,6 +110,43 @@ TEST_F(EditorFiles, KeptWorkLoadsByItsNameUnlessTheFolderHasOne) {
   }
 }
 
+// SAVE writes the format a name's extension says: a GIMP palette loaded and saved under its
+// name stays one, with its title, its names and its count; other names get the 768 bytes.
+TEST_F(EditorFiles, SaveWritesTheFormatTheNameSays) {
+  dir_.write("tango.gpl",
+             "GIMP Palette\nName: Tango\n#\n255   0 130\tFirst\n  0 255   0\tSecond\n");
+  ScriptBuilder s = editor_script();
+  hold(s, kLoadX, kRowY);
+  type(s, "tango.gpl");
+  hold(s, kSaveX, kRowY);
+  type(s, "tango.gpl");
+  hold(s, kSaveX, kRowY);
+  type(s, "tango.hex");
+  hold(s, kSaveX, kRowY);
+  type(s, "tango.bin");
+  ASSERT_EQ(run(s), 0);
+  // Six-bit 63 and 32 are 255 and 130 in 8 bits, so the colours come back as they were.
+  EXPECT_EQ(dir_.read("tango.gpl"),
+            "GIMP Palette\nName: Tango\nColumns: 16\n#\n255   0 130\tFirst\n  0 255   0\tSecond\n");
+  EXPECT_EQ(dir_.read("tango.hex"), "ff0082\n00ff00\n");
+  const std::string binary = dir_.read("tango.bin");
+  ASSERT_EQ(binary.size(), 768u);
+  EXPECT_EQ(binary[0], 63);    // entry 0's red
+  EXPECT_EQ(binary[512], 32);  // entry 0's blue
+
+  // After a LOAD of the kit's own file all 256 entries go, without names.
+  dir_.write("own.tbp", kit_test::planar_palette(known));
+  ScriptBuilder t = editor_script();
+  hold(t, kLoadX, kRowY);
+  type(t, "own");
+  hold(t, kSaveX, kRowY);
+  type(t, "own.gpl");
+  ASSERT_EQ(run(t), 0);
+  const std::string gpl = dir_.read("own.gpl");
+  EXPECT_EQ(gpl.substr(0, 27), "GIMP Palette\nColumns: 16\n#\n");
+  EXPECT_EQ(std::count(gpl.begin(), gpl.end(), '\n'), 3 + 256);
+}
+
 TEST_F(EditorFiles, ExtensionIsAddedOnlyToAFileNameWithoutDot) {
   std::filesystem::create_directory(dir_.path() / "sub");
   std::filesystem::create_directory(dir_.path() / "s.d");
