@@ -12,18 +12,17 @@
 
 #include "entry/host_kind.h"
 #include "entry/options_text.h"
-#include "files/report.h"
 #include "files/printable.h"
+#include "files/report.h"
 #include "machine/machine.h"
 #include "record/recorder.h"
 
 namespace vga {
 namespace {
 
-volatile std::sig_atomic_t interrupted_by = 0;
-
+// The flag lives in the machine, where a host that sleeps can look at it.
 void on_interrupt(int signal_number) {
-  interrupted_by = signal_number;
+  machine().interrupted_by = signal_number;
 }
 
 // Ctrl+C, a kill or a closed terminal ends the program through its own end, so that a
@@ -67,7 +66,9 @@ class InterruptGuard final : public Host {
 
  private:
   static void check() {
-    if (interrupted_by != 0) throw ProgramExit{128 + interrupted_by};
+    if (const int signal_number = machine().interrupted_by; signal_number != 0) {
+      throw ProgramExit{128 + signal_number};
+    }
   }
   std::unique_ptr<Host> host_;
 };
@@ -188,7 +189,8 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   end_on_signals();
   MadeHost chosen = choose_host(info);
   if (const auto* ended = std::get_if<ExitStatus>(&chosen)) {
-    return interrupted_by != 0 ? 128 + interrupted_by : ended->value;
+    const int signal_number = machine().interrupted_by;
+    return signal_number != 0 ? 128 + signal_number : ended->value;
   }
   InterruptGuard host(std::get<std::unique_ptr<Host>>(std::move(chosen)));
   std::unique_ptr<Recorder> recorder;

@@ -1,7 +1,7 @@
 #pragma once
 // What drives the machine: the verbs the services call. Programs never see them. Every verb
-// returns after a bounded wait (a blocking service loops on it), so whoever holds the host can
-// act between two calls.
+// returns after a bounded wait, or once input, something due or a signal comes (a blocking
+// service loops on it), so whoever holds the host can act between two calls.
 #include <cstdint>
 
 namespace vga {

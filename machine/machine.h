@@ -4,6 +4,7 @@
 // through the screen layer and the services.
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -87,8 +88,11 @@ struct Machine {
   std::int64_t time_ns = 0;  // program time; hosts move it only by pass_time_to
   Host* host = &the_bare_host;
   ScreenWatcher* watcher = nullptr;
+  // The signal that asked the run to end (INT, TERM, HUP), 0 while none has; set only by the
+  // entry's handler. Here, so that a host can wake from a wait for it without a race.
+  volatile std::sig_atomic_t interrupted_by = 0;
 
-  void reset();  // power-on state; keeps the host and the watcher
+  void reset();  // power-on state; keeps the host, the watcher and a signal taken
   // Program time moves on to `until_ns`; the screen as it is stood for all of it.
   void pass_time_to(std::int64_t until_ns) {
     if (watcher) watcher->shown_until(*this, std::max(time_ns, until_ns - 1));
