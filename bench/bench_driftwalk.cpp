@@ -16,7 +16,8 @@ namespace {
 void BM_DriftwalkWithKeyTest(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);  // no window is opened in text mode anyway
   std::string error;
-  const auto host = vga::make_window_host({"bench", 0, false, true, false, nullptr}, vga::machine(), error);
+  const auto host =
+      vga::make_window_host({"bench", 0, false, true, false, nullptr}, vga::machine(), error);
   if (!host) {
     state.SkipWithError(error.c_str());
     return;
@@ -54,6 +55,6 @@ BENCHMARK(BM_DriftwalkWithoutKeyTest)->UseRealTime();
 // Speed, not time: steps per second with the key test over steps per second without.
 const kit_bench::RegisterRatio kDriftwalk{{"driftwalk steps/s with window key test / without",
                                            "BM_DriftwalkWithoutKeyTest/real_time",
-                                           "BM_DriftwalkWithKeyTest/real_time", 0.8, false}};
+                                           "BM_DriftwalkWithKeyTest/real_time", 0.95, false}};
 
 }  // namespace

@@ -93,6 +93,13 @@ struct Machine {
   volatile std::sig_atomic_t interrupted_by = 0;
 
   void reset();  // power-on state; keeps the host, the watcher and a signal taken
+  // The run ends at the service call after a signal, whatever the host: one test of a flag,
+  // in line, so that a key test stays a single call of the host.
+  void end_if_interrupted() const {
+    if (const int signal_number = interrupted_by; signal_number != 0) {
+      throw ProgramExit{128 + signal_number};
+    }
+  }
   // Program time moves on to `until_ns`; the screen as it is stood for all of it.
   void pass_time_to(std::int64_t until_ns) {
     if (watcher) watcher->shown_until(*this, std::max(time_ns, until_ns - 1));
@@ -110,6 +117,14 @@ struct Machine {
     dac_serial += std::uint32_t(count);
   }
 };
+
+void Host::key_test(Machine& m) {
+  if (--key_tests_left_ != 0) [[likely]]
+    return;
+  key_tests_left_ = key_test_period_;
+  m.end_if_interrupted();
+  key_called(m);
+}
 
 // The one machine of the process; constant-initialised, so usable from any static initialiser.
 extern constinit Machine the_machine;

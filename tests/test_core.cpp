@@ -170,15 +170,15 @@ TEST(InteractiveCore, ProgramTimeFollowsTheClock) {
 TEST(InteractiveCore, KeyTestsLookAtInputOnceInManyCalls) {
   Driven d;
   const int pumps = d.platform->pumps;
-  for (unsigned i = 1; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  for (unsigned i = 1; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
   EXPECT_EQ(d.platform->pumps, pumps);  // free: not even the clock is read
-  d.core->key_called(*d.m);
+  d.core->key_test(*d.m);
   EXPECT_EQ(d.platform->pumps, pumps + 1);
   // Within the next few milliseconds the clock is read but input is not looked at again.
-  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
   EXPECT_EQ(d.platform->pumps, pumps + 1);
   d.platform->clock += 5ms;
-  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
   EXPECT_EQ(d.platform->pumps, pumps + 2);
 }
 

@@ -15,7 +15,8 @@ using std::chrono::nanoseconds;
 
 InteractiveCore::InteractiveCore(CoreOptions options, std::unique_ptr<Platform> platform,
                                  Machine& m)
-    : options_(std::move(options)),
+    : Host(kKeyCallsPerClockCheck),
+      options_(std::move(options)),
       platform_(std::move(platform)),
       frames_(FrameLog::from_environment(options_.program)),
       machine_(m),
@@ -64,9 +65,9 @@ void InteractiveCore::mouse_called(Machine& m) {
   clock_read_since_poll_ = false;
 }
 
-// A program that runs flat out looks at its input, and lets the system run, once in a while.
+// A program that runs flat out looks at its input, and lets the system run, once in a while:
+// the services call this once in kKeyCallsPerClockCheck key tests.
 void InteractiveCore::key_called(Machine& m) {
-  if (++key_calls_ % kKeyCallsPerClockCheck != 0) return;
   attend(m);
   const HostClock::time_point now = platform_->now();
   sync_time(m, now);

@@ -163,7 +163,6 @@ class InteractiveCore final : public Host {
   HostClock::time_point last_sync_;
   HostClock::time_point next_key_poll_{};
   HostClock::time_point last_activity_{};  // of input or of a frame shown
-  unsigned key_calls_ = 0;
   std::uint32_t caption_serial_ = 0;
   std::uint8_t last_scan_ = 0;
   bool screen_open_ = false;
