@@ -54,6 +54,6 @@ BENCHMARK(BM_DriftwalkWithoutKeyTest)->UseRealTime();
 // Speed, not time: steps per second with the key test over steps per second without.
 const kit_bench::RegisterRatio kDriftwalk{{"driftwalk steps/s with window key test / without",
                                            "BM_DriftwalkWithoutKeyTest/real_time",
-                                           "BM_DriftwalkWithKeyTest/real_time", 0.8, false}};
+                                           "BM_DriftwalkWithKeyTest/real_time", 0.95, false}};
 
 }  // namespace

@@ -34,6 +34,27 @@ void BM_FrameConversion(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameConversion);
 
+// Each way of the conversion, the table made once: what chose the one taken.
+void BM_FrameConversionBy(benchmark::State& state) {
+  const auto lanes = static_cast<vga::ConversionLanes>(state.range(0));
+  if (!vga::has_conversion_lanes(lanes)) {
+    state.SkipWithError("this processor has not these lanes");
+    return;
+  }
+  Fixture f;
+  std::vector<std::uint32_t> out(vga::kScreenBytes);
+  const vga::ColourLut lut = vga::colour_lut(f.dac, vga::kArgb8888);
+  for (auto _ : state) {
+    vga::convert_pixels_with(lanes, f.pixels, lut, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_FrameConversionBy)
+    ->ArgName("portable_avx2_avx512")
+    ->Arg(int(vga::ConversionLanes::portable))
+    ->Arg(int(vga::ConversionLanes::avx2))
+    ->Arg(int(vga::ConversionLanes::avx512));
+
 // SDL's own blit of the same 8-bit surface with the same palette into ARGB8888.
 void BM_SdlBlitReference(benchmark::State& state) {
   Fixture f;
@@ -56,6 +77,6 @@ void BM_SdlBlitReference(benchmark::State& state) {
 BENCHMARK(BM_SdlBlitReference);
 
 const kit_bench::RegisterRatio kFrame{{"frame conversion / SDL blit of INDEX8 to ARGB8888",
-                                       "BM_FrameConversion", "BM_SdlBlitReference", 1.0, true}};
+                                       "BM_FrameConversion", "BM_SdlBlitReference", 0.5, true}};
 
 }  // namespace

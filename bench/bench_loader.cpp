@@ -38,6 +38,6 @@ void BM_SdlImagePcxLoader(benchmark::State& state) {
 BENCHMARK(BM_SdlImagePcxLoader)->Unit(benchmark::kMicrosecond);
 
 const kit_bench::RegisterRatio kLoader{{"screen image loader / SDL2_image PCX loader (panel)",
-                                        "BM_PanelLoader", "BM_SdlImagePcxLoader", 1.0, true}};
+                                        "BM_PanelLoader", "BM_SdlImagePcxLoader", 0.12, true}};
 
 }  // namespace

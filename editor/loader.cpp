@@ -1,9 +1,13 @@
 // The screen image loader: a 256-colour PCX picture (128-byte header, run-length encoded
 // pixels, 0Ch and 768 palette bytes at the end) painted straight onto the screen.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 
 #include "editor/tintbench.h"
@@ -22,6 +26,8 @@ constexpr long kHeaderBytes = 128;
 constexpr long kTrailerBytes = 769;
 // The most a 320 x 200 picture can take: every pixel a run of one, two bytes.
 constexpr long kLargestFile = kHeaderBytes + 2 * 64000 + kTrailerBytes;
+constexpr int kScreenColumns = 320;
+constexpr int kScreenRows = 200;
 
 struct Window {
   int left, top, right, bottom;
@@ -43,22 +49,37 @@ void Tell_Once(const std::string& path, const std::string& reason, const std::st
   }
 }
 
-// True when the file holds at least its header and its palette trailer, and no more than a
-// picture of the screen can. What looks wrong is put in `damage`.
-bool Read_Frame(std::FILE* fptr, Window& window, std::uint8_t (&palette)[768],
-                std::string& damage) {
-  std::uint8_t header[kHeaderBytes];
-  const std::size_t got = std::fread(header, 1, sizeof header, fptr);
-  if (std::ferror(fptr) || std::fseek(fptr, 0, SEEK_END) != 0) {
+// The whole file, read at once: the largest a picture of the screen can be, and one byte more
+// to tell a larger file. File-scope, like the rest of the editor's state: nothing is taken
+// from the heap, and a small stack (the browser's) is not asked for it.
+std::array<std::uint8_t, kLargestFile + 1> file_bytes;
+
+// The file's bytes when it holds at least its header and its palette trailer, and no more
+// than a picture of the screen can; else nothing, with what looks wrong in `damage`, which
+// also tells a header that is not what the loader reads.
+std::optional<std::span<const std::uint8_t>> Read_Frame(std::FILE* fptr, Window& window,
+                                                        std::uint8_t (&palette)[768],
+                                                        std::string& damage) {
+  const std::size_t got = std::fread(file_bytes.data(), 1, file_bytes.size(), fptr);
+  if (std::ferror(fptr)) {
     damage = std::strerror(errno);
-    return false;
+    return std::nullopt;
   }
-  const long size = std::ftell(fptr);
-  if (got != sizeof header || size < kHeaderBytes + kTrailerBytes || size > kLargestFile) {
+  long size = long(got);
+  if (got == file_bytes.size()) {  // too large: the message gives its size
+    if (std::fseek(fptr, 0, SEEK_END) != 0) {
+      damage = std::strerror(errno);
+      return std::nullopt;
+    }
+    size = std::ftell(fptr);
+  }
+  if (size < kHeaderBytes + kTrailerBytes || size > kLargestFile) {
     damage = std::to_string(size) + " bytes; a 320 x 200 picture takes " +
              std::to_string(kHeaderBytes + kTrailerBytes) + " to " + std::to_string(kLargestFile);
-    return false;
+    return std::nullopt;
   }
+  const std::span<const std::uint8_t> bytes(file_bytes.data(), std::size_t(size));
+  const std::uint8_t* header = bytes.data();
   window = {Header_Word(header, 4), Header_Word(header, 6), Header_Word(header, 8),
             Header_Word(header, 10)};
   if (header[0] != 0x0A || header[2] != 1 || header[3] != 8) {
@@ -69,34 +90,63 @@ bool Read_Frame(std::FILE* fptr, Window& window, std::uint8_t (&palette)[768],
              " to " + std::to_string(window.right) + "," + std::to_string(window.bottom) +
              " is not within the 320 x 200 screen";
   }
-  std::fseek(fptr, -kTrailerBytes, SEEK_END);
-  std::fgetc(fptr);  // the marker byte: its value is not looked at
-  return std::fread(palette, 1, sizeof palette, fptr) == sizeof palette;
+  // The marker byte before the 768 colours: its value is not looked at.
+  std::memcpy(palette, bytes.data() + bytes.size() - sizeof palette, sizeof palette);
+  return bytes;
 }
 
-// Decodes the pixel data from the current position until the window is full or the file
-// ends. Pixels whose place falls off the screen are dropped, never wrapped.
-void Decode(std::FILE* fptr, const Window& window) {
-  int x = window.left;
-  int y = window.top;
-  for (;;) {
-    const int byte = std::fgetc(fptr);
-    if (byte == EOF) return;
-    int count = 1;
-    int pixel = byte;
-    if ((byte & 0xC0) == 0xC0) {
-      count = byte & 0x3F;
-      pixel = std::fgetc(fptr);
-      if (pixel == EOF) return;
+// Decodes `data` into the window, row by row from its top, until the window is full or the
+// data ends; a run that passes the end of a row goes on in the next, and one that passes the
+// last row is cut there. Of each row only the part on the screen is written, so a window
+// that reaches off the screen drops those pixels, never wrapping them. A window whose left
+// column lies past its right one takes one pixel a row, at its left column; one whose top row
+// lies below its bottom one takes one row.
+void Decode(std::span<const std::uint8_t> data, const Window& window) {
+  const std::uint8_t* in = data.data();
+  const std::uint8_t* const end = in + data.size();
+  const int width = std::max(window.right - window.left + 1, 1);
+  const int rows = std::max(window.bottom - window.top + 1, 1);
+  // The columns of a row that are on the screen, counted from the window's left column.
+  const int shown_from = std::clamp(-window.left, 0, width);
+  const int shown_to = std::clamp(kScreenColumns - window.left, shown_from, width);
+  int run = 0;  // what is left of a run begun on an earlier row
+  std::uint8_t colour = 0;
+  for (int row = 0; row < rows; ++row) {
+    const int y = window.top + row;
+    const bool row_shown = y >= 0 && y < kScreenRows && shown_from < shown_to;
+    // The screen byte of the row's column `from` + i is line[i]; only shown columns are used.
+    std::uint8_t* const line =
+        row_shown ? video_buffer + y * kScreenColumns + window.left + shown_from : nullptr;
+    const auto paint = [&](int column, int count, std::uint8_t pixel) {
+      const int from = std::max(column, shown_from);
+      const int to = std::min(column + count, shown_to);
+      if (line != nullptr && from < to)
+        std::memset(line + (from - shown_from), pixel, std::size_t(to - from));
+    };
+    int column = 0;
+    if (run > 0) {
+      const int count = std::min(run, width);
+      paint(column, count, colour);
+      column += count;
+      run -= count;
     }
-    for (; count > 0; --count) {
-      if (x >= 0 && x < 320 && y >= 0 && y < 200) {
-        Plot_Pixel_Fast(std::int16_t(x), std::int16_t(y), std::uint8_t(pixel));
+    while (column < width) {
+      if (in == end) return;
+      const std::uint8_t byte = *in++;
+      if ((byte & 0xC0) != 0xC0) {
+        // A stretch of single pixels, each its own colour.
+        if (line != nullptr && column >= shown_from && column < shown_to) {
+          line[column - shown_from] = byte;
+        }
+        ++column;
+        continue;
       }
-      if (++x > window.right) {
-        x = window.left;
-        if (++y > window.bottom) return;  // the rest of the run is dropped
-      }
+      if (in == end) return;
+      colour = *in++;
+      const int count = std::min(byte & 0x3F, width - column);
+      paint(column, count, colour);
+      column += count;
+      run = (byte & 0x3F) - count;
     }
   }
 }
@@ -112,17 +162,16 @@ void Background(const char* filename, std::int16_t Pal_Switch) {
   Window window{};
   std::uint8_t palette[768];
   std::string damage;
-  const bool whole = fptr && Read_Frame(fptr, window, palette, damage);
+  const auto bytes = fptr ? Read_Frame(fptr, window, palette, damage) : std::nullopt;
   if (!fptr || !damage.empty()) Tell_Once(path, reason, damage);
-  if (!whole) {
+  if (!bytes) {
     Fix_White();
     return;
   }
   for (std::uint8_t& channel : palette) channel = std::uint8_t(channel / 4);
   if (Pal_Switch == 0) SetBlockPal(0, palette, 255);
   Fix_White();
-  std::fseek(fptr, kHeaderBytes, SEEK_SET);
-  Decode(fptr, window);
+  Decode(bytes->subspan(kHeaderBytes), window);
 }
 
 }  // namespace tintbench

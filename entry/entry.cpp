@@ -20,10 +20,9 @@
 namespace vga {
 namespace {
 
-volatile std::sig_atomic_t interrupted_by = 0;
-
+// The flag lives in the machine, where a host that sleeps can look at it.
 void on_interrupt(int signal_number) {
-  interrupted_by = signal_number;
+  machine().interrupted_by = signal_number;
 }
 
 // Ctrl+C, a kill or a closed terminal ends the program through its own end, so that a
@@ -40,41 +39,6 @@ void end_on_signals() {
   // any failed write; the run still ends through its own end, its recording closed.
   std::signal(SIGPIPE, SIG_IGN);
 }
-
-// Stands between the services and the host, so that a signal is acted on at the next verb
-// whatever the host; every verb returns after a bounded wait.
-class InterruptGuard final : public Host {
- public:
-  explicit InterruptGuard(std::unique_ptr<Host> host) : host_(std::move(host)) {}
-  void delay(Machine& m, std::int64_t duration_ns) override {
-    check();
-    host_->delay(m, duration_ns);
-  }
-  void mouse_called(Machine& m) override {
-    check();
-    host_->mouse_called(m);
-  }
-  void key_called(Machine& m) override {
-    check();
-    host_->key_called(m);
-  }
-  void wait_for_key(Machine& m) override {
-    check();
-    host_->wait_for_key(m);
-  }
-  void mode_set(Machine& m) override {
-    check();
-    host_->mode_set(m);
-  }
-  std::int64_t clock_seconds(const Machine& m) override { return host_->clock_seconds(m); }
-  bool interactive() const override { return host_->interactive(); }
-
- private:
-  static void check() {
-    if (interrupted_by != 0) throw ProgramExit{128 + interrupted_by};
-  }
-  std::unique_ptr<Host> host_;
-};
 
 struct Options {
   std::string record;
@@ -193,9 +157,12 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   end_on_signals();
   MadeHost chosen = choose_host(info);
   if (const auto* ended = std::get_if<ExitStatus>(&chosen)) {
-    return interrupted_by != 0 ? 128 + interrupted_by : ended->value;
+    const int signal_number = machine().interrupted_by;
+    return signal_number != 0 ? 128 + signal_number : ended->value;
   }
-  InterruptGuard host(std::get<std::unique_ptr<Host>>(std::move(chosen)));
+  // A signal is acted on at the next service call (Machine::end_if_interrupted), whatever the
+  // host; every verb returns after a bounded wait or when a signal comes.
+  const std::unique_ptr<Host> host = std::get<std::unique_ptr<Host>>(std::move(chosen));
   std::unique_ptr<Recorder> recorder;
   if (!options.record.empty()) {
     auto opened = Recorder::open(options.record);
@@ -207,7 +174,7 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   }
   Machine& m = machine();
   m.reset();
-  m.host = &host;
+  m.host = host.get();
   m.watcher = recorder.get();
   int status = run(info, argv[0], options.arguments);
   m.host = &the_bare_host;

@@ -1,7 +1,7 @@
 #pragma once
 // What drives the machine: the verbs the services call. Programs never see them. Every verb
-// returns after a bounded wait (a blocking service loops on it), so whoever holds the host can
-// act between two calls.
+// returns after a bounded wait, or once input, something due or a signal comes (a blocking
+// service loops on it), so whoever holds the host can act between two calls.
 #include <cstdint>
 
 namespace vga {
@@ -18,7 +18,8 @@ class Host {
   virtual ~Host() = default;
   // Program time passes.
   virtual void delay(Machine& m, std::int64_t duration_ns) = 0;
-  // The mouse driver or the keyboard was called: a chance to take input.
+  // The mouse driver or the keyboard was called: a chance to take input. A key test reaches
+  // key_called once in the host's key test period (key_test).
   virtual void mouse_called(Machine& m) = 0;
   virtual void key_called(Machine& m) = 0;
   // A key read found the buffer empty: wait a while for one (the read asks again).
@@ -29,6 +30,20 @@ class Host {
   // Whether a person is at the machine (a window, a page) rather than a script: what a run
   // should keep for them when it ends unasked is kept only then.
   virtual bool interactive() const { return false; }
+
+  // A key test as the services make it. A host that has nothing to do for most of them gives a
+  // period: they are counted here, in line, and one in so many ends the run after a signal or
+  // calls key_called. A program that tests the keyboard in every pass of a tight loop pays a
+  // decrement for the others. (Defined in machine.h, with the machine.)
+  inline void key_test(Machine& m);
+
+ protected:
+  constexpr explicit Host(unsigned key_test_period = 1)
+      : key_test_period_(key_test_period), key_tests_left_(key_test_period) {}
+
+ private:
+  unsigned key_test_period_;
+  unsigned key_tests_left_;
 };
 
 // The machine with no one at it: delays only move program time, no input ever comes (a key

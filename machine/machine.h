@@ -4,6 +4,7 @@
 // through the screen layer and the services.
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,8 +91,18 @@ struct Machine {
   std::int64_t time_ns = 0;  // program time; hosts move it only by pass_time_to
   Host* host = &the_bare_host;
   ScreenWatcher* watcher = nullptr;
+  // The signal that asked the run to end (INT, TERM, HUP), 0 while none has; set only by the
+  // entry's handler. Here, so that a host can wake from a wait for it without a race.
+  volatile std::sig_atomic_t interrupted_by = 0;
 
-  void reset();  // power-on state; keeps the host and the watcher
+  void reset();  // power-on state; keeps the host, the watcher and a signal taken
+  // The run ends at the service call after a signal, whatever the host: one test of a flag,
+  // in line, so that a key test stays a single call of the host.
+  void end_if_interrupted() const {
+    if (const int signal_number = interrupted_by; signal_number != 0) {
+      throw ProgramExit{128 + signal_number};
+    }
+  }
   // Program time moves on to `until_ns`; the screen as it is stood for all of it.
   void pass_time_to(std::int64_t until_ns) {
     if (watcher) watcher->shown_until(*this, std::max(time_ns, until_ns - 1));
@@ -109,6 +120,14 @@ struct Machine {
     dac_serial += std::uint32_t(count);
   }
 };
+
+void Host::key_test(Machine& m) {
+  if (--key_tests_left_ != 0) [[likely]]
+    return;
+  key_tests_left_ = key_test_period_;
+  m.end_if_interrupted();
+  key_called(m);
+}
 
 // The one machine of the process; constant-initialised, so usable from any static initialiser.
 extern constinit Machine the_machine;

@@ -22,6 +22,7 @@ RandomNumbers random_numbers;
 
 void mouse_interrupt(const Regs& in, Regs& out) {
   auto& m = machine();
+  m.end_if_interrupted();
   m.host->mouse_called(m);
   out = in;
   switch (in.ax) {
@@ -48,19 +49,24 @@ void mouse_interrupt(const Regs& in, Regs& out) {
 
 void delay_ms(unsigned duration_ms) {
   auto& m = machine();
+  m.end_if_interrupted();
   m.host->delay(m, std::int64_t(duration_ms) * 1'000'000);
 }
 
 bool key_waiting() {
   auto& m = machine();
-  m.host->key_called(m);
+  m.host->key_test(m);  // a signal is looked at there, once in the host's period
   return m.keys.waiting();
 }
 
 std::uint8_t read_key() {
   auto& m = machine();
-  m.host->key_called(m);
-  while (!m.keys.waiting()) m.host->wait_for_key(m);
+  m.end_if_interrupted();
+  m.host->key_test(m);
+  while (!m.keys.waiting()) {
+    m.end_if_interrupted();
+    m.host->wait_for_key(m);
+  }
   return m.keys.read();
 }
 

@@ -27,6 +27,7 @@ void Set_Mode(std::int16_t vmode) {
     ++m.dac_serial;
   }
   m.cursor_col = m.cursor_row = 0;
+  m.end_if_interrupted();
   m.host->mode_set(m);
 }
 

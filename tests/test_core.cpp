@@ -50,11 +50,18 @@ class SyntheticPlatform final : public vga::Platform {
     events(core);
     return true;
   }
-  // Nothing comes while it waits: the whole wait passes.
+  // Nothing comes while it waits: the whole wait passes. A wait without end is ended by
+  // input a minute on.
   void wait_until(HostClock::time_point deadline) override {
     waits.push_back(deadline - clock);
-    if (deadline > clock) clock = deadline;
+    if (deadline == HostClock::time_point::max()) {
+      clock += 1min;
+    } else if (deadline > clock) {
+      clock = deadline;
+    }
   }
+  bool waits_for_input() const override { return sleeps_until_input; }
+  HostClock::time_point next_due(const vga::Machine&) const override { return due; }
   bool open_screen(const vga::Machine&) override { return true; }
   void close_screen() override {}
   vga::Presenter* presenter() override { return &screen; }
@@ -71,8 +78,10 @@ class SyntheticPlatform final : public vga::Platform {
   std::vector<std::string> files;
   std::vector<std::string> titles;
   CountingPresenter screen;
+  HostClock::time_point due = HostClock::time_point::max();
   int pumps = 0;
   int fullscreen_toggles = 0;
+  bool sleeps_until_input = false;
 };
 
 struct Driven {
@@ -165,15 +174,15 @@ TEST(InteractiveCore, ProgramTimeFollowsTheClock) {
 TEST(InteractiveCore, KeyTestsLookAtInputOnceInManyCalls) {
   Driven d;
   const int pumps = d.platform->pumps;
-  for (unsigned i = 1; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  for (unsigned i = 1; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
   EXPECT_EQ(d.platform->pumps, pumps);  // free: not even the clock is read
-  d.core->key_called(*d.m);
+  d.core->key_test(*d.m);
   EXPECT_EQ(d.platform->pumps, pumps + 1);
   // Within the next few milliseconds the clock is read but input is not looked at again.
-  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
   EXPECT_EQ(d.platform->pumps, pumps + 1);
   d.platform->clock += 5ms;
-  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_called(*d.m);
+  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
   EXPECT_EQ(d.platform->pumps, pumps + 2);
 }
 
@@ -188,6 +197,48 @@ TEST(InteractiveCore, AnIdlePollSleepsLongerThanABusyOne) {
   d.platform->clock += 300ms;                // nothing happened for a while
   d.core->mouse_called(*d.m);
   EXPECT_GE(d.platform->waits.back(), 100ms);
+}
+
+// Where the platform sleeps until input, a poll of a program that only polls waits for as
+// long as nothing is due: no wake-up of its own. What the program or the platform needs next
+// ends the wait on time.
+TEST(InteractiveCore, AnIdlePollWaitsUntilSomethingIsDue) {
+  constexpr auto kForever = HostClock::duration::max();
+  struct Case {
+    const char* what;
+    bool sleeps_until_input;
+    std::function<void(Driven&)> before_poll;
+    HostClock::duration longest_wait;
+    HostClock::duration shortest_wait;
+  };
+  const Case cases[] = {
+      {"only polls", true, [](Driven&) {}, kForever, kForever},
+      {"a platform that cannot sleep until input", false, [](Driven&) {}, 250ms, 250ms},
+      {"a delay in the loop (a held button repeats by it)", true,
+       [](Driven& d) { d.core->delay(*d.m, 0); }, 1ms, 0ms},
+      {"the clock read in the loop", true, [](Driven& d) { d.core->clock_seconds(*d.m); }, 1s, 0ms},
+      {"the picture window's next frame", true,
+       [](Driven& d) { d.platform->due = d.platform->clock + 40ms; }, 40ms, 40ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Driven d;
+    d.platform->sleeps_until_input = c.sleeps_until_input;
+    d.core->mouse_called(*d.m);
+    d.platform->clock += 300ms;  // nothing happened for a while
+    c.before_poll(d);
+    d.platform->waits.clear();
+    d.core->mouse_called(*d.m);
+    ASSERT_FALSE(d.platform->waits.empty());
+    const HostClock::duration waited = d.platform->waits.back();
+    if (c.longest_wait == kForever) {
+      EXPECT_GT(waited, 24h);
+      EXPECT_GE(d.m->time_ns, std::int64_t{60'000'000'000});  // program time kept up with it
+    } else {
+      EXPECT_LE(waited, c.longest_wait);
+      EXPECT_GE(waited, c.shortest_wait);
+    }
+  }
 }
 
 // The host's own keys never reach the program; the others go in with their BIOS codes.

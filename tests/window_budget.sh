@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # What a real window costs on a virtual X server, in a window of 1280 x 960:
-#  - the idle editor: at most 0.2% of one core and at most 5 wake-ups a second;
+#  - the idle editor: at most 0.2% of one core and at most 5 wake-ups a second over 5 s, and,
+#    once it has gone to sleep, at most 0.005% and 0.2 wake-ups a second over 10 s (it sleeps
+#    until something happens: two wake-ups at most in the span, CPU time of half a millisecond),
+#    beside xclock, an X client that sleeps until its next minute, measured over the same span;
 #  - wavedrop: at most 10% of one core, with the renderer SDL would pick and with
 #    SDL_RENDER_DRIVER=software alike (the host's own scaler draws either way: 5 to 8% here,
 #    where SDL's software renderer took 35 to 50%), and at most 4% with its window at 1 x 1 or
@@ -26,6 +29,9 @@ start_xvfb
 
 idle_percent=0.2
 idle_wakeups=5       # a second
+asleep_percent=0.005 # the idle editor once asleep
+asleep_wakeups=0.2   # a second
+asleep_span_s=10
 wavedrop_percent=10
 undrawn_percent=4    # wavedrop with a window of 1 x 1 or none to draw into
 peak_kb=$((30 * 1024))
@@ -52,6 +58,49 @@ within_budget() {
     fail "$what: $seen; over the budget of $most_wakeups wake-ups a second"
   else
     ok "$what: $seen (budget $percent%${most_wakeups:+, $most_wakeups wake-ups})"
+  fi
+}
+
+# cpu_ns_of PID, wakeups_of PID: cpu_ns and wakeups of another process.
+cpu_ns_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
+wakeups_of() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches:/ { n += $2 } END { printf "%.0f\n", n }'
+}
+
+# asleep_beside_xclock WHAT: over asleep_span_s the program uses at most asleep_percent of one
+# core and wakes at most asleep_wakeups a second; xclock's figures over the same span are
+# printed beside as the yardstick of an X client that has nothing to do.
+asleep_beside_xclock() {
+  local what=$1 clock_pid
+  running || { fail "$what: the program is not running"; return 1; }
+  if ! command -v xclock >/dev/null; then
+    fail "$what: xclock (x11-apps) is not installed"
+    return 1
+  fi
+  xclock -geometry 100x100+1000+800 >/dev/null 2>&1 &
+  clock_pid=$!
+  sleep 1  # xclock maps its window and goes to sleep
+  local cpu0 wake0 ccpu0 cwake0 t0 cpu1 wake1 ccpu1 cwake1 t1
+  cpu0=$(cpu_ns) wake0=$(wakeups) ccpu0=$(cpu_ns_of $clock_pid) cwake0=$(wakeups_of $clock_pid)
+  t0=${EPOCHREALTIME/./}
+  sleep "$asleep_span_s"
+  cpu1=$(cpu_ns) wake1=$(wakeups) ccpu1=$(cpu_ns_of $clock_pid) cwake1=$(wakeups_of $clock_pid)
+  t1=${EPOCHREALTIME/./}
+  kill "$clock_pid" 2>/dev/null
+  wait "$clock_pid" 2>/dev/null
+  running || { fail "$what: the program ended"; return 1; }
+  local used rate clock_used clock_rate
+  used=$(awk -v ns=$((cpu1 - cpu0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.4f", ns / 10 / us }')
+  rate=$(awk -v n=$((wake1 - wake0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.2f", n * 1e6 / us }')
+  clock_used=$(awk -v ns=$((ccpu1 - ccpu0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.4f", ns / 10 / us }')
+  clock_rate=$(awk -v n=$((cwake1 - cwake0)) -v us=$((t1 - t0)) 'BEGIN { printf "%.2f", n * 1e6 / us }')
+  local seen="$used% of one core, $rate wake-ups a second over ${asleep_span_s} s (xclock beside it: $clock_used%, $clock_rate a second)"
+  if ! awk -v u="$used" -v p="$asleep_percent" -v r="$rate" -v w="$asleep_wakeups" \
+    'BEGIN { exit !(u <= p && r <= w) }'; then
+    fail "$what: $seen; over the budget of $asleep_percent% and $asleep_wakeups wake-ups"
+  else
+    ok "$what: $seen (budget $asleep_percent%, $asleep_wakeups wake-ups)"
   fi
 }
 
@@ -110,6 +159,7 @@ if start tintbench; then
   xdotool mousemove 0 0
   sleep 1  # the editor takes itself for idle a quarter of a second after the last news
   within_budget "the idle editor" "$idle_percent" "$idle_wakeups"
+  asleep_beside_xclock "the idle editor, asleep"
   within_memory "tintbench"
   "$probe" close "$window"
   expect_exit "tintbench closed"

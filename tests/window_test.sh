@@ -109,6 +109,14 @@ for signal in TERM:143 INT:130 HUP:129; do
   fi
 done
 
+# The idle editor sleeps until something happens: a signal is such a thing, and ends it at once.
+if start tintbench; then
+  xdotool mousemove 0 0
+  sleep 1  # idle a quarter of a second after the last news, then asleep
+  kill -s INT "$program_pid"
+  expect_exit "the idle editor after SIGINT" 1 130
+fi
+
 # A screenshot that cannot be written is told in one line, and the program goes on.
 run_dir=$work/gone
 mkdir "$run_dir"

@@ -15,7 +15,8 @@ using std::chrono::nanoseconds;
 
 InteractiveCore::InteractiveCore(CoreOptions options, std::unique_ptr<Platform> platform,
                                  Machine& m)
-    : options_(std::move(options)),
+    : Host(kKeyCallsPerClockCheck),
+      options_(std::move(options)),
       platform_(std::move(platform)),
       frames_(FrameLog::from_environment(options_.program)),
       machine_(m),
@@ -26,6 +27,7 @@ InteractiveCore::~InteractiveCore() = default;
 // ---- The verbs.
 
 void InteractiveCore::delay(Machine& m, std::int64_t duration_ns) {
+  delayed_since_poll_ = true;
   attend(m);
   const HostClock::time_point end =
       platform_->now() + nanoseconds(std::max<std::int64_t>(duration_ns, 0));
@@ -42,8 +44,8 @@ void InteractiveCore::delay(Machine& m, std::int64_t duration_ns) {
 
 // A program that only polls the mouse must not burn a core: with nothing new it yields for a
 // moment, and once neither input nor a change of the screen has come for a while, it sleeps
-// until the next frame if there is something to show, else for a long while. Input wakes it
-// at once either way.
+// until the next frame if there is something to show, else until something happens. Input
+// wakes it at once either way.
 void InteractiveCore::mouse_called(Machine& m) {
   if (return_to_ && !click_waits_) {  // the click made for the program has been read
     m.mouse.x = static_cast<std::int16_t>(return_to_->x);
@@ -65,11 +67,13 @@ void InteractiveCore::mouse_called(Machine& m) {
   sync_time(m, now);
   m.mouse.buttons = buttons_.read();
   click_waits_ = false;
+  delayed_since_poll_ = false;
+  clock_read_since_poll_ = false;
 }
 
-// A program that runs flat out looks at its input, and lets the system run, once in a while.
+// A program that runs flat out looks at its input, and lets the system run, once in a while:
+// the services call this once in kKeyCallsPerClockCheck key tests.
 void InteractiveCore::key_called(Machine& m) {
-  if (++key_calls_ % kKeyCallsPerClockCheck != 0) return;
   attend(m);
   const HostClock::time_point now = platform_->now();
   sync_time(m, now);
@@ -88,7 +92,7 @@ void InteractiveCore::wait_for_key(Machine& m) {
   const HostClock::time_point now = platform_->now();
   show_if_due(m, now);
   if (!m.keys.waiting()) {
-    wait_until(frame_or(m, now + options_.pacing.idle_wait));
+    wait_until(frame_or(m, idle_until(m, now)));
     attend(m);
   }
   sync_time(m, platform_->now());
@@ -114,6 +118,7 @@ void InteractiveCore::mode_set(Machine& m) {
 }
 
 std::int64_t InteractiveCore::clock_seconds(const Machine&) {
+  clock_read_since_poll_ = true;
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
@@ -151,8 +156,9 @@ void InteractiveCore::wait_until(HostClock::time_point deadline) {
   if (pump()) last_activity_ = platform_->now();
 }
 
-// How long a poll of the mouse that found nothing new may wait: a moment while things happen;
-// once idle, until the next frame where one waits to be shown, else a long while.
+// How long a poll of the mouse that found nothing new may wait: a moment while things happen
+// or while the program paces itself by delays (a held button repeats by them); once idle,
+// until the next frame where one waits to be shown, else until something happens.
 HostClock::time_point InteractiveCore::poll_deadline(const Machine& m,
                                                      HostClock::time_point now) const {
   const Pacing& pacing = options_.pacing;
@@ -160,7 +166,25 @@ HostClock::time_point InteractiveCore::poll_deadline(const Machine& m,
   const HostClock::time_point yield = now + pacing.mouse_yield;
   if (!options_.frames_from_verbs) return idle ? now + pacing.idle_wait : yield;
   if (!screen_open_) return yield;
-  return idle ? frame_or(m, now + pacing.idle_wait) : std::min(yield, frames_.next_frame());
+  if (!idle || delayed_since_poll_) return std::min(yield, frames_.next_frame());
+  return frame_or(m, idle_until(m, now));
+}
+
+// The end of an idle wait when no frame waits: where the platform sleeps until input, what the
+// program or the platform needs next; a program that reads the clock sees its next second on
+// time. Where the platform cannot sleep so, a bounded while: a page must have its turn.
+HostClock::time_point InteractiveCore::idle_until(const Machine& m,
+                                                  HostClock::time_point now) const {
+  if (!platform_->waits_for_input()) return now + options_.pacing.idle_wait;
+  HostClock::time_point until = platform_->next_due(m);
+  if (clock_read_since_poll_) {
+    const auto wall = std::chrono::system_clock::now();
+    const auto next_second =
+        std::chrono::floor<std::chrono::seconds>(wall) + std::chrono::seconds(1);
+    until =
+        std::min(until, now + std::chrono::duration_cast<HostClock::duration>(next_second - wall));
+  }
+  return until;
 }
 
 // When to wake at the latest: `otherwise`, or sooner for a frame that waits to be shown where

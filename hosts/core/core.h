@@ -33,8 +33,10 @@ struct WindowPoint {
 struct Pacing {
   std::chrono::milliseconds mouse_yield{1};   // what a poll of the mouse may wait for input
   std::chrono::milliseconds idle_after{250};  // then a poll may sleep until there is news
-  std::chrono::milliseconds idle_wait{250};   // the longest wait of an idle poll or a key read
-  std::chrono::milliseconds key_poll{4};      // how stale input may get under key tests
+  // The longest wait of an idle poll or a key read where the platform cannot sleep until input
+  // comes; where it can, such a wait ends only for input or for what is due.
+  std::chrono::milliseconds idle_wait{250};
+  std::chrono::milliseconds key_poll{4};  // how stale input may get under key tests
 };
 
 // How long the title tells of a file just made before it is the program's own again.
@@ -54,6 +56,14 @@ class Platform {
   // Returns by `deadline`, or sooner when input may have come; a deadline already past only
   // lets the system run what waits.
   virtual void wait_until(HostClock::time_point deadline) = 0;
+  // True when `wait_until` sleeps until input, an expose or a signal however far the deadline,
+  // HostClock::time_point::max() included: then an idle program needs no wake-up of its own.
+  virtual bool waits_for_input() const { return false; }
+  // The next moment the platform has something to show beside the frames (a picture window
+  // that follows the colour table), or HostClock::time_point::max().
+  virtual HostClock::time_point next_due(const Machine& /*m*/) const {
+    return HostClock::time_point::max();
+  }
 
   // The screen of graphics mode: false, the reason told, when it cannot be had.
   virtual bool open_screen(const Machine& m) = 0;
@@ -142,6 +152,7 @@ class InteractiveCore final : public Host {
   bool can_show() const;
   HostClock::time_point poll_deadline(const Machine& m, HostClock::time_point now) const;
   HostClock::time_point frame_or(const Machine& m, HostClock::time_point otherwise) const;
+  HostClock::time_point idle_until(const Machine& m, HostClock::time_point now) const;
   bool show_if_due(Machine& m, HostClock::time_point now);
   void beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown);
   std::int64_t program_time_ns(const Machine& m, HostClock::time_point now) const;
@@ -162,7 +173,6 @@ class InteractiveCore final : public Host {
   HostClock::time_point last_sync_;
   HostClock::time_point next_key_poll_{};
   HostClock::time_point last_activity_{};  // of input or of a frame shown
-  unsigned key_calls_ = 0;
   std::uint32_t caption_serial_ = 0;
   std::string notice_;  // told after the program's title until notice_until_
   HostClock::time_point notice_until_{};
@@ -173,6 +183,10 @@ class InteractiveCore final : public Host {
   bool news_ = false;
   bool closed_ = false;
   bool pointer_shown_ = false;
+  // What the program did since its last poll of the mouse besides polling: a loop that delays
+  // or reads the clock needs time to pass, not only input to come.
+  bool delayed_since_poll_ = false;
+  bool clock_read_since_poll_ = false;
   bool screenshot_wanted_ = false;
   bool window_picture_wanted_ = false;
   std::optional<DriverPoint> return_to_;  // where the pointer is while a click elsewhere waits

@@ -1,5 +1,10 @@
 #include "hosts/core/frame.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KIT_FRAME_X86 1
+#endif
+
 #include "machine/levels.h"
 
 namespace vga {
@@ -15,12 +20,11 @@ ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& l
   return lut;
 }
 
+namespace {
+
 // Eight pixels a step: eight independent lookups, the loop's own work paid once for them.
-void convert_pixels(std::span<const std::uint8_t> pixels, const ColourLut& lut,
-                    std::uint32_t* out) {
-  const std::uint8_t* in = pixels.data();
-  const std::uint32_t* colour = lut.data();
-  const std::size_t count = pixels.size();
+void convert_portable(const std::uint8_t* in, std::size_t count, const std::uint32_t* colour,
+                      std::uint32_t* out) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const std::uint32_t p0 = colour[in[i]];
@@ -41,6 +45,129 @@ void convert_pixels(std::span<const std::uint8_t> pixels, const ColourLut& lut,
     out[i + 7] = p7;
   }
   for (; i < count; ++i) out[i] = colour[in[i]];
+}
+
+#ifdef KIT_FRAME_X86
+
+// Eight lookups in one gather.
+__attribute__((target("avx2"))) void convert_avx2(const std::uint8_t* in, std::size_t count,
+                                                  const std::uint32_t* colour, std::uint32_t* out) {
+  const auto* table = reinterpret_cast<const int*>(colour);
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+    const __m256i gathered = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(bytes), 4);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), gathered);
+  }
+  convert_portable(in + i, count - i, colour, out + i);
+}
+
+// The table as four tables of bytes, one for each byte of the pixel, each in four registers
+// of 64 entries: byte lookups of 64 pixels at once, without a gather. Two 128-entry lookups
+// give each byte, the index's top bit choosing between them; the four bytes of 64 pixels are
+// then interleaved into 64 words.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_avx512(
+    const std::uint8_t* in, std::size_t count, const std::uint32_t* colour, std::uint32_t* out) {
+  alignas(64) std::uint8_t planes[4][256];
+  for (int entry = 0; entry < 256; entry += 16) {
+    const __m512i words = _mm512_loadu_si512(colour + entry);
+    for (int plane = 0; plane < 4; ++plane) {
+      const __m512i shifted = _mm512_srli_epi32(words, unsigned(8 * plane));
+      _mm_store_si128(reinterpret_cast<__m128i*>(&planes[plane][entry]),
+                      _mm512_cvtepi32_epi8(shifted));
+    }
+  }
+  __m512i table[4][4];
+  for (int plane = 0; plane < 4; ++plane) {
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      table[plane][quarter] = _mm512_load_si512(&planes[plane][64 * quarter]);
+    }
+  }
+  std::size_t i = 0;
+  for (; i + 64 <= count; i += 64) {
+    const __m512i index = _mm512_loadu_si512(in + i);
+    const __mmask64 upper = _mm512_movepi8_mask(index);
+    __m512i byte[4];
+    for (int plane = 0; plane < 4; ++plane) {
+      const __m512i low = _mm512_permutex2var_epi8(table[plane][0], index, table[plane][1]);
+      const __m512i high = _mm512_permutex2var_epi8(table[plane][2], index, table[plane][3]);
+      byte[plane] = _mm512_mask_blend_epi8(upper, low, high);
+    }
+    // Within each 128-bit lane: pixels 0-3, 4-7, 8-11, 12-15 of the lane's sixteen.
+    const __m512i low01 = _mm512_unpacklo_epi8(byte[0], byte[1]);
+    const __m512i high01 = _mm512_unpackhi_epi8(byte[0], byte[1]);
+    const __m512i low23 = _mm512_unpacklo_epi8(byte[2], byte[3]);
+    const __m512i high23 = _mm512_unpackhi_epi8(byte[2], byte[3]);
+    const __m512i q0 = _mm512_unpacklo_epi16(low01, low23);
+    const __m512i q1 = _mm512_unpackhi_epi16(low01, low23);
+    const __m512i q2 = _mm512_unpacklo_epi16(high01, high23);
+    const __m512i q3 = _mm512_unpackhi_epi16(high01, high23);
+    // A transpose of the lanes puts the sixteen pixels of each lane in one register, in order.
+    const __m512i t0 = _mm512_shuffle_i64x2(q0, q1, 0x44);
+    const __m512i t1 = _mm512_shuffle_i64x2(q2, q3, 0x44);
+    const __m512i t2 = _mm512_shuffle_i64x2(q0, q1, 0xEE);
+    const __m512i t3 = _mm512_shuffle_i64x2(q2, q3, 0xEE);
+    _mm512_storeu_si512(out + i, _mm512_shuffle_i64x2(t0, t1, 0x88));
+    _mm512_storeu_si512(out + i + 16, _mm512_shuffle_i64x2(t0, t1, 0xDD));
+    _mm512_storeu_si512(out + i + 32, _mm512_shuffle_i64x2(t2, t3, 0x88));
+    _mm512_storeu_si512(out + i + 48, _mm512_shuffle_i64x2(t2, t3, 0xDD));
+  }
+  convert_portable(in + i, count - i, colour, out + i);
+}
+
+#endif
+
+using Conversion = void (*)(const std::uint8_t*, std::size_t, const std::uint32_t*, std::uint32_t*);
+
+Conversion conversion_for(ConversionLanes lanes) {
+  switch (lanes) {
+#ifdef KIT_FRAME_X86
+    case ConversionLanes::avx512:
+      return convert_avx512;
+    case ConversionLanes::avx2:
+      return convert_avx2;
+#endif
+    default:
+      return convert_portable;
+  }
+}
+
+// Asked once: a test of the processor between two frames would cost more than it saves.
+const Conversion chosen_conversion = conversion_for(best_conversion_lanes());
+
+}  // namespace
+
+bool has_conversion_lanes(ConversionLanes lanes) {
+#ifdef KIT_FRAME_X86
+  switch (lanes) {
+    case ConversionLanes::avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vbmi");
+    case ConversionLanes::avx2:
+      return __builtin_cpu_supports("avx2");
+    default:
+      return true;
+  }
+#else
+  return lanes == ConversionLanes::portable;
+#endif
+}
+
+// The gather measured no faster than eight plain lookups (33.0 against 32.2 us a frame), so
+// only the byte lookups in registers are taken over them.
+ConversionLanes best_conversion_lanes() {
+  return has_conversion_lanes(ConversionLanes::avx512) ? ConversionLanes::avx512
+                                                       : ConversionLanes::portable;
+}
+
+void convert_pixels(std::span<const std::uint8_t> pixels, const ColourLut& lut,
+                    std::uint32_t* out) {
+  chosen_conversion(pixels.data(), pixels.size(), lut.data(), out);
+}
+
+void convert_pixels_with(ConversionLanes lanes, std::span<const std::uint8_t> pixels,
+                         const ColourLut& lut, std::uint32_t* out) {
+  conversion_for(lanes)(pixels.data(), pixels.size(), lut.data(), out);
 }
 
 }  // namespace vga

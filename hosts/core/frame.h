@@ -25,8 +25,22 @@ using ColourLut = std::array<std::uint32_t, 256>;
 // The colour table as 32-bit pixels, each channel as the VGA put it on the wire.
 ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout);
 
-// Every pixel through `lut` into `out`, which has room for as many.
+// Every pixel through `lut` into `out`, which has room for as many, by the widest lanes the
+// processor has (chosen once, at load).
 void convert_pixels(std::span<const std::uint8_t> pixels, const ColourLut& lut, std::uint32_t* out);
+
+// The ways of the conversion: the same result by each.
+enum class ConversionLanes {
+  portable,  // eight lookups a step
+  avx2,      // eight lookups in one gather (measured, not taken)
+  avx512,    // 64 pixels a step by byte lookups in registers (AVX-512 with VBMI)
+};
+bool has_conversion_lanes(ConversionLanes lanes);
+// The fastest this processor has, which convert_pixels takes.
+ConversionLanes best_conversion_lanes();
+// As convert_pixels, by `lanes`, which the processor must have.
+void convert_pixels_with(ConversionLanes lanes, std::span<const std::uint8_t> pixels,
+                         const ColourLut& lut, std::uint32_t* out);
 
 // The whole frame through `lut` into `out` (64,000 pixels, rows of 320).
 inline void convert_frame(std::span<const std::uint8_t, kScreenBytes> pixels, const ColourLut& lut,

@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,12 +49,25 @@ std::optional<int> display_connection_fd(SDL_Window* window) {
   return std::nullopt;
 }
 
-void wait_readable(int fd, std::chrono::nanoseconds timeout) {
-  const auto whole_s = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-  const timespec wait{static_cast<time_t>(whole_s.count()),
-                      static_cast<long>((timeout - whole_s).count())};
-  pollfd connection{fd, POLLIN, 0};
-  ::ppoll(&connection, 1, &wait, nullptr);  // whatever ended it, the caller looks again
+void wait_readable(int fd, std::optional<std::chrono::nanoseconds> timeout,
+                   const volatile std::sig_atomic_t& interrupted) {
+  timespec wait{};
+  if (timeout) {
+    const auto whole_s = std::chrono::duration_cast<std::chrono::seconds>(*timeout);
+    wait = {static_cast<time_t>(whole_s.count()), static_cast<long>((*timeout - whole_s).count())};
+  }
+  // Held back from the test of the flag until ppoll lets them in, a signal either is seen by
+  // the test or ends the wait: none can slip between the two and leave the wait unbounded.
+  sigset_t ending{};
+  sigemptyset(&ending);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal_number);
+  sigset_t before{};
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  if (interrupted == 0) {
+    pollfd connection{fd, POLLIN, 0};
+    ::ppoll(&connection, 1, timeout ? &wait : nullptr, &before);  // the caller looks again
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool direct_rendering_offered(SDL_Window* window) {

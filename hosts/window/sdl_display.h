@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 
 namespace vga {
@@ -13,8 +14,11 @@ namespace vga {
 // something; none where SDL's driver shows no such connection (only X11 does).
 std::optional<int> display_connection_fd(SDL_Window* window);
 
-// Waits until `fd` is readable or `timeout` has passed; a signal ends the wait early.
-void wait_readable(int fd, std::chrono::nanoseconds timeout);
+// Waits until `fd` is readable or `timeout` has passed (none: for as long as it takes). A signal
+// ends the wait early, and one that came before the wait began ends it at once: `interrupted`,
+// the flag the handler sets, is looked at with the signals held back.
+void wait_readable(int fd, std::optional<std::chrono::nanoseconds> timeout,
+                   const volatile std::sig_atomic_t& interrupted);
 
 // Whether a renderer could draw on a graphics device straight from this process: the machine
 // has one (a DRM render node or NVIDIA's device) and, on X, the server offers direct rendering

@@ -41,6 +41,11 @@ class PictureWindow {
   // Shows the picture again when the colour table has changed: at once when the main window
   // has just shown a frame (`frame_shown`), so that both show the same table; else once a frame.
   void follow(const Machine& m, HostClock::time_point now, bool frame_shown);
+  // When `follow` will next show the picture without a frame of the main window: its next
+  // frame while the colour table has changed since it was shown, else never.
+  HostClock::time_point next_due(const Machine& m) const {
+    return m.dac_serial == shown_serial_ ? HostClock::time_point::max() : next_frame_;
+  }
 
  private:
   PictureWindow(std::shared_ptr<const Picture> picture, SDL_Window* window, bool aspect,

@@ -90,11 +90,22 @@ class WindowPlatform final : public Platform {
       // this left nothing unread in SDL's queue or Xlib's. Not SDL_WaitEventTimeout: SDL 2.26
       // wakes a waiting thread by sending an X event to a window, which can be one just
       // destroyed, and Xlib ends the process over that.
-      wait_readable(*display_fd_, deadline - now);
+      const bool unbounded = deadline == Clock::time_point::max();
+      wait_readable(*display_fd_,
+                    unbounded ? std::nullopt : std::optional<nanoseconds>(deadline - now),
+                    machine_.interrupted_by);
     } else {
       // No connection to wait on: short sleeps, looking for input after each.
       std::this_thread::sleep_until(std::min(deadline, now + kWaitSlice_ms));
     }
+  }
+
+  // Input, an expose and a signal all end a wait on the display connection; without one the
+  // waits are slices, and the core keeps its idle waits short.
+  bool waits_for_input() const override { return display_fd_.has_value(); }
+
+  Clock::time_point next_due(const Machine& m) const override {
+    return picture_ ? picture_->next_due(m) : Clock::time_point::max();
   }
 
   // ---- The window.
