@@ -182,6 +182,10 @@ void Save_To_File() {
 void Load_From_File() {
   char filename[kNameBuffer];
   Prompt_For_Name("\n Load file: ", filename);
+  Load_Named(filename, filename);
+}
+
+void Load_Named(const char* filename, const char* title_name) {
   const vga::Result<vga::ReadStream> stream =
       vga::open_read_stream(Where_To_Load(filename), vga::kAnySize);
   if (!stream) {
@@ -202,7 +206,7 @@ void Load_From_File() {
     Forget_Other_Palette();
   }
   if (loaded) {
-    Palette_File_Is(filename);
+    Palette_File_Is(title_name);
   } else {
     Tell_Failure("load", filename, reason);
   }

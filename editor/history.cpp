@@ -30,8 +30,8 @@ int table_now = 0;  // 0 is the oldest state kept
 bool press_open = false;
 bool farewell = false;
 
-Table File_Table;  // the table as last loaded or saved, or as it was at start-up
-char file_name[16] = "";
+Table File_Table;          // the table as last loaded or saved, or as it was at start-up
+char file_name[256] = "";  // a name from the command line may be longer than LOAD's
 
 Table& Table_At(int position) {
   return Tables[(first_table + position) % kTables_Kept];
@@ -49,7 +49,7 @@ void Show_Title() {
   Table now;
   Read_Table(now);
   const char* mark = Same_Table(now, File_Table) ? "" : " *";
-  char title[40];  // "tintbench - " and an 8.3 name fit with room to spare
+  char title[sizeof file_name + 16];  // "tintbench - ", the name and the mark
   if (file_name[0] != '\0') {
     std::snprintf(title, sizeof title, "tintbench - %s%s", file_name, mark);
   } else {

@@ -71,14 +71,16 @@ int Main_Keeping_Work(int argc, char** argv) {
   }
 }
 
-// A file of the kept work's name in the current folder is that file; else the kept work.
+// A file of the name in the current folder is that file; else the kept work by its name; else
+// the sample palette of that name, as the demos find them from any folder.
 std::string Where_To_Load(const char* filename) {
   std::error_code ignored;
-  if (std::string_view(filename) != kKept_Name || std::filesystem::exists(filename, ignored)) {
-    return filename;
+  if (std::filesystem::exists(filename, ignored)) return filename;
+  if (std::string_view(filename) == kKept_Name) {
+    const std::string kept = Kept_Path();
+    if (!kept.empty() && std::filesystem::is_regular_file(kept, ignored)) return kept;
   }
-  const std::string kept = Kept_Path();
-  return !kept.empty() && std::filesystem::is_regular_file(kept, ignored) ? kept : filename;
+  return vga::find_palette(filename);
 }
 
 }  // namespace tintbench

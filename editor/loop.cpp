@@ -77,9 +77,20 @@ bool Panel_Present() {
          vga::readable_or_told("tintbench", path.c_str(), "scr01.dat");
 }
 
+// The palette named on the command line, as LOAD would take that name: ".tbp" added to a name
+// without one, found in the current folder first. As after a LOAD, the load is a step that
+// undo takes back; the title names the file without its folder.
+void Load_Given(const char* name) {
+  const std::string filename = Palette_Name(name);
+  const std::size_t slash = filename.rfind('/');
+  const std::string shown = slash == std::string::npos ? filename : filename.substr(slash + 1);
+  Load_Named(filename.c_str(), shown.c_str());
+  End_Step();
+}
+
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   reset_state();  // an in-process run starts where a fresh process would
   if (!Panel_Present()) return 1;
   Set_Rotate_Pause(25);
@@ -93,6 +104,7 @@ int main(int, char**) {
   DrawPaletteLine();
   Start_History();
   Show_State();
+  if (argc > 1) Load_Given(argv[1]);
   for (;;) DoStuff();
 }
 

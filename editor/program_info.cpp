@@ -5,20 +5,31 @@
 
 namespace tintbench {
 
+namespace {
+
+constexpr vga::ProgramFlag kPalettes_Folder{
+    "--palettes-folder", "work in your palettes folder (made with the samples at first)",
+    &Enter_Palettes_Folder};
+
+}  // namespace
+
 const vga::ProgramInfo& program_info() {
   static constexpr vga::ProgramInfo kInfo{
       "tintbench",
-      "",
+      "PALETTE",
       "A palette editor for the 256-colour mode: choose colours A and B from the palette strip\n"
       "and edit them live. The panel pictures scr01.dat, scr02.dat and scr03.dat are looked for\n"
-      "in the current directory, beside the program, then in the installed data folder.",
+      "in the current directory, beside the program, then in the installed data folder.\n"
+      "Given a PALETTE, the editor starts with it loaded, as LOAD would load that name.",
       "  left button on the strip       choose colour A\n"
       "  right button on the strip      choose colour B\n"
       "  any button on a panel button   run it; held down, it repeats\n"
       "  Ctrl+Z, Ctrl+Y                 undo, redo a change of the colours (a press is a step)\n"
       "  QUIT on the panel              the farewell screen; a click there ends the editor\n",
       &tintbench::Main_Keeping_Work,
-      0};
+      1,
+      true,
+      &kPalettes_Folder};
   return kInfo;
 }
 

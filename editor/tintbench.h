@@ -105,6 +105,11 @@ int Main_Keeping_Work(int argc, char** argv);
 // The name LOAD takes for the kept work; where LOAD finds a name it is given.
 inline constexpr const char* kKept_Name = "unsaved.tbp";
 std::string Where_To_Load(const char* filename);
+// LOAD's steps for a name already asked for, the title naming the file as `title_name`.
+void Load_Named(const char* filename, const char* title_name);
+// The desktop's start: into the user's palettes folder, made and seeded with the samples the
+// first time; where it cannot be, the editor stays where it is and says why.
+void Enter_Palettes_Folder();
 // Colours A and B, their entries, values and channels, for the window to show beside the title.
 void Show_State();
 

@@ -42,12 +42,15 @@ void end_on_signals() {
 
 struct Options {
   std::string record;
+  bool flag = false;                   // the program's own flag
   std::vector<std::string> arguments;  // the program's own
 };
 
 std::string usage_line(const ProgramInfo& info) {
+  const std::string arguments = info.arguments_optional ? std::string("[") + info.arguments + "]"
+                                                        : std::string(info.arguments);
   return std::string("Usage: ") + info.name + " [HOST OPTIONS]" +
-         (*info.arguments ? " [--] " : "") + info.arguments;
+         (*info.arguments ? " [--] " : "") + arguments;
 }
 
 std::string help_text(const ProgramInfo& info, const CLI::App& app) {
@@ -100,6 +103,7 @@ std::optional<int> parse_options(const ProgramInfo& info, int argc, char** argv,
             return is_gif_name(value) ? std::string() : std::string("takes a name ending in .gif");
           },
           ""));
+  if (info.flag != nullptr) app.add_flag(info.flag->name, options.flag, info.flag->help);
   if (const auto misused = misused_option(app, host_args)) return refuse(info, *misused);
   std::vector<std::string> reversed(host_args.rbegin(), host_args.rend());  // as CLI11 takes them
   try {
@@ -121,7 +125,8 @@ std::optional<int> parse_options(const ProgramInfo& info, int argc, char** argv,
   }
   options.arguments.insert(options.arguments.end(), after_dashes.begin(), after_dashes.end());
   const auto count = std::size_t(info.argument_count);
-  if (options.arguments.size() < count)
+  const bool left_out = info.arguments_optional && options.arguments.empty();
+  if (options.arguments.size() < count && !left_out)
     return refuse(info, std::string("missing ") + info.arguments);
   if (options.arguments.size() > count) {
     return refuse(info, "unexpected argument '" + options.arguments[count] + "'");
@@ -172,6 +177,7 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
     }
     recorder = std::move(*opened);
   }
+  if (options.flag) info.flag->action();
   Machine& m = machine();
   m.reset();
   m.host = host.get();

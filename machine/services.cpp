@@ -177,6 +177,24 @@ std::string state_folder() {
   return {};
 }
 
+std::string user_palettes_folder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/tintbench/palettes";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') {
+    return std::string(home) + "/.local/share/tintbench/palettes";
+  }
+  return {};
+}
+
+std::string sample_palettes_folder() {
+  std::error_code ec;
+  for (const std::string& dir : data_dirs()) {
+    if (std::filesystem::is_directory(dir + "/palettes", ec)) return dir + "/palettes";
+  }
+  return {};
+}
+
 std::string find_palette(const std::string& name) {
   std::error_code ec;
   if (std::filesystem::exists(name, ec) || name.find('/') != std::string::npos) return name;

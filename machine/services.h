@@ -45,6 +45,10 @@ bool interactive_run();
 // else ~/.local/state/tintbench; empty when neither can be named. It may not exist yet.
 std::string state_folder();
 
+// The folder of the user's own palettes: $XDG_DATA_HOME/tintbench/palettes, else
+// ~/.local/share/tintbench/palettes; empty when neither can be named. It may not exist yet.
+std::string user_palettes_folder();
+
 // Console text over the graphics screen: 40 x 25 cells, entry 7 on entry 0.
 inline constexpr int kConsoleColumns = 40;
 inline constexpr int kConsoleRows = 25;
@@ -95,5 +99,9 @@ std::string find_data_file(const char* name);
 // folder, the sample palette of that name among the kit's data (palettes/ in the folders above).
 // Returns `name` itself when none holds it.
 std::string find_palette(const std::string& name);
+
+// The folder of the kit's sample palettes (palettes/ in the first folder above that has one);
+// empty when none has.
+std::string sample_palettes_folder();
 
 }  // namespace vga

@@ -74,6 +74,9 @@ add_custom_target(package_files ALL DEPENDS ${KIT_DOC_FILES} ${KIT_MAN_PAGES})
 install(FILES ${KIT_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KIT_DOC_FILES} ${CMAKE_BINARY_DIR}/doc/copyright DESTINATION ${KIT_DOC_DIR})
 install(FILES ${KIT_PACKAGE_DIR}/tintbench.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The palette types the desktop entry opens. Debian's shared-mime-info rebuilds its database
+# by its own trigger on this folder, so the package needs no script of its own for it.
+install(FILES ${KIT_PACKAGE_DIR}/tintbench-kit.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
 # The package of an optimised build, as it ships: built, checked by lintian, unpacked and run.
 if(KIT_TESTS AND KIT_HELP2MAN AND NOT KIT_SANITIZE AND NOT KIT_FUZZ

@@ -62,18 +62,69 @@ printf 'wait 500\ndump %s/wave.bin\n' "$work" >"$work/wave.txt"
 [[ $(stat -c %s "$work/wave.bin" 2>/dev/null) == 64769 ]] || fail "wavedrop rainbow dumped nothing"
 printf 'wait 100\ndump %s/walk.bin\n' "$work" >"$work/walk.txt"
 "$root/usr/bin/driftwalk" --headless "$work/walk.txt" rainbow || fail "driftwalk rainbow failed"
-# driftwalk never cycles: its colour table is the sample's, planar on disk, interleaved in the dump.
-expected=$(od -An -v -tu1 "$source_dir/palettes/rainbow.tbp" | tr -s ' \n' ' ')
-shown=$(tail -c 769 "$work/walk.bin" | head -c 768 | od -An -v -tu1 | tr -s ' \n' ' ')
-read -ra planar <<<"$expected"
-read -ra table <<<"$shown"
-for i in 0 1 127 254 255; do
-  [[ ${table[3 * i]} == "${planar[i]}" && ${table[3 * i + 1]} == "${planar[256 + i]}" &&
-    ${table[3 * i + 2]} == "${planar[512 + i]}" ]] || fail "driftwalk's entry $i is not rainbow's"
-done
+# A dump's colour table is the sample's: planar on disk, interleaved in the dump.
+shows_palette() {  # shows_palette WHO DUMP SAMPLE
+  local expected shown planar table i
+  expected=$(od -An -v -tu1 "$source_dir/palettes/$3.tbp" | tr -s ' \n' ' ')
+  shown=$(tail -c 769 "$2" | head -c 768 | od -An -v -tu1 | tr -s ' \n' ' ')
+  read -ra planar <<<"$expected"
+  read -ra table <<<"$shown"
+  for i in 0 1 127 254 255; do
+    [[ ${table[3 * i]} == "${planar[i]}" && ${table[3 * i + 1]} == "${planar[256 + i]}" &&
+      ${table[3 * i + 2]} == "${planar[512 + i]}" ]] || fail "$1's entry $i is not $3's"
+  done
+}
+shows_palette driftwalk "$work/walk.bin" rainbow  # driftwalk never cycles
+# The editor started with a sample's name, and LOAD given another one (the button at pixels
+# 47..84 across, 180..190 down; the mouse counts twice the columns).
+printf 'wait 100\ndump %s/fire.bin\nend\n' "$work" >"$work/edit.txt"
+"$root/usr/bin/tintbench" --headless "$work/edit.txt" fire || fail "tintbench fire failed"
+shows_palette "tintbench fire" "$work/fire.bin" fire
+printf 'mouse 130 185 1\nwait 100\nmouse 130 185 0\nwait 300\nkeys ocean\\n\nwait 100\ndump %s/ocean.bin\nend\n' \
+  "$work" >"$work/load.txt"
+"$root/usr/bin/tintbench" --headless "$work/load.txt" || fail "tintbench LOAD ocean failed"
+shows_palette "LOAD ocean" "$work/ocean.bin" ocean
 "$root/usr/bin/tbpconv" "$root/usr/share/tintbench/palettes/rainbow.tbp" "$work/rainbow.gpl" ||
   fail "tbpconv failed"
 [[ -z $(ls -A "$work/empty") ]] || fail "files left in the folder"
+
+# Started from the menu, the editor works in the user's palettes folder, which it makes with
+# the samples in it the first time; the samples are the package's.
+grep -q '^Exec=tintbench --palettes-folder %f$' "$root/usr/share/applications/tintbench.desktop" ||
+  fail "the desktop entry does not start the editor in the palettes folder with its file"
+mkdir "$work/home"
+printf 'wait 100\nend\n' >"$work/menu.txt"
+HOME=$work/home XDG_DATA_HOME='' "$root/usr/bin/tintbench" --headless "$work/menu.txt" \
+  --palettes-folder || fail "tintbench --palettes-folder failed"
+for sample in "$root"/usr/share/tintbench/palettes/*.tbp; do
+  cmp -s "$sample" "$work/home/.local/share/tintbench/palettes/${sample##*/}" ||
+    fail "the palettes folder lacks ${sample##*/}"
+done
+[[ -z $(ls -A "$work/empty") ]] || fail "files left in the folder"
+
+# The palette types: .tbp named by its glob, GIMP and JASC palettes by their first bytes, and
+# the editor the default application for each, in data folders of the test's own.
+share=$root/usr/share
+[[ -f $share/mime/packages/tintbench-kit.xml ]] || fail "no palette types installed"
+if command -v update-mime-database >/dev/null && command -v update-desktop-database >/dev/null; then
+  # Both tell where they wrote; only a failure is news.
+  update-mime-database "$share/mime" >"$work/mime.log" 2>&1 &&
+    update-desktop-database "$share/applications" >>"$work/mime.log" 2>&1 ||
+    fail "the palette types or the desktop entry do not build a database"
+  grep -qx '50:application/x-tintbench-palette:\*.tbp' "$share/mime/globs2" ||
+    fail "no glob for .tbp"
+  for signature in 'GIMP Palette' 'JASC-PAL'; do
+    grep -qa "$signature" "$share/mime/magic" || fail "no magic for '$signature'"
+  done
+  if command -v xdg-mime >/dev/null; then
+    for type in application/x-tintbench-palette application/x-gimp-palette \
+      application/x-jasc-palette; do
+      opener=$(env -i PATH="$PATH" HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
+        XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_DIRS="$share" xdg-mime query default "$type")
+      [[ $opener == tintbench.desktop ]] || fail "$type opens with '$opener'"
+    done
+  fi
+fi
 
 [[ $failed == 0 ]] && echo "package_test: ok"
 exit "$failed"

@@ -25,7 +25,7 @@ Outcome run(const kit_test::ScratchDir& dir, const std::string& program, const s
 }
 
 const std::map<std::string, std::string> kUsage = {
-    {"tintbench", "Usage: tintbench [HOST OPTIONS]"},
+    {"tintbench", "Usage: tintbench [HOST OPTIONS] [--] [PALETTE]"},
     {"driftwalk", "Usage: driftwalk [HOST OPTIONS] [--] PALETTE"},
     {"wavedrop", "Usage: wavedrop [HOST OPTIONS] [--] PALETTE"},
     {"tbpconv", "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT"},
@@ -47,9 +47,8 @@ struct Case {
 const std::vector<std::string> kPrograms = {"tintbench", "driftwalk", "wavedrop", "tbpconv"};
 const std::vector<std::string> kHosted = {"tintbench", "driftwalk", "wavedrop"};
 
-std::string palette_for(const std::string& program) {
-  return program == "tintbench" ? "" : " grey";
-}
+// Every hosted program takes a palette; only the editor's may be left out.
+const std::string kPalette = " grey";
 
 std::vector<Case> cases() {
   std::vector<Case> table;
@@ -62,7 +61,7 @@ std::vector<Case> cases() {
     table.push_back({p, "--help=x", 2, "option '--help' takes no value", ""});
   }
   for (const std::string& p : kHosted) {
-    const std::string own = palette_for(p);
+    const std::string own = kPalette;
     table.push_back({p, "--headless s.txt" + own, 0, "", ""});
     table.push_back({p, "--headless=s.txt" + own, 0, "", ""});
     table.push_back({p, own + " --headless s.txt", 0, "", ""});  // after the program's own
@@ -76,7 +75,7 @@ std::vector<Case> cases() {
     table.push_back({p, "--headless s.txt --record r.png" + own, 2,
                      "option '--record' takes a name ending in .gif", ""});
     table.push_back({p, "--headless s.txt" + own + " extra", 2, "unexpected argument 'extra'", ""});
-    if (!own.empty()) table.push_back({p, "--headless s.txt", 2, "missing PALETTE", ""});
+    if (p != "tintbench") table.push_back({p, "--headless s.txt", 2, "missing PALETTE", ""});
     table.push_back({p, "--headless s.txt --" + own + " -x", 2, "unexpected argument '-x'", ""});
 #ifdef KIT_WINDOW_HOST  // the window host's options: unknown where the build has none
     table.push_back({p, "--scale 0" + own, 2, "option '--scale' takes a whole number 1..16", ""});
@@ -85,6 +84,12 @@ std::vector<Case> cases() {
     table.push_back({p, "--aspect=maybe" + own, 2, "option '--aspect' takes on or off", ""});
 #endif
   }
+  // The editor without a palette, with its own flag, and with a palette that looks like one.
+  table.push_back({"tintbench", "--headless s.txt", 0, "", ""});
+  table.push_back({"tintbench", "--headless s.txt --palettes-folder=x", 2,
+                   "option '--palettes-folder' takes no value", ""});
+  table.push_back({"driftwalk", "--headless s.txt --palettes-folder grey", 2,
+                   "unknown option '--palettes-folder'", ""});
   // The program's own argument that looks like an option, after "--".
   table.push_back({"wavedrop", "--headless s.txt -- -grey", 1,
                    "wavedrop: cannot open '-grey.tbp': No such file or directory\n", ""});

@@ -44,8 +44,9 @@ need() {
 }
 
 # Xvfb picks a free display number itself and writes it once it takes connections.
+#   start_xvfb [WIDTHxHEIGHT]   the screen's size, 1280x1024 unless given
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local _
   for _ in $(seq 100); do

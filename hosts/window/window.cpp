@@ -79,6 +79,8 @@ class WindowPlatform final : public Platform {
       handle(core, e);
       any = true;
     }
+    // The window manager tells its frame after the window is shown, among the events above.
+    if (any && frame_unfitted_ && window_) fit_with_frame(fit_bounds_, fit_shares_, fit_scale_);
     return any;
   }
 
@@ -113,9 +115,10 @@ class WindowPlatform final : public Platform {
   bool open_screen(const Machine& m) override {
     int scale = options_.scale;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      // With a picture beside it, the window leaves half the desktop's width to the picture.
-      const int shares = options_.picture ? 2 : 1;
+    const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    // With a picture beside it, the window leaves half the desktop's width to the picture.
+    const int shares = options_.picture ? 2 : 1;
+    if (bounded) {
       const int fitting = fitting_scale(usable.w / shares, usable.h, shown_h());
       if (scale > fitting) {
         report(options_.title, "--scale " + std::to_string(scale) + " does not fit the desktop (" +
@@ -137,6 +140,11 @@ class WindowPlatform final : public Platform {
     // Smaller, the scaler would have to drop screen rows. After the presenter: a renderer may
     // make the window anew, without its hints.
     SDL_SetWindowMinimumSize(window_.get(), kScreenWidth, shown_h());
+    frame_unfitted_ = bounded && !options_.fullscreen;
+    fit_bounds_ = usable;
+    fit_shares_ = shares;
+    fit_scale_ = scale;
+    if (frame_unfitted_) fit_with_frame(usable, shares, scale);
     display_fd_ = display_connection_fd(window_.get());
     SDL_DisplayMode mode{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
@@ -149,6 +157,45 @@ class WindowPlatform final : public Platform {
           PictureWindow::open(options_.picture, window_.get(), options_.aspect, options_.title, m);
     }
     return true;
+  }
+
+  // The window manager's frame (a title bar, borders) is known once the window is shown, and
+  // the usable bounds are for the whole frame: a scale whose frame would reach past them gives
+  // way to the largest that fits, and a frame that would stand off the desktop is moved onto it.
+  void fit_with_frame(const SDL_Rect& usable, int shares, int scale) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) return;
+    if (top + left + bottom + right == 0) return;  // no frame, or not known yet
+    frame_unfitted_ = false;
+    const int frame_w = left + right;
+    const int frame_h = top + bottom;
+    const int fitting = fitting_scale(usable.w / shares - frame_w, usable.h - frame_h, shown_h());
+    if (scale > fitting) {
+      if (options_.scale > 0) {
+        report(options_.title, "--scale " + std::to_string(options_.scale) +
+                                   " does not fit the desktop (" + std::to_string(usable.w) +
+                                   " x " + std::to_string(usable.h) +
+                                   ") with the window's frame; using " + std::to_string(fitting));
+      }
+      SDL_SetWindowSize(window_.get(), kScreenWidth * fitting, shown_h() * fitting);
+    }
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(window_.get(), &x, &y);
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    const bool inside = x - left >= usable.x && y - top >= usable.y &&
+                        x + w + right <= usable.x + usable.w &&
+                        y + h + bottom <= usable.y + usable.h;
+    if (scale > fitting || !inside) {
+      SDL_SetWindowPosition(window_.get(),
+                            usable.x + left + std::max(0, (usable.w / shares - w - frame_w) / 2),
+                            usable.y + top + std::max(0, (usable.h - h - frame_h) / 2));
+    }
   }
 
   void close_screen() override {
@@ -279,6 +326,11 @@ class WindowPlatform final : public Platform {
   WindowPtr window_;
   std::unique_ptr<SdlPresenter> presenter_;
   std::unique_ptr<PictureWindow> picture_;
+  // Until the window manager has told its frame: what the window was opened to fit.
+  bool frame_unfitted_ = false;
+  SDL_Rect fit_bounds_{};
+  int fit_shares_ = 1;
+  int fit_scale_ = 0;
   std::optional<int> display_fd_;  // the display connection, to wait on for input
   const Machine& machine_;
   InteractiveCore* core_ = nullptr;
