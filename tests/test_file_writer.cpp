@@ -14,11 +14,35 @@
 #include <string>
 
 #include "files/file_writer.h"
+#include "files/writer_calls.h"
 #include "tests/kit_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The writer's system calls as a test has them for as long as the object lives; the system's
+// own again afterwards.
+class CallsReplaced {
+ public:
+  CallsReplaced() = default;
+  ~CallsReplaced() { vga::writer_calls() = vga::system_writer_calls(); }
+  CallsReplaced(const CallsReplaced&) = delete;
+  CallsReplaced& operator=(const CallsReplaced&) = delete;
+};
+
+// Makes the writer name its temporaries, as it does where files cannot be made without a name.
+void refuse_unnamed_files() {
+  vga::writer_calls().open = [](const char* path, int flags, mode_t mode) {
+#ifdef O_TMPFILE
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+#endif
+    return vga::system_writer_calls().open(path, flags, mode);
+  };
+}
 
 // Every name in the folder and below it, links not followed.
 std::set<std::string> names_in(const fs::path& folder) {
@@ -167,25 +191,30 @@ TEST(FileWriter, EachKindOfNameGetsItsRule) {
        {}},
   };
   const mode_t saved_mask = ::umask(027);
-  for (const Case& c : cases) {
-    kit_test::ScratchDir dir;
-    c.setup();
-    const fs::file_status before = fs::symlink_status(c.name);
-    const std::string link_before =
-        fs::is_symlink(before) ? fs::read_symlink(c.name).string() : std::string();
-    EXPECT_EQ(attempt(c.name, written, c.as), c.outcome) << c.what;
-    if (!c.holder.empty()) {
-      EXPECT_EQ(dir.read(c.holder), c.content == "new" ? written : c.content) << c.what;
-      EXPECT_EQ(fs::status(c.holder).permissions(), fs::perms(c.mode)) << c.what;
+  // Each rule holds for a file made without a name and for one under a hidden name.
+  const CallsReplaced calls;
+  for (const bool named : {false, true}) {
+    if (named) refuse_unnamed_files();
+    for (const Case& c : cases) {
+      kit_test::ScratchDir dir;
+      c.setup();
+      const fs::file_status before = fs::symlink_status(c.name);
+      const std::string link_before =
+          fs::is_symlink(before) ? fs::read_symlink(c.name).string() : std::string();
+      EXPECT_EQ(attempt(c.name, written, c.as), c.outcome) << c.what;
+      if (!c.holder.empty()) {
+        EXPECT_EQ(dir.read(c.holder), c.content == "new" ? written : c.content) << c.what;
+        EXPECT_EQ(fs::status(c.holder).permissions(), fs::perms(c.mode)) << c.what;
+      }
+      // What stood at the name is still of its kind: a link stays that link, a FIFO a FIFO.
+      if (fs::exists(before)) {
+        EXPECT_EQ(fs::symlink_status(c.name).type(), before.type()) << c.what;
+      }
+      if (!link_before.empty()) {
+        EXPECT_EQ(fs::read_symlink(c.name).string(), link_before) << c.what;
+      }
+      EXPECT_EQ(names_in(dir.path()), c.after) << c.what;  // and no temporary is left
     }
-    // What stood at the name is still of its kind: a link stays that link, a FIFO a FIFO.
-    if (fs::exists(before)) {
-      EXPECT_EQ(fs::symlink_status(c.name).type(), before.type()) << c.what;
-    }
-    if (!link_before.empty()) {
-      EXPECT_EQ(fs::read_symlink(c.name).string(), link_before) << c.what;
-    }
-    EXPECT_EQ(names_in(dir.path()), c.after) << c.what;  // and no temporary is left
   }
   ::umask(saved_mask);
 }
@@ -236,10 +265,19 @@ TEST(FileWriter, ADeviceIsWrittenInPlace) {
 TEST(FileWriter, AbandonedAndFailedCommitsLeaveNoTemporary) {
   kit_test::ScratchDir dir;
   {
+    // Where files may be made without a name, the file being written has none.
     auto file = vga::FileWriter::open("left.tbp");
     ASSERT_TRUE(file) << file.failure().reason;
     file->write("never committed");
-    // Meanwhile only a hidden temporary exists, its name short whatever the target's.
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{});
+  }
+  {
+    const CallsReplaced calls;
+    refuse_unnamed_files();
+    auto file = vga::FileWriter::open("left.tbp");
+    ASSERT_TRUE(file) << file.failure().reason;
+    file->write("never committed");
+    // Elsewhere only a hidden temporary exists, its name short whatever the target's.
     const std::set<std::string> meanwhile = names_in(dir.path());
     ASSERT_EQ(meanwhile.size(), 1u);
     EXPECT_EQ(meanwhile.begin()->front(), '.');
