@@ -67,16 +67,20 @@ class FileSizeSignalIgnored {
   struct sigaction previous_ {};
 };
 
-// 0, or the errno of the write that failed.
-int write_all(int fd, std::span<const std::uint8_t> bytes) {
+// 0, or the errno of the write that failed. A signal that asks the run to end ends the write
+// too, failing with EINTR: it interrupts a write that has written nothing yet, and cuts short one
+// that has, whose rest would block again (a reader that never reads would otherwise hold the
+// program for ever). `in_place` writes, into FIFOs and devices that may block, are not begun
+// once the run is asked to end; a file's own bytes still are, the work kept on the way out.
+int write_all(int fd, std::span<const std::uint8_t> bytes, bool in_place) {
   const FileSizeSignalIgnored guard;
   while (!bytes.empty()) {
+    if (in_place && asked_to_end()) return EINTR;
     const ssize_t done = calls.write(fd, bytes.data(), bytes.size());
-    // A signal that asks the run to end ends the write too: a reader that never reads would
-    // otherwise hold the program for ever.
     if (done < 0 && errno == EINTR && !asked_to_end()) continue;
     if (done < 0) return errno;
     if (done == 0) return EIO;
+    if (std::size_t(done) < bytes.size() && asked_to_end()) return EINTR;
     bytes = bytes.subspan(std::size_t(done));
   }
   return 0;
@@ -323,7 +327,7 @@ void FileWriter::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0 || write_errno_ != 0) return;
   if (buffer_.size() + bytes.size() > kBufferBytes) flush();
   if (bytes.size() >= kBufferBytes) {
-    if (write_errno_ == 0) write_errno_ = write_all(fd_, bytes);
+    if (write_errno_ == 0) write_errno_ = write_all(fd_, bytes, kind_ == Kind::in_place);
   } else {
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   }
@@ -334,7 +338,8 @@ void FileWriter::write(std::string_view bytes) {
 }
 
 void FileWriter::flush() {
-  if (write_errno_ == 0 && !buffer_.empty()) write_errno_ = write_all(fd_, buffer_);
+  if (write_errno_ == 0 && !buffer_.empty())
+    write_errno_ = write_all(fd_, buffer_, kind_ == Kind::in_place);
   buffer_.clear();
 }
 

@@ -4,14 +4,17 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/file_writer.h"
 #include "files/writer_calls.h"
@@ -305,6 +308,60 @@ TEST(FileWriter, AbandonedAndFailedCommitsLeaveNoTemporary) {
   EXPECT_EQ(name.failure().reason, "every numbered name is taken");
   EXPECT_EQ(dir.read("n-2"), "two");
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"n-1", "n-2", "taken"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `argv` with its standard error to `err`, sends it `signal_number` after `delay_ms` and
+// returns its exit status, or -1 when it ended otherwise or had not ended 20 seconds later
+// (then it is killed, so that nothing of it outlives the test).
+int signalled_status(std::vector<std::string> argv, const char* err, int signal_number,
+                     int delay_ms) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 2);
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::usleep(useconds_t(delay_ms) * 1000);
+  ::kill(child, signal_number);
+  int raw = 0;
+  for (int waited_ms = 0; ::waitpid(child, &raw, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms > 20000) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &raw, 0);
+      return -1;
+    }
+    ::usleep(10000);
+  }
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// A dump into a FIFO whose reader never reads would wait for ever; a SIGTERM ends it, the run
+// ending through its own end with 128 + the signal.
+TEST(FileWriter, AWriteIntoAFifoNobodyReadsEndsOnASignal) {
+  kit_test::ScratchDir dir;
+  dir.write("s.txt", "dump pipe\nwait 100000000\n");
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  const int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // Smaller than the dump, so that the write blocks part-way.
+  ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+  const int status =
+      signalled_status({std::string(KIT_BINARY_DIR) + "/bin/wavedrop", "--headless", "s.txt",
+                        std::string(KIT_SOURCE_DIR) + "/palettes/rainbow.tbp"},
+                       "err.txt", SIGTERM, 500);
+  ::close(reader);
+  EXPECT_EQ(status, 143);
+  EXPECT_NE(dir.read("err.txt").find("'pipe': Interrupted system call"), std::string::npos)
+      << dir.read("err.txt");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"err.txt", "pipe", "s.txt"}));
 }
 
 }  // namespace
