@@ -365,3 +365,56 @@ TEST(FileWriter, AWriteIntoAFifoNobodyReadsEndsOnASignal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link in a sticky folder that anyone may write is followed only when it is the user's or the
+// folder owner's, as the kernel does when fs.protected_symlinks is set.
+TEST(FileWriter, ALinkPlantedInASharedFolderIsNotFollowed) {
+  constexpr uid_t user = 1000, root = 0, other = 2000;
+  struct Case {
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool followed;
+  };
+  constexpr Case cases[] = {
+      {S_IFDIR | 01777, root, other, false},  // /tmp, a link another user planted
+      {S_IFDIR | 01777, root, user, true},    // /tmp, the user's own link
+      {S_IFDIR | 01777, other, other, true},  // the folder owner's link
+      {S_IFDIR | 01733, root, other, false},  // anyone may write, though not read
+      {S_IFDIR | 01770, root, other, true},   // sticky, but only its group may write
+      {S_IFDIR | 00777, root, other, true},   // anyone may write, but not sticky
+      {S_IFDIR | 00755, other, other, true},  // another user's folder
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vga::may_follow_link({.folder_mode = c.folder_mode,
+                                    .folder_owner = c.folder_owner,
+                                    .link_owner = c.link_owner,
+                                    .user = user}),
+              c.followed)
+        << std::oct << c.folder_mode << std::dec << " " << c.folder_owner << " " << c.link_owner;
+  }
+
+  // The rule as the writer applies it: a plain link is followed, a planted one refused and what
+  // it leads to left alone. Planting needs another owner for the link, which only root can give.
+  kit_test::ScratchDir dir;
+  dir.write("mine.tbp", "mine");
+  fs::create_symlink("mine.tbp", "plain");
+  ASSERT_TRUE(vga::write_file("plain", "new"));
+  EXPECT_EQ(dir.read("mine.tbp"), "new");
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  fs::create_directory("shared");
+  fs::permissions("shared", fs::perms(01777));
+  fs::create_symlink("../mine.tbp", "shared/planted");
+  ASSERT_EQ(::lchown("shared/planted", 65534, 65534), 0);
+  const vga::Result<void> refused = vga::write_file("shared/planted", "planted");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.failure().file, "shared/planted");
+  EXPECT_EQ(refused.failure().reason, "Permission denied");
+  EXPECT_EQ(dir.read("mine.tbp"), "new");
+  EXPECT_EQ(names_in(dir.path()),
+            (std::set<std::string>{"mine.tbp", "plain", "shared", "shared/planted"}));
+}
+
+}  // namespace
