@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -415,6 +416,157 @@ TEST(FileWriter, ALinkPlantedInASharedFolderIsNotFollowed) {
   EXPECT_EQ(dir.read("mine.tbp"), "new");
   EXPECT_EQ(names_in(dir.path()),
             (std::set<std::string>{"mine.tbp", "plain", "shared", "shared/planted"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Which of the writer's system calls is made to fail, and how.
+struct Injection {
+  int fail_at = 0;  // the call, counted from 1, that fails
+  int errno_value = 0;
+  int made = 0;                 // the calls made so far
+  bool named = false;           // files without a name refused, as where the system has none
+  bool interrupt_next = false;  // the write retried after an EINTR is interrupted for good
+};
+Injection injection;
+volatile std::sig_atomic_t run_asked_to_end = 0;
+
+// Counts the call; true when it is the one to fail, errno set.
+bool injected() {
+  if (++injection.made != injection.fail_at) return false;
+  errno = injection.errno_value;
+  return true;
+}
+
+void inject_failures() {
+  vga::WriterCalls& calls = vga::writer_calls();
+  const vga::WriterCalls& real = vga::system_writer_calls();
+  calls.open = [](const char* path, int flags, mode_t mode) {
+#ifdef O_TMPFILE
+    if (injection.named && (flags & O_TMPFILE) == O_TMPFILE) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+#endif
+    return injected() ? -1 : vga::system_writer_calls().open(path, flags, mode);
+  };
+  calls.write = [](int fd, const void* bytes, size_t size) -> ssize_t {
+    if (injection.interrupt_next) {
+      // A signal that asks the run to end interrupts the write begun again.
+      injection.interrupt_next = false;
+      run_asked_to_end = 1;
+      errno = EINTR;
+      return -1;
+    }
+    if (!injected()) return vga::system_writer_calls().write(fd, bytes, size);
+    injection.interrupt_next = injection.errno_value == EINTR;
+    return -1;
+  };
+  calls.fchmod = [](int fd, mode_t mode) {
+    return injected() ? -1 : vga::system_writer_calls().fchmod(fd, mode);
+  };
+  calls.fsync = [](int fd) { return injected() ? -1 : vga::system_writer_calls().fsync(fd); };
+  // A close that fails has closed the descriptor all the same, as on Linux.
+  calls.close = [](int fd) {
+    const int closed = vga::system_writer_calls().close(fd);
+    return injected() ? -1 : closed;
+  };
+  calls.linkat = [](int from_folder, const char* from, int to_folder, const char* to, int flags) {
+    return injected() ? -1
+                      : vga::system_writer_calls().linkat(from_folder, from, to_folder, to, flags);
+  };
+  calls.link = [](const char* from, const char* to) {
+    return injected() ? -1 : vga::system_writer_calls().link(from, to);
+  };
+  calls.rename = [](const char* from, const char* to) {
+    return injected() ? -1 : vga::system_writer_calls().rename(from, to);
+  };
+  // The removal of a temporary after a failure is left to succeed: were it to fail, nothing
+  // could remove the temporary.
+  calls.unlink = real.unlink;
+}
+
+// Each system call of the writer fails in turn, with each reason, for a file replaced, a new
+// file and a numbered one, with and without files that have no name: afterwards the old file is
+// whole (or the new one is, when only a flush of the folder or a close after the file had its
+// name failed), nothing else is in the folder, and the failure tells the file and the reason.
+TEST(FileWriter, EachFailingSystemCallLeavesTheOldFileWhole) {
+  const CallsReplaced replaced;
+  inject_failures();
+  vga::set_interrupt_flag(&run_asked_to_end);
+  const mode_t saved_mask = ::umask(022);
+  std::string bytes(100'000, '\0');  // more than the buffer, so that it takes several writes
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
+  enum class Save { replacing, new_file, numbered };
+  int points = 0;
+  for (const bool named : {false, true}) {
+    for (const Save save : {Save::replacing, Save::new_file, Save::numbered}) {
+      for (const int errno_value : {EIO, ENOSPC, EDQUOT, EINTR}) {
+        for (int fail_at = 1;; ++fail_at) {
+          kit_test::ScratchDir dir;
+          dir.write("old.tbp", "old");
+          fs::permissions("old.tbp", fs::perms(0604));
+          dir.write("n-1", "one");
+          const std::set<std::string> before = names_in(dir.path());
+          injection = {.fail_at = fail_at, .errno_value = errno_value, .named = named};
+          run_asked_to_end = 0;
+          const std::string target = save == Save::replacing  ? "old.tbp"
+                                     : save == Save::new_file ? "new.tbp"
+                                                              : "n-2";
+          std::optional<vga::Failure> failed;
+          if (save == Save::numbered) {
+            auto file = vga::FileWriter::open_unnamed(".");
+            if (file) {
+              file->write(bytes);
+              const auto name =
+                  file->commit_first_free([](int n) { return "n-" + std::to_string(n); }, 3);
+              if (!name) failed = name.failure();
+              if (name) {
+                EXPECT_EQ(*name, target);
+              }
+            } else {
+              failed = file.failure();
+            }
+          } else {
+            const vga::Result<void> written = vga::write_file(target, bytes);
+            if (!written) failed = written.failure();
+          }
+          const bool reached = injection.made >= fail_at;
+          const vga::WriterCalls injecting = vga::writer_calls();
+          vga::writer_calls() = vga::system_writer_calls();  // for the checks' own files
+          const std::string what = std::string(named ? "named, " : "unnamed, ") +
+                                   std::to_string(int(save)) + ", " + std::strerror(errno_value) +
+                                   " at call " + std::to_string(fail_at);
+          EXPECT_EQ(dir.read("old.tbp"), save == Save::replacing && !failed ? bytes : "old")
+              << what;
+          EXPECT_EQ(dir.read("n-1"), "one") << what;
+          if (failed) {
+            EXPECT_TRUE(reached) << what;
+            EXPECT_EQ(failed->file, save == Save::numbered ? "" : target) << what;
+            EXPECT_EQ(failed->reason, std::strerror(errno_value)) << what;
+            EXPECT_EQ(names_in(dir.path()), before) << what;
+          } else {
+            EXPECT_EQ(dir.read(target), bytes) << what;
+            std::set<std::string> after = before;
+            after.insert(target);
+            EXPECT_EQ(names_in(dir.path()), after) << what;
+            EXPECT_EQ(fs::status(target).permissions(),
+                      save == Save::replacing ? fs::perms(0604) : fs::perms(0666 & ~0022))
+                << what;
+          }
+          vga::writer_calls() = injecting;
+          if (!reached) break;
+          ++points;
+        }
+      }
+    }
+  }
+  ::umask(saved_mask);
+  vga::set_interrupt_flag(nullptr);
+  std::printf("%d failure points covered\n", points);
+  EXPECT_GT(points, 100);
 }
 
 }  // namespace
