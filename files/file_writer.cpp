@@ -1,6 +1,8 @@
 #include "files/file_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -20,6 +22,15 @@
 #define KIT_UNNAMED_FILES 1
 #else
 #define KIT_UNNAMED_FILES 0
+#endif
+
+// Each temporary is locked by its writer for as long as the writer lives, so that another one
+// can tell a temporary whose writer was killed and remove it. The page is a single process, and
+// its file system has no locks that would tell it anything.
+#if defined(__EMSCRIPTEN__)
+#define KIT_LOCKED_TEMPORARIES 0
+#else
+#define KIT_LOCKED_TEMPORARIES 1
 #endif
 
 namespace vga {
@@ -127,12 +138,57 @@ std::string temporary_name(const std::string& folder) {
 // How many names a temporary is given a try of before the folder is taken to be full of them.
 constexpr int kNameTries = 100;
 
+// Marks a temporary as its writer's for as long as the descriptor is open: a lock that the
+// system drops when the process ends, however it ends.
+void hold_as_ours(int fd) {
+#if KIT_LOCKED_TEMPORARIES
+  static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
+#else
+  static_cast<void>(fd);
+#endif
+}
+
+// Removes the temporaries in `folder` whose writers are gone: killed while a named temporary was
+// written, or in the moment an unnamed file has a hidden name before the rename. A temporary
+// whose lock can be taken has no writer. Anything that stands in the way only leaves a temporary
+// for the next time.
+void remove_abandoned_temporaries([[maybe_unused]] const std::string& folder) {
+#if KIT_LOCKED_TEMPORARIES
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const std::string_view prefix = kTemporaryName.substr(0, kTemporaryName.find('X'));
+  bool removed = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != kTemporaryName.size() || !name.starts_with(prefix)) continue;
+    const std::string path = joined(folder, name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    // The name is removed only while it still leads to the file locked.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+        ::unlink(path.c_str()) == 0) {
+      removed = true;
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
+  if (removed) flush_folder(folder);
+#endif
+}
+
 // A new file under a hidden name in `folder`, readable and writable by the user alone until
-// the commit gives it its mode: its descriptor, or -1 with errno set.
+// the commit gives it its mode: its descriptor, or -1 with errno set. It is locked the moment
+// after it is made; a writer that removes abandoned temporaries in just that moment makes this
+// save fail, the old file whole, which only file systems without unnamed files ever see.
 int make_named_temporary(const std::string& folder, std::string& name) {
   for (int tries = 0; tries < kNameTries; ++tries) {
     name = temporary_name(folder);
     const int fd = calls.open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) hold_as_ours(fd);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -310,9 +366,11 @@ Result<FileWriter> FileWriter::in_place(const std::string& path) {
 
 Result<FileWriter> FileWriter::beside(const std::string& folder, std::string target, unsigned mode,
                                       const std::string& named) {
+  remove_abandoned_temporaries(folder);
 #if KIT_UNNAMED_FILES
   const int unnamed = make_unnamed(folder);
   if (unnamed >= 0) {
+    hold_as_ours(unnamed);  // before it ever has a name
     return FileWriter(Kind::unnamed, unnamed, folder, {}, std::move(target), named, mode);
   }
   if (!unnamed_refused(errno)) return unwritable(named, errno);
@@ -349,11 +407,9 @@ int FileWriter::finish_temporary() {
   if (reason == 0 && (calls.fchmod(fd_, mode_t(mode_)) != 0 || calls.fsync(fd_) != 0)) {
     reason = errno;
   }
-  // A named temporary is closed here, so that a failed close is told before it takes the
-  // file's place; an unnamed one is closed once it has its name, as it cannot be named after.
-  if (kind_ == Kind::named && calls.close(std::exchange(fd_, -1)) != 0 && reason == 0) {
-    reason = errno;
-  }
+  // The temporary is closed only once it has taken the file's place: an unnamed one could not
+  // be named after, and the lock that keeps a named one from being taken for abandoned goes
+  // with the descriptor.
   return reason;
 }
 

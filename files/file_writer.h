@@ -93,7 +93,8 @@ class FileWriter {
   // The failure of this writer's file with the system's reason `errno_value`.
   Failure failure(int errno_value) const;
   void flush();
-  // Flushes, sets the mode and syncs the temporary: 0 or the errno of what failed.
+  // Flushes, sets the mode and syncs the temporary, which stays open: 0 or the errno of what
+  // failed.
   int finish_temporary();
   // Gives the unnamed file the name `path`, which must be free: 0 or the errno.
   int link_unnamed(const std::string& path) const;

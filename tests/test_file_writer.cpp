@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -567,6 +569,85 @@ TEST(FileWriter, EachFailingSystemCallLeavesTheOldFileWhole) {
   vga::set_interrupt_flag(nullptr);
   std::printf("%d failure points covered\n", points);
   EXPECT_GT(points, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Saves killed with SIGKILL at random moments, from before the file is made to after it has its
+// name: afterwards the name holds the old file or the new one, whole. The only other name there
+// may be is a hidden temporary: of a file without a name, the whole new file in the moment
+// between its link and the rename over the old one; of a named temporary, what was written of
+// it. The next save in the folder removes it, as its writer is gone.
+TEST(FileWriter, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
+  const std::string old_bytes(50'000, 'o');
+  const std::string new_bytes(200'000, 'n');
+  const auto save_in_child = [&](const std::string& target) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const vga::Result<void> written = vga::write_file(target, new_bytes);
+      ::_exit(written ? 0 : 1);
+    }
+    return child;
+  };
+  // How long a whole save takes here, so that the kills fall across all of it.
+  kit_test::ScratchDir dir;
+  const auto started = std::chrono::steady_clock::now();
+  int raw = 0;
+  ::waitpid(save_in_child("timed.tbp"), &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  const auto save_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - started)
+                           .count();
+  fs::remove("timed.tbp");
+  std::mt19937 random(7);
+  constexpr int kKills = 400;
+  int old_seen = 0, new_seen = 0, none_seen = 0, left_seen = 0, left_unnamed = 0;
+  const CallsReplaced calls;
+  for (int kill = 0; kill < kKills; ++kill) {
+    // Every other save replaces a file, the rest make one; the last quarter name their
+    // temporaries, as where the system cannot make files without a name.
+    const bool replacing = kill % 2 == 0;
+    const bool named = kill >= kKills * 3 / 4;
+    if (named) refuse_unnamed_files();
+    if (replacing) dir.write("f.tbp", old_bytes);
+    const pid_t child = save_in_child("f.tbp");
+    ::usleep(useconds_t(std::uniform_int_distribution<long>(0, save_us + save_us / 4)(random)));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &raw, 0);
+    std::set<std::string> names = names_in(dir.path());
+    if (names.erase("f.tbp") == 0) {
+      EXPECT_FALSE(replacing) << kill;
+      ++none_seen;
+    } else if (const std::string now = dir.read("f.tbp"); now == new_bytes) {
+      ++new_seen;
+    } else {
+      EXPECT_TRUE(replacing && now == old_bytes) << kill << ": " << now.size() << " bytes";
+      ++old_seen;
+    }
+    EXPECT_LE(names.size(), 1u) << kill;
+    if (!names.empty()) {
+      ++left_seen;
+      if (!named) ++left_unnamed;
+      EXPECT_TRUE(names.begin()->starts_with(".partial-")) << kill << ": " << *names.begin();
+      if (!named) {
+        EXPECT_EQ(dir.read(*names.begin()), new_bytes) << kill;
+      }
+    }
+    const vga::Result<void> next = vga::write_file("f.tbp", new_bytes);
+    ASSERT_TRUE(next) << next.failure().reason;
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"f.tbp"}) << kill;
+    fs::remove("f.tbp");
+  }
+  std::printf(
+      "%d kills over %lld us saves: %d left the old file, %d the new, %d none; %d a temporary (%d "
+      "of an unnamed file), removed by the next save\n",
+      kKills, static_cast<long long>(save_us), old_seen, new_seen, none_seen, left_seen,
+      left_unnamed);
+  // The kills fell before, during and after the saves.
+  EXPECT_GT(new_seen, 0);
+  EXPECT_GT(old_seen + none_seen, 0);
 }
 
 }  // namespace
