@@ -1,8 +1,14 @@
 #pragma once
 // Every file the kit writes goes through here, so that it appears whole or not at all. The
-// bytes go to a temporary beside the file, are flushed to disk and take the file's place only
-// on commit, the folder flushed then for the new name; a writer destroyed uncommitted removes
-// its temporary. What stands at the name decides the rest:
+// bytes go to a file beside it that has no name at all where the file system allows one
+// (O_TMPFILE), so that nothing of it outlives a process killed while writing; elsewhere, and in
+// the browser, to a hidden temporary name. They are flushed to disk and take the file's place
+// only on commit, the folder flushed then for the new name; a writer destroyed uncommitted
+// leaves nothing. A new file is linked in place straight from having no name; one that replaces
+// another is linked to a hidden name and renamed over the old one at once, as Linux has no call
+// that links a file over another: a name of its own only for that moment. Each temporary is
+// locked while its writer lives, and one that a killed writer left under a hidden name is
+// removed by the next writer in its folder. What stands at the name decides the rest:
 //  - nothing: a new file, with the mode fopen gives (0666 less the umask);
 //  - a regular file: replaced whole with its permission bits (never setuid, setgid or sticky),
 //    or refused with the system's reason when the user may not write it;
