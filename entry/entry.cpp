@@ -12,6 +12,7 @@
 
 #include "entry/host_kind.h"
 #include "entry/options_text.h"
+#include "files/file_writer.h"
 #include "files/printable.h"
 #include "files/report.h"
 #include "machine/machine.h"
@@ -35,6 +36,9 @@ void end_on_signals() {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     sigaction(signal_number, &action, nullptr);
   }
+  // A write the signal interrupts (into a FIFO whose reader never reads) fails rather than
+  // starting again, and the run ends at its failure.
+  set_interrupt_flag(&interrupted_by);
   // A reader that goes away (`| head -c1`) makes a write fail with EPIPE, told in words like
   // any failed write; the run still ends through its own end, its recording closed.
   std::signal(SIGPIPE, SIG_IGN);
@@ -183,6 +187,9 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   m.host = host.get();
   m.watcher = recorder.get();
   int status = run(info, argv[0], options.arguments);
+  // A run asked to end ends with 128 + the signal, whether a verb or a failure it caused (the
+  // interrupted write) stopped it.
+  if (interrupted_by != 0) status = 128 + interrupted_by;
   m.host = &the_bare_host;
   m.watcher = nullptr;
   if (recorder) {

@@ -1,16 +1,31 @@
 #pragma once
 // Every file the kit writes goes through here, so that it appears whole or not at all. The
-// bytes go to a temporary beside the file, are flushed to disk and take the file's place only
-// on commit, the folder flushed then for the new name; a writer destroyed uncommitted removes
-// its temporary. What stands at the name decides the rest:
+// bytes go to a file beside it that has no name at all where the file system allows one
+// (O_TMPFILE), so that nothing of it outlives a process killed while writing; elsewhere, and in
+// the browser, to a hidden temporary name. They are flushed to disk and take the file's place
+// only on commit, the folder flushed then for the new name; a writer destroyed uncommitted
+// leaves nothing. A new file is linked in place straight from having no name; one that replaces
+// another is linked to a hidden name and renamed over the old one at once, as Linux has no call
+// that links a file over another: a name of its own only for that moment. Each temporary is
+// locked while its writer lives, and one that a killed writer left under a hidden name is
+// removed by the next writer in its folder. What stands at the name decides the rest:
 //  - nothing: a new file, with the mode fopen gives (0666 less the umask);
 //  - a regular file: replaced whole with its permission bits (never setuid, setgid or sticky),
 //    or refused with the system's reason when the user may not write it;
-//  - a symbolic link: followed, and the file it leads to replaced; the link stays;
+//  - a symbolic link: followed, and the file it leads to replaced; the link stays. A link in a
+//    sticky folder anyone may write (/tmp) is followed only when it is the user's or the
+//    folder owner's, as the kernel's fs.protected_symlinks would have it, so that a link
+//    planted there by another user never leads the writer to a file of the user's;
 //  - anything else (a FIFO, a device, the open file behind /dev/stdout): written in place, as
 //    there is nothing to replace; a FIFO that nobody reads is refused rather than waited on.
 // A write past the file size limit fails with "File too large" rather than ending the
-// program: SIGXFSZ is ignored while the writer writes, and only then.
+// program: SIGXFSZ is ignored while the writer writes, and only then. A write that a signal
+// interrupts fails ("Interrupted system call") once the run has been asked to end, so that a
+// FIFO nobody reads never holds the program past a SIGTERM.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -21,6 +36,25 @@
 #include "files/failure.h"
 
 namespace vga {
+
+// The flag the entry sets when a signal asks the run to end: a write interrupted while it is set
+// fails rather than starting again. Null (the default) for none.
+void set_interrupt_flag(const volatile std::sig_atomic_t* flag);
+
+// What the kernel weighs when it decides whether to follow a symbolic link.
+struct LinkOwners {
+  mode_t folder_mode;  // of the folder the link is in
+  uid_t folder_owner;
+  uid_t link_owner;
+  uid_t user;  // who follows it
+};
+
+// Whether a link may be followed: anywhere but in a sticky folder that anyone may write, and
+// there when it is the user's own or the folder owner's.
+constexpr bool may_follow_link(const LinkOwners& link) {
+  const bool shared = (link.folder_mode & S_ISVTX) != 0 && (link.folder_mode & S_IWOTH) != 0;
+  return !shared || link.link_owner == link.user || link.link_owner == link.folder_owner;
+}
 
 class FileWriter {
  public:
@@ -51,7 +85,12 @@ class FileWriter {
   Result<std::string> commit_first_free(const std::function<std::string(int)>& name_of, int most);
 
  private:
-  FileWriter(int fd, std::string temp, std::string target, std::string named, unsigned mode);
+  // How the bytes reach the file: written where it is, or to a file with no name yet or one
+  // with a hidden name, which the commit puts in its place.
+  enum class Kind { in_place, unnamed, named };
+
+  FileWriter(Kind kind, int fd, std::string folder, std::string temp, std::string target,
+             std::string named, unsigned mode);
   static Result<FileWriter> in_place(const std::string& path);
   // A temporary in `folder` for `target` (empty: named at commit_first_free); a failure names
   // `named`, the file as the caller named it.
@@ -60,12 +99,20 @@ class FileWriter {
   // The failure of this writer's file with the system's reason `errno_value`.
   Failure failure(int errno_value) const;
   void flush();
-  // Flushes, sets the mode, syncs and closes the temporary: 0 or the errno of what failed.
+  // Flushes, sets the mode and syncs the temporary, which stays open: 0 or the errno of what
+  // failed.
   int finish_temporary();
+  // Gives the unnamed file the name `path`, which must be free: 0 or the errno.
+  int link_unnamed(const std::string& path) const;
+  // Puts the unnamed file over whatever is at target_: 0 or the errno.
+  int replace_with_unnamed();
   void remove_temporary();
 
+  Kind kind_ = Kind::in_place;
   int fd_ = -1;
-  std::string temp_;    // empty when the file is written in place
+  bool target_existed_ = false;
+  std::string folder_;  // where the file is made
+  std::string temp_;    // the hidden name, for a named temporary only
   std::string target_;  // the name the temporary is renamed to; empty when unnamed
   std::string named_;   // the file as the caller named it, for the failures
   unsigned mode_ = 0;
