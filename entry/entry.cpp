@@ -38,7 +38,7 @@ void end_on_signals() {
   }
   // A write the signal interrupts (into a FIFO whose reader never reads) fails rather than
   // starting again, and the run ends at its failure.
-  set_interrupt_flag(&interrupted_by);
+  set_interrupt_flag(&machine().interrupted_by);
   // A reader that goes away (`| head -c1`) makes a write fail with EPIPE, told in words like
   // any failed write; the run still ends through its own end, its recording closed.
   std::signal(SIGPIPE, SIG_IGN);
@@ -189,7 +189,9 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   int status = run(info, argv[0], options.arguments);
   // A run asked to end ends with 128 + the signal, whether a verb or a failure it caused (the
   // interrupted write) stopped it.
-  if (interrupted_by != 0) status = 128 + interrupted_by;
+  if (const int signal_number = machine().interrupted_by; signal_number != 0) {
+    status = 128 + signal_number;
+  }
   m.host = &the_bare_host;
   m.watcher = nullptr;
   if (recorder) {
