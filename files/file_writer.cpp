@@ -26,10 +26,12 @@
 
 // Each temporary is locked by its writer for as long as the writer lives, so that another one
 // can tell a temporary whose writer was killed and remove it. The page is a single process, and
-// its file system has no locks that would tell it anything.
+// its file system has no locks that would tell it anything, and no links.
 #if defined(__EMSCRIPTEN__)
+#define KIT_LINKED_NAMES 0
 #define KIT_LOCKED_TEMPORARIES 0
 #else
+#define KIT_LINKED_NAMES 1
 #define KIT_LOCKED_TEMPORARIES 1
 #endif
 
@@ -481,6 +483,28 @@ Result<void> FileWriter::commit() {
   return failure(reason);
 }
 
+namespace {
+
+// The temporary under `name` if no file has that name: 0, EEXIST, or why not. A link never
+// replaces a file. The browser's file system has no links: there the name is taken by creating
+// it exclusively and the temporary renamed over that empty file, which no one else can have
+// come between, as the page is a single process.
+int claim_name(const std::string& temp, const std::string& name) {
+#if !KIT_LINKED_NAMES
+  const int placeholder = calls.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (placeholder < 0) return errno;
+  calls.close(placeholder);
+  if (calls.rename(temp.c_str(), name.c_str()) == 0) return 0;
+  const int reason = errno;
+  calls.unlink(name.c_str());
+  return reason;
+#else
+  return calls.link(temp.c_str(), name.c_str()) == 0 ? 0 : errno;
+#endif
+}
+
+}  // namespace
+
 Result<std::string> FileWriter::commit_first_free(const std::function<std::string(int)>& name_of,
                                                   int most) {
   if (fd_ < 0 || !target_.empty() || kind_ == Kind::in_place) {
@@ -491,9 +515,8 @@ Result<std::string> FileWriter::commit_first_free(const std::function<std::strin
   // link, unlike rename, never replaces a file: a name taken meanwhile is simply passed by.
   for (int n = 1; reason == 0 && name.empty() && n <= most; ++n) {
     std::string candidate = name_of(n);
-    const int linked = kind_ == Kind::unnamed
-                           ? link_unnamed(candidate)
-                           : (calls.link(temp_.c_str(), candidate.c_str()) == 0 ? 0 : errno);
+    const int linked =
+        kind_ == Kind::unnamed ? link_unnamed(candidate) : claim_name(temp_, candidate);
     if (linked == 0) {
       name = std::move(candidate);
     } else if (linked != EEXIST) {
@@ -502,7 +525,9 @@ Result<std::string> FileWriter::commit_first_free(const std::function<std::strin
   }
   const bool unnamed = kind_ == Kind::unnamed;
   remove_temporary();  // whose flush of the folder keeps the new name too
-  if (unnamed && !name.empty()) flush_folder(folder_);
+  // An unnamed file, and a temporary renamed into its name, leave no temporary whose removal
+  // would flush the folder with the new name in it.
+  if ((unnamed || !KIT_LINKED_NAMES) && !name.empty()) flush_folder(folder_);
   if (reason != 0) return failure(reason);
   if (name.empty())
     return Failure{.action = "cannot write", .reason = "every numbered name is taken"};

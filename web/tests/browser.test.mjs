@@ -210,6 +210,16 @@ describe('the page', () => {
       return d[0] === want[0] && d[1] === want[1] && d[2] === want[2];
     }, ...boxB, entry100);
     await keep(page, 'clicked.png');
+    // F12 and then the button: numbered screenshots in the folder, each offered for download.
+    await page.keyboard.press('F12');
+    await until(page, () => kitPage.module.FS.readdir('/files').includes('tintbench-0001.png'));
+    await page.click('#shot');
+    await until(page, () => kitPage.module.FS.readdir('/files').includes('tintbench-0002.png'));
+    const shots = await page.evaluate(() => kitPage.downloads.filter((n) => n.endsWith('.png')));
+    assert.deepEqual(shots, ['tintbench-0001.png', 'tintbench-0002.png']);
+    const png = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/tintbench-0001.png').slice(0, 8)]);
+    assert.deepEqual(png, [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    assert.ok(!(await page.evaluate(() => kitPage.messages.some((m) => m.includes('cannot save')))));
     await page.browserContext().close();
   });
 
