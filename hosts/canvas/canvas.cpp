@@ -35,6 +35,8 @@ void kit_wait(int timeout_ms);
 void kit_put_frame(const std::uint8_t* pixels, int width, int height, int x, int y, int w, int h);
 void kit_screen_mode(int graphics);
 void kit_pointer_shown(int shown);
+// The program's title (its file and the mark of unsaved changes), for the tab.
+void kit_title(const char* title);
 // A file of the folder was made for the user to take (a screenshot): the page offers it.
 void kit_file_made(const char* name);
 }
@@ -147,6 +149,7 @@ class CanvasPlatform final : public Platform {
   void close_screen() override { kit_screen_mode(0); }
   Presenter* presenter() override { return &presenter_; }
   void pointer_shown(bool shown) override { kit_pointer_shown(shown ? 1 : 0); }
+  void show_title(const char* title) override { kit_title(title); }
   bool toggle_fullscreen() override {
     full_screen_asked_ = true;
     return true;

@@ -75,6 +75,10 @@ mergeInto(LibraryManager.library, {
     Module.kit.pointerShown(shown !== 0);
   },
 
+  kit_title: function (title) {
+    Module.kit.title(UTF8ToString(title));
+  },
+
   kit_file_made: function (name) {
     Module.kit.fileMade(UTF8ToString(name));
   },

@@ -215,11 +215,15 @@ void InteractiveCore::refresh() {
     pointer_shown_ = m.mouse.shown;
     platform_->pointer_shown(pointer_shown_);
   }
-  Presenter* presenter = platform_->presenter();
-  if (!screen_open_ || !can_show() || presenter == nullptr || !frames_.changed(m)) return;
+  if (!screen_open_) return;
   const HostClock::time_point now = platform_->now();
-  frames_.show(m, program_time_ns(m, now), *presenter);
-  last_activity_ = now;
+  Presenter* presenter = platform_->presenter();
+  const bool show = can_show() && presenter != nullptr && frames_.changed(m);
+  if (show) {
+    frames_.show(m, program_time_ns(m, now), *presenter);
+    last_activity_ = now;
+  }
+  beside_frame(m, now, show);
 }
 
 // What follows the frames: the program's title, and what the platform shows beside them.

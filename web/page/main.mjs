@@ -119,10 +119,22 @@ function boot() {
     // The canvas host's side in the page (hosts/canvas/canvas_library.js).
     kit: {
       putFrame, screenMode, pointerShown,
+      title: (text) => {
+        page.title = text;
+        document.title = text + ' \u2014 tintbench kit';
+      },
       fileMade: (name) => { sync(); download(name); showListing(); },
       sync: (done) => sync(done),
     },
   };
+
+  // Leaving with unsaved colours asks first; a Stop keeps them for the next start.
+  addEventListener('beforeunload', (event) => {
+    if (page.state === 'running' && page.title.includes(' *')) {
+      event.preventDefault();
+      event.returnValue = '';
+    }
+  });
 
   createKit(config).then((M) => {
     page.module = M;

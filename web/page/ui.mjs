@@ -25,6 +25,7 @@ export const page = {
   firstFrameAt: null,
   lastFrameAt: null,
   downloads: [],
+  title: '',  // the program's own title: its file, and ' *' while changes are unsaved
   messages: [],
   module: null,
 };

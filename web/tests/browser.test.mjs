@@ -201,6 +201,8 @@ describe('the page', () => {
       return d[0] === want;
     }, ...boxA, level(58));
     assert.deepEqual(await pixelAt(page, ...boxA), [level(58), 255, 255]);
+    // The tab names the change as the window's title does.
+    await until(page, () => document.title.startsWith('tintbench *'));
     // The right button chooses colour B; the context menu never shows over the canvas.
     const entry100 = await pixelAt(page, ...screenToCanvas(g, 31 + 100, 158, 3));
     await click(page, g, 31 + 100, 150, 3, 'right');
@@ -220,6 +222,11 @@ describe('the page', () => {
     const png = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/tintbench-0001.png').slice(0, 8)]);
     assert.deepEqual(png, [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     assert.ok(!(await page.evaluate(() => kitPage.messages.some((m) => m.includes('cannot save')))));
+    // Leaving with the change unsaved asks first.
+    let asked = null;
+    page.once('dialog', (dialog) => { asked = dialog.type(); dialog.accept(); });
+    await page.reload();
+    assert.equal(asked, 'beforeunload');
     await page.browserContext().close();
   });
 
