@@ -217,6 +217,8 @@ describe('the page', () => {
     await until(page, () => kitPage.module.FS.readdir('/files').includes('tintbench-0001.png'));
     await page.click('#shot');
     await until(page, () => kitPage.module.FS.readdir('/files').includes('tintbench-0002.png'));
+    // Offered once it has its name and is kept: a moment after it shows in the folder.
+    await until(page, () => kitPage.downloads.filter((n) => n.endsWith('.png')).length === 2);
     const shots = await page.evaluate(() => kitPage.downloads.filter((n) => n.endsWith('.png')));
     assert.deepEqual(shots, ['tintbench-0001.png', 'tintbench-0002.png']);
     const png = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/tintbench-0001.png').slice(0, 8)]);
