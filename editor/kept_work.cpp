@@ -21,6 +21,11 @@
 namespace tintbench {
 namespace {
 
+// How each message that names the kept work ends.
+std::string How_To_Load_It() {
+  return std::string("; LOAD ") + kKept_Name + " brings them back";
+}
+
 std::string Kept_Path() {
   const std::string folder = vga::state_folder();
   return folder.empty() ? std::string() : folder + "/" + kKept_Name;
@@ -39,8 +44,7 @@ void Keep_Unsaved_Work() {
   const auto bytes = vga::to_planar(std::span<const RGB_color, 256>(table));
   const vga::Result<void> written = vga::write_file(path, bytes);
   if (written) {
-    vga::report("tintbench", "your unsaved colours are kept in " + path + "; LOAD " + kKept_Name +
-                                 " brings them back");
+    vga::report("tintbench", "your unsaved colours are kept in " + path + How_To_Load_It());
   } else {
     vga::report("tintbench", vga::Failure{.action = "cannot keep your unsaved colours in",
                                           .file = path,
@@ -53,8 +57,8 @@ void Tell_Kept_Work() {
   const std::string path = Kept_Path();
   std::error_code ignored;
   if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) return;
-  vga::report("tintbench", "the unsaved colours of an earlier run are kept in " + path + "; LOAD " +
-                               kKept_Name + " brings them back");
+  vga::report("tintbench",
+              "the unsaved colours of an earlier run are kept in " + path + How_To_Load_It());
 }
 
 }  // namespace

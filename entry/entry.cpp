@@ -146,6 +146,13 @@ MadeHost choose_host(const ProgramInfo& info) {
   return ExitStatus{2};
 }
 
+// A run asked to end by a signal ends with 128 + the signal, whatever else stopped it (a host
+// that could not be had, the interrupted write it caused).
+int status_after_signal(int status) {
+  const int signal_number = machine().interrupted_by;
+  return signal_number != 0 ? 128 + signal_number : status;
+}
+
 int run(const ProgramInfo& info, char* argv0, std::vector<std::string>& arguments) {
   std::vector<char*> program_argv{argv0};
   for (std::string& argument : arguments) program_argv.push_back(argument.data());
@@ -165,10 +172,8 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   // From here a signal ends the run: reading a script from a pipe that never ends included.
   end_on_signals();
   MadeHost chosen = choose_host(info);
-  if (const auto* ended = std::get_if<ExitStatus>(&chosen)) {
-    const int signal_number = machine().interrupted_by;
-    return signal_number != 0 ? 128 + signal_number : ended->value;
-  }
+  if (const auto* ended = std::get_if<ExitStatus>(&chosen))
+    return status_after_signal(ended->value);
   // A signal is acted on at the next service call (Machine::end_if_interrupted), whatever the
   // host; every verb returns after a bounded wait or when a signal comes.
   const std::unique_ptr<Host> host = std::get<std::unique_ptr<Host>>(std::move(chosen));
@@ -186,12 +191,7 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   m.reset();
   m.host = host.get();
   m.watcher = recorder.get();
-  int status = run(info, argv[0], options.arguments);
-  // A run asked to end ends with 128 + the signal, whether a verb or a failure it caused (the
-  // interrupted write) stopped it.
-  if (const int signal_number = machine().interrupted_by; signal_number != 0) {
-    status = 128 + signal_number;
-  }
+  int status = status_after_signal(run(info, argv[0], options.arguments));
   m.host = &the_bare_host;
   m.watcher = nullptr;
   if (recorder) {

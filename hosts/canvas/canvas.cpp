@@ -5,11 +5,8 @@
 // hosts/canvas/canvas_library.js and web/page/.
 #include <emscripten/emscripten.h>
 
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +23,7 @@
 #include "hosts/core/scaler.h"
 #include "machine/machine.h"
 
-// web/canvas_library.js
+// hosts/canvas/canvas_library.js
 extern "C" {
 // Returns after `timeout_ms`, or as soon as the page has news for the host (input, a stop);
 // 0 only lets the browser run what waits.
@@ -121,7 +118,7 @@ CanvasPlatform* the_canvas_host = nullptr;  // the page's callbacks reach the ho
 // the end of this file, and frames go on the canvas at the page's animation frames.
 class CanvasPlatform final : public Platform {
  public:
-  explicit CanvasPlatform(bool aspect) : aspect_(aspect) { the_canvas_host = this; }
+  CanvasPlatform() { the_canvas_host = this; }
   ~CanvasPlatform() override {
     the_canvas_host = nullptr;
     kit_pointer_shown(0);
@@ -166,12 +163,11 @@ class CanvasPlatform final : public Platform {
     css_h_ = css_h;
     px_w_ = px_w;
     px_h_ = px_h;
-    presenter_.resize(css_w, css_h, px_w, px_h, shown_height(aspect_));
+    presenter_.resize(css_w, css_h, px_w, px_h, shown_height(core_->aspect()));
     core_->expose();
   }
 
   void set_aspect(bool aspect) {
-    aspect_ = aspect;
     core_->set_aspect(aspect);
     resized(css_w_, css_h_, px_w_, px_h_);
   }
@@ -221,7 +217,6 @@ class CanvasPlatform final : public Platform {
   void want_screenshot() { core_->want_screenshot(); }
 
  private:
-  bool aspect_;
   CanvasPresenter presenter_;
   InteractiveCore* core_ = nullptr;
   int css_w_ = 0, css_h_ = 0, px_w_ = 0, px_h_ = 0;
@@ -238,7 +233,7 @@ class CanvasKind final : public HostKind {
 
   MadeHost make(const ProgramInfo& info) override {
     const bool aspect = wanted_aspect();
-    auto platform = std::make_unique<CanvasPlatform>(aspect);
+    auto platform = std::make_unique<CanvasPlatform>();
     CanvasPlatform& canvas = *platform;
     CoreOptions options{info.name, aspect, false, false, kCanvasPacing};
     auto host =

@@ -111,26 +111,4 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
-
-  // The page's file systems have no hard links. The kit links a finished file to its name only
-  // to never replace one (a screenshot's first free number), and then removes the old name:
-  // a copy under the new name does the same there.
-  __syscall_linkat__deps: ['$FS', '$SYSCALLS'],
-  __syscall_linkat: function (olddirfd, oldpath, newdirfd, newpath, flags) {
-    try {
-      var from = SYSCALLS.calculateAt(olddirfd, SYSCALLS.getStr(oldpath));
-      var to = SYSCALLS.calculateAt(newdirfd, SYSCALLS.getStr(newpath));
-      var node = FS.lookupPath(from).node;
-      if (FS.isDir(node.mode)) return -{{{ cDefine('EPERM') }}};
-      var taken = true;
-      try { FS.lookupPath(to); } catch (e) { taken = false; }
-      if (taken) return -{{{ cDefine('EEXIST') }}};
-      FS.writeFile(to, FS.readFile(from));
-      FS.chmod(to, node.mode & 4095);
-      return 0;
-    } catch (e) {
-      if (typeof FS == 'undefined' || !(e instanceof FS.ErrnoError)) throw e;
-      return -e.errno;
-    }
-  },
 });

@@ -296,7 +296,7 @@ KeyUse InteractiveCore::key_down(std::uint16_t usage, KeyModifiers modifiers, ch
                                  bool repeat) {
   news_ = true;
   if (usage == usage::kF12) {
-    if (!repeat) host_key(usage, modifiers);
+    if (!repeat) host_key(modifiers);
     return KeyUse::host;
   }
   last_scan_ = pc_scan_code(usage);
@@ -322,7 +322,7 @@ void InteractiveCore::typed(std::string_view text) {
 
 // F12 saves a screenshot, Shift+F12 the window's picture as shown, Ctrl+F12 turns the CRT look
 // on or off; where the platform has no such thing, the key saves a screenshot.
-void InteractiveCore::host_key(std::uint16_t, KeyModifiers modifiers) {
+void InteractiveCore::host_key(KeyModifiers modifiers) {
   if (modifiers.ctrl && platform_->presenter() != nullptr && platform_->set_crt(!options_.crt)) {
     options_.crt = !options_.crt;
     toggle_crt();

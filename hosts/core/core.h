@@ -157,7 +157,7 @@ class InteractiveCore final : public Host {
   void beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown);
   std::int64_t program_time_ns(const Machine& m, HostClock::time_point now) const;
   void sync_time(Machine& m, HostClock::time_point now);
-  void host_key(std::uint16_t usage, KeyModifiers modifiers);
+  void host_key(KeyModifiers modifiers);
   void toggle_crt();
   void take_screenshot(const Machine& m);
   void save_window_picture(const Machine& m);

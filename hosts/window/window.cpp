@@ -80,7 +80,7 @@ class WindowPlatform final : public Platform {
       any = true;
     }
     // The window manager tells its frame after the window is shown, among the events above.
-    if (any && frame_unfitted_ && window_) fit_with_frame(fit_bounds_, fit_shares_, fit_scale_);
+    if (any && frame_unfitted_ && window_) fit_with_frame();
     return any;
   }
 
@@ -120,11 +120,7 @@ class WindowPlatform final : public Platform {
     const int shares = options_.picture ? 2 : 1;
     if (bounded) {
       const int fitting = fitting_scale(usable.w / shares, usable.h, shown_h());
-      if (scale > fitting) {
-        report(options_.title, "--scale " + std::to_string(scale) + " does not fit the desktop (" +
-                                   std::to_string(usable.w) + " x " + std::to_string(usable.h) +
-                                   "); using " + std::to_string(fitting));
-      }
+      if (scale > fitting) tell_scale_refit(scale, usable, "", fitting);
       scale = scale <= 0 ? fitting : std::min(scale, fitting);
     } else if (scale <= 0) {
       scale = 2;
@@ -144,7 +140,7 @@ class WindowPlatform final : public Platform {
     fit_bounds_ = usable;
     fit_shares_ = shares;
     fit_scale_ = scale;
-    if (frame_unfitted_) fit_with_frame(usable, shares, scale);
+    if (frame_unfitted_) fit_with_frame();
     display_fd_ = display_connection_fd(window_.get());
     SDL_DisplayMode mode{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
@@ -159,10 +155,20 @@ class WindowPlatform final : public Platform {
     return true;
   }
 
+  // "--scale N does not fit the desktop (W x H)...; using M", where the user's scale gives way.
+  void tell_scale_refit(int scale, const SDL_Rect& usable, const char* why, int fitting) const {
+    report(options_.title, "--scale " + std::to_string(scale) + " does not fit the desktop (" +
+                               std::to_string(usable.w) + " x " + std::to_string(usable.h) + ")" +
+                               why + "; using " + std::to_string(fitting));
+  }
+
   // The window manager's frame (a title bar, borders) is known once the window is shown, and
   // the usable bounds are for the whole frame: a scale whose frame would reach past them gives
   // way to the largest that fits, and a frame that would stand off the desktop is moved onto it.
-  void fit_with_frame(const SDL_Rect& usable, int shares, int scale) {
+  void fit_with_frame() {
+    const SDL_Rect& usable = fit_bounds_;
+    const int shares = fit_shares_;
+    const int scale = fit_scale_;
     int top = 0;
     int left = 0;
     int bottom = 0;
@@ -175,10 +181,7 @@ class WindowPlatform final : public Platform {
     const int fitting = fitting_scale(usable.w / shares - frame_w, usable.h - frame_h, shown_h());
     if (scale > fitting) {
       if (options_.scale > 0) {
-        report(options_.title, "--scale " + std::to_string(options_.scale) +
-                                   " does not fit the desktop (" + std::to_string(usable.w) +
-                                   " x " + std::to_string(usable.h) +
-                                   ") with the window's frame; using " + std::to_string(fitting));
+        tell_scale_refit(options_.scale, usable, " with the window's frame", fitting);
       }
       SDL_SetWindowSize(window_.get(), kScreenWidth * fitting, shown_h() * fitting);
     }
