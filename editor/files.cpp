@@ -1,10 +1,15 @@
 // The commands that leave the panel for a while: palette files behind a prompt, help, quit.
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -23,6 +28,8 @@ constexpr std::size_t kNameBuffer = 13;
 constexpr std::size_t kLongestBareName = kNameBuffer - 1 - 4;
 // A column of the listing: the longest name the directory search gives, and a space.
 constexpr std::size_t kColumn_Width = kNameBuffer;
+// The rows the prompt takes below the listing: an empty line and its own.
+constexpr int kPrompt_Rows = 2;
 
 std::int16_t Mouse_Buttons() {
   std::int16_t x = 0;
@@ -83,23 +90,42 @@ void Prompt_For_Name(const char* prompt, char (&filename)[kNameBuffer]) {
   Redraw();
 }
 
-// A failed load or save is told on the prompt screen until a click, then the panel returns.
-void Tell_Failure(const char* what, const char* filename, const std::string& reason) {
-  Text_Screen_Shown();
-  RGB_color ink;
-  Get_Palette_Register(7, &ink);
-  Set_Palette_Register(7, &color_white);
-  vga::console_clear();
-  vga::console_printf("\n Could not %s %s:\n %s\n\n Click to go back to the panel.\n", what,
-                      filename, reason.c_str());
-  Wait_For_Click();
-  Set_Palette_Register(7, &ink);
-  Redraw();
-}
-
 // The other tools' palettes that LOAD reads, by the extensions they come with (Deluxe Paint's
 // pictures and palettes among them), in one order as the directory search gives each.
 constexpr const char* kOther_Palettes[] = {"*.gpl", "*.pal", "*.lbm"};
+
+// The names LOAD's listing sorts by, case folded first.
+bool Listed_Before(const std::string& a, const std::string& b) {
+  const auto lower = [](const std::string& name) {
+    std::string folded = name;
+    for (char& ch : folded) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return folded;
+  };
+  return std::pair(lower(a), a) < std::pair(lower(b), b);
+}
+
+// The palettes of the current folder that the directory search leaves out, their names too
+// long for its record and for a prompt.
+std::vector<std::string> Long_Palette_Names() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    std::error_code type_ec;
+    if (!entry.is_regular_file(type_ec)) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with('.') || name.size() < kNameBuffer) continue;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) continue;
+    const std::string pattern = "*" + name.substr(dot);
+    const auto same = [&](const char* listed) { return strcasecmp(listed, pattern.c_str()) == 0; };
+    if (same("*.tbp") ||
+        std::any_of(std::begin(kOther_Palettes), std::end(kOther_Palettes), same)) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end(), Listed_Before);
+  return names;
+}
 
 std::vector<std::string> Other_Palette_Names() {
   std::vector<std::string> names;
@@ -109,14 +135,7 @@ std::vector<std::string> Other_Palette_Names() {
       names.emplace_back(ffblk.name);
     }
   }
-  const auto lower = [](const std::string& name) {
-    std::string folded = name;
-    for (char& ch : folded) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return folded;
-  };
-  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-    return std::pair(lower(a), a) < std::pair(lower(b), b);
-  });
+  std::sort(names.begin(), names.end(), Listed_Before);
   return names;
 }
 
@@ -139,22 +158,85 @@ void Print_In_Columns(const std::vector<std::string>& names, std::size_t columns
 
 // Below the kit's own palettes, after `rows_used` rows of the screen, the other palettes LOAD
 // reads: one a line as the listing above when they fit on the screen with the prompt, else in
-// as many columns as a line holds, so that every name shows.
-void Show_Other_Palettes(int rows_used) {
+// as many columns as a line holds, so that every name shows. The rows used after it.
+int Show_Other_Palettes(int rows_used) {
   const std::vector<std::string> names = Other_Palette_Names();
-  if (names.empty()) return;
+  if (names.empty()) return rows_used;
   std::string heading = "\n   ";
   for (const char* pattern : kOther_Palettes) heading += std::string(" ") + pattern;
   vga::console_print(heading + " Listing\n\n");
-  const int rows_left = vga::kConsoleRows - rows_used - 3 - 2;  // the heading, the prompt
+  const int rows_left = vga::kConsoleRows - rows_used - 3 - kPrompt_Rows;
   if (int(names.size()) <= rows_left) {
     for (const std::string& name : names) vga::console_printf("  %s\n", name.c_str());
-    return;
+    return rows_used + 3 + int(names.size());
   }
-  Print_In_Columns(names, (std::size_t(vga::kConsoleColumns) - 2 + 1) / kColumn_Width);
+  const std::size_t columns = (std::size_t(vga::kConsoleColumns) - 2 + 1) / kColumn_Width;
+  Print_In_Columns(names, columns);
+  return rows_used + 3 + int((names.size() + columns - 1) / columns);
+}
+
+// A line of the listing cut to the screen's width, so that it never wraps.
+void Print_Listing_Line(std::string line) {
+  if (line.size() >= std::size_t(vga::kConsoleColumns)) {
+    line.resize(std::size_t(vga::kConsoleColumns) - 4);
+    line += "...";
+  }
+  vga::console_print(line + "\n");
+}
+
+// `lines` below `heading` in the rows the screen has left, the last of them saying how many
+// more there are where they do not all fit. The rows used after it.
+int Show_Section(int rows_used, const std::vector<std::string>& heading,
+                 const std::vector<std::string>& lines) {
+  const int heading_rows = int(heading.size()) + 2;  // and a blank line above and below
+  const int rows_left = vga::kConsoleRows - rows_used - heading_rows - kPrompt_Rows;
+  if (lines.empty() || rows_left < 1) return rows_used;
+  vga::console_print("\n");
+  for (const std::string& line : heading) Print_Listing_Line(line);
+  vga::console_print("\n");
+  const std::size_t shown =
+      int(lines.size()) <= rows_left ? lines.size() : std::size_t(std::max(rows_left - 1, 0));
+  for (std::size_t at = 0; at < shown; ++at) Print_Listing_Line(lines[at]);
+  if (shown < lines.size()) {
+    Print_Listing_Line("  and " + std::to_string(lines.size() - shown) + " more");
+  }
+  return rows_used + heading_rows + std::min(int(lines.size()), rows_left);
+}
+
+// The work earlier runs kept, by the names LOAD takes for it. Only where a person drives the
+// editor: a script's run sees the same screens whatever the user's runs have kept.
+int Show_Kept_Work(int rows_used) {
+  if (!vga::interactive_run()) return rows_used;
+  std::vector<std::string> lines;
+  for (const Kept_Entry& kept : Kept_Work())
+    lines.push_back("  " + kept.load_name + " " + kept.about);
+  return Show_Section(rows_used, {"    Kept unsaved work"}, lines);
+}
+
+// Palettes LOAD reads whose names are longer than a prompt takes: they open from the command
+// line and go back to their files with Ctrl+S.
+int Show_Long_Names(int rows_used) {
+  std::vector<std::string> lines;
+  for (const std::string& name : Long_Palette_Names()) lines.push_back("  " + name);
+  return Show_Section(rows_used,
+                      {"    Longer names: tintbench NAME opens,", "    Ctrl+S saves back"}, lines);
 }
 
 }  // namespace
+
+// A failed load or save is told on the prompt screen until a click, then the panel returns.
+void Tell_Failure(const char* what, const char* filename, const std::string& reason) {
+  Text_Screen_Shown();
+  RGB_color ink;
+  Get_Palette_Register(7, &ink);
+  Set_Palette_Register(7, &color_white);
+  vga::console_clear();
+  vga::console_printf("\n Could not %s %s:\n %s\n\n Click to go back to the panel.\n", what,
+                      filename, reason.c_str());
+  Wait_For_Click();
+  Set_Palette_Register(7, &ink);
+  Redraw();
+}
 
 // The prompt screens are text, entry 7 on entry 0, and the editor makes entry 7 white for them;
 // a display that keeps the panel readable shows them white on black whatever entry 0 holds.
@@ -177,7 +259,9 @@ void Show_Dir_Contents() {
     ++rows;
     done = vga::find_next(&ffblk);
   }
-  Show_Other_Palettes(rows);
+  rows = Show_Other_Palettes(rows);
+  rows = Show_Kept_Work(rows);
+  Show_Long_Names(rows);
 }
 
 void Save_To_File() {
@@ -189,6 +273,7 @@ void Save_To_File() {
                                                      : Write_Palette_File(filename, reason);
   if (saved) {
     Palette_File_Is(filename);
+    Palette_Origin_Is(filename, !Is_Other_Palette_Name(filename));
   } else {
     Tell_Failure("save", filename, reason);
   }
@@ -201,8 +286,8 @@ void Load_From_File() {
 }
 
 void Load_Named(const char* filename, const char* title_name) {
-  const vga::Result<vga::ReadStream> stream =
-      vga::open_read_stream(Where_To_Load(filename), vga::kAnySize);
+  const std::string found = Where_To_Load(filename);
+  const vga::Result<vga::ReadStream> stream = vga::open_read_stream(found, vga::kAnySize);
   if (!stream) {
     Tell_Failure("load", filename, stream.failure().reason);
     return;
@@ -214,16 +299,24 @@ void Load_Named(const char* filename, const char* title_name) {
   const std::size_t got = std::fread(bytes, 1, sizeof bytes, fptr);
   if (std::ferror(fptr)) reason = std::strerror(errno);
   bool loaded = reason.empty();
-  if (loaded && Is_Other_Palette(bytes, got)) {
+  const bool other = loaded && Is_Other_Palette(bytes, got);
+  if (other) {
     loaded = Load_Other_Palette(bytes, got, fptr, filename, reason);
   } else if (loaded) {
     Load_From_Bytes(bytes, got);
     Forget_Other_Palette();
   }
-  if (loaded) {
-    Palette_File_Is(title_name);
-  } else {
+  if (!loaded) {
     Tell_Failure("load", filename, reason);
+    return;
+  }
+  Palette_File_Is(title_name);
+  // A run's kept work is no file of the user's to save back into; a sample found elsewhere
+  // goes back under its name in the current folder, as SAVE would put it.
+  if (Is_Kept_File(found)) {
+    Forget_Palette_Origin();
+  } else {
+    Palette_Origin_Is(found == filename ? found : std::string(filename), !other);
   }
 }
 

@@ -119,8 +119,9 @@ void End_Step() {
   Show_Title();
 }
 
-// The panel has no other keys: whatever else was typed is dropped, as the prompts drop what was
-// typed before them. The keys typed after the prompt key are the command's.
+// The panel has no other keys (Ctrl+S saves back, ':' opens the prompt): whatever else was typed is
+// dropped, as the prompts drop what was typed before them. The keys typed after the prompt key are
+// the command's.
 void Check_Panel_Keys() {
   const int key = vga::take_key_if_waiting();
   if (key == 0) {
@@ -129,6 +130,9 @@ void Check_Panel_Keys() {
     Undo_Step();
   } else if (key == kRedo_Key) {
     Redo_Step();
+  } else if (key == kSave_Key) {
+    End_Step();
+    Save_Back();
   } else if (key == kPrompt_Key) {
     End_Step();  // a press still held: what it changed so far is a step of its own
     Command_Prompt();
@@ -169,6 +173,10 @@ std::string State_Of(char which, std::int16_t index, std::int16_t channel) {
 void Show_State() {
   vga::set_status(State_Of('A', index_A, channel_A) + " \u00B7 " +
                   State_Of('B', index_B, channel_B));
+}
+
+const char* Palette_File_Name() {
+  return file_name;
 }
 
 void Palette_File_Is(const char* filename) {

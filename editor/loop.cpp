@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
   DrawPaletteLine();
   Tell_Panel();
   Start_History();
+  Forget_Palette_Origin();
   Show_State();
   if (argc > 1) Load_Given(argv[1]);
   for (;;) DoStuff();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "machine/rgb.h"
 
@@ -81,6 +82,17 @@ void Blend_Em();
 // command; ::Load_From_File(name) is the palette layer's load steps.
 void Load_From_File();
 void Save_To_File();
+// A failed load or save, told on the prompt screen until a click; then the panel again.
+void Tell_Failure(const char* what, const char* filename, const std::string& reason);
+// Ctrl+S: the table back into the file it came from (given on the command line, or last loaded
+// or saved), in that file's format, wherever it is and however long its name; with no such
+// file, SAVE's prompt.
+inline constexpr int kSave_Key = 19;  // Ctrl+S
+void Save_Back();
+// The file the table now belongs to, as a path, and whether it is the kit's own 768 bytes
+// (else another tool's format, as its name's extension says); none after a kept run's work.
+void Palette_Origin_Is(const std::string& path, bool kit_file);
+void Forget_Palette_Origin();
 void Show_Dir_Contents();
 // A file whose first bytes `head` (the load steps' read) begin as a JASC-PAL, GIMP or RIFF
 // palette; such a file sets entries 0..n-1 from its n colours and keeps the others. False with
@@ -110,18 +122,29 @@ inline constexpr int kHistory_Steps = 1024;
 void Start_History();                     // the table as it is now is where the history starts
 void Track_Press(std::int16_t mbuttons);  // every pass: a step ends when all buttons are up
 void End_Step();                          // what the table became since the last step, if anything
-void Check_Panel_Keys();  // once a pass: Ctrl+Z undoes, Ctrl+Y redoes, ':' opens the prompt
+void Check_Panel_Keys();  // once a pass: Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+S saves back, ':'
+                          // prompts
 void Palette_File_Is(const char* filename);  // the file just loaded or saved holds the table
+const char* Palette_File_Name();             // as the title names it; empty for none yet
 void Farewell_Begins();  // what the farewell screen does to the table is no change of the user's
 // The table as the user left it, when it is not the one last loaded or saved (or the one the
 // run began with): the last step's, with what a press still held has changed.
 bool Unsaved_Table(RGB_color (&table)[256]);
 
-// Unsaved work is kept when a run a person drives ends, however it ends, and the next run says
-// where: the editor's main as the entry runs it.
+// Unsaved work is kept while a run a person drives goes on and when it ends, however it ends,
+// a file for each run, and the next run says where: the editor's main as the entry runs it.
 int Main_Keeping_Work(int argc, char** argv);
-// The name LOAD takes for the kept work; where LOAD finds a name it is given.
-inline constexpr const char* kKept_Name = "unsaved.tbp";
+// LOAD takes "kept1" for the newest run's kept work, "kept2" for the one before, and on; and
+// "unsaved.tbp", the one name earlier versions kept under, for the newest.
+inline constexpr const char* kKept_Prefix = "kept";
+inline constexpr const char* kOld_Kept_Name = "unsaved.tbp";
+struct Kept_Entry {
+  std::string load_name;  // as LOAD takes it, "kept1"
+  std::string about;      // the file's own name: its palette and its run's start
+};
+std::vector<Kept_Entry> Kept_Work();  // newest first
+bool Is_Kept_File(const std::string& path);
+// Where LOAD finds a name it is given: the current folder, the kept work, the samples.
 std::string Where_To_Load(const char* filename);
 // LOAD's steps for a name already asked for, the title naming the file as `title_name`.
 void Load_Named(const char* filename, const char* title_name);

@@ -77,6 +77,9 @@ class FileWriter {
   void write(std::span<const std::uint8_t> bytes);
   void write(std::string_view bytes);
   bool failed() const { return write_errno_ != 0; }
+  // The file is the user's alone (0600 at most), new or replacing one: for what a run keeps
+  // of the user's work. Nothing for a file written in place.
+  void private_to_user() { mode_ &= 0600; }
 
   // Puts the file in place; on failure the old file stays as it was and no temporary is left.
   Result<void> commit();

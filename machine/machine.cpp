@@ -32,6 +32,8 @@ void Machine::reset() {
   caption.fill('\0');
   status.fill('\0');
   ++caption_serial;
+  notice.fill('\0');
+  ++notice_serial;
   panel = PanelColours{.serial = panel.serial + 1};
   keep_work = nullptr;
   time_ns = 0;

@@ -112,6 +112,9 @@ struct Machine {
   // What the program shows of its state after the title; the caption's serial moves with it.
   std::array<char, kStatusBytes> status{};
   std::uint32_t caption_serial = 0;
+  // What a display tells after the title for a moment, once; its serial moves with each one.
+  std::array<char, kStatusBytes> notice{};
+  std::uint32_t notice_serial = 0;
   PanelColours panel;  // none shown until a program tells one
   // What the program does to keep its unsaved work now, should the run end without its end
   // (a page closed or reloaded); null where it keeps none. A host calls it between two of the

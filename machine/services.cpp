@@ -107,6 +107,14 @@ void set_status(std::string_view text) {
   set_title_part(machine().status, text);
 }
 
+void set_notice(std::string_view text) {
+  Machine& m = machine();
+  const std::size_t length = std::min(text.size(), m.notice.size() - 1);
+  std::copy_n(text.begin(), length, m.notice.begin());
+  m.notice[length] = '\0';
+  ++m.notice_serial;
+}
+
 void panel_drawn(std::span<const RGB_color, 256> colours, std::span<const ScreenArea> live) {
   PanelColours& panel = machine().panel;
   const std::size_t count = std::min(live.size(), kLiveAreas);

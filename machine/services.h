@@ -40,6 +40,9 @@ void set_caption(std::string_view title);
 // What the program shows of its state, which a display puts after the title. Calls no host and
 // costs nothing; cut to 95 bytes (kStatusBytes in machine/machine.h).
 void set_status(std::string_view text);
+// A word a display shows after the title for a moment (a headless run shows none). Calls no
+// host and costs nothing; cut to 95 bytes.
+void set_notice(std::string_view text);
 
 // The panel the program has just drawn: the colours its picture was drawn in, and the areas of
 // the screen (at most kLiveAreas, in machine/machine.h) that show the live colour table. An

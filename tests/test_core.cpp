@@ -377,6 +377,65 @@ TEST(InteractiveCore, ANoticeLeavesTheTitleOfAnIdleWindowOnTime) {
   EXPECT_LE(d.platform->clock - told, vga::kNoticeTime + 10ms);
 }
 
+// A program that keeps its work as it changes is asked at the first wait after a change, then
+// at most once in the pacing's while; a window that sleeps until input wakes for the one due.
+int keeps = 0;
+const HostClock::time_point* keep_clock = nullptr;
+HostClock::time_point kept_at{};
+void count_keep() {
+  ++keeps;
+  kept_at = *keep_clock;
+}
+
+TEST(InteractiveCore, UnsavedWorkIsKeptAfterAChangeAtMostOnceInAWhile) {
+  Driven d;
+  d.platform->sleeps_until_input = true;
+  d.m->keep_work = &count_keep;
+  keep_clock = &d.platform->clock;
+  keeps = 0;
+  const auto every = vga::Pacing{}.keep_work_every;
+  const auto poll_until_kept = [&](int want) {
+    for (int poll = 0; poll < 1000 && keeps < want; ++poll) d.core->mouse_called(*d.m);
+    EXPECT_EQ(keeps, want);
+  };
+  d.core->mouse_called(*d.m);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(keeps, 0);  // nothing changed
+  const HostClock::time_point start = d.platform->clock;
+  ++d.m->dac_serial;
+  poll_until_kept(1);  // the first change: at the next wait
+  EXPECT_LT(kept_at - start, every);
+  const HostClock::time_point first = kept_at;
+  ++d.m->dac_serial;
+  poll_until_kept(2);  // an idle poll wakes for it, once the while since the last has passed
+  EXPECT_EQ(kept_at - first, every);
+  ++d.m->caption_serial;  // a save changes only the title's mark
+  d.platform->clock += every;
+  poll_until_kept(3);
+  const HostClock::time_point asked = d.platform->clock;
+  ++d.m->dac_serial;
+  d.core->keep_work_soon();  // a page going: at once, whatever the pause
+  poll_until_kept(4);
+  EXPECT_LT(kept_at - asked, every);
+  d.m->keep_work = nullptr;
+}
+
+// What the program tells for a moment follows its title, once.
+TEST(InteractiveCore, AProgramsNoticeFollowsTheTitleForAMoment) {
+  Driven d;
+  const std::string caption = "tintbench";
+  std::copy(caption.begin(), caption.end(), d.m->caption.begin());
+  ++d.m->caption_serial;
+  const std::string notice = "unsaved colours kept: LOAD kept1 brings them back";
+  std::copy(notice.begin(), notice.end(), d.m->notice.begin());
+  ++d.m->notice_serial;
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->titles.back(), caption + " - " + notice);
+  d.platform->clock += vga::kNoticeTime;
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->titles.back(), caption);
+}
+
 // The picture's eyedropper lands on the editor's strip: column 31 + index, the hit map's 25.
 TEST(InteractiveCore, APictureClickIsAStripClickForOneReadThenThePointerIsBack) {
   struct Case {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -84,23 +85,40 @@ TEST_F(EditorFiles, LoadThenSaveWritesThePlanarPaletteWithWhite255AndTheUsersEnt
   EXPECT_TRUE(same(entry(dump("saved"), 255), {63, 63, 63}));
 }
 
-// The work an earlier run kept is LOADed by its short name from any folder; a file of that
-// name in the folder is that file.
+// The work earlier runs kept is LOADed by its short name from any folder, "kept1" the newest
+// and "unsaved.tbp" (the name earlier versions kept under) the same; a file of that name in the
+// folder is that file.
 TEST_F(EditorFiles, KeptWorkLoadsByItsNameUnlessTheFolderHasOne) {
   const std::filesystem::path state = dir_.path() / "state";
   std::filesystem::create_directories(state / "tintbench");
-  const std::string kept = kit_test::planar_palette(known);
-  dir_.write("state/tintbench/unsaved.tbp", kept);
+  dir_.write("state/tintbench/sunset 2027-01-01 10-00-00.tbp", kit_test::planar_palette([](int) {
+               return RGB_color{4, 5, 6};
+             }));
+  dir_.write("state/tintbench/ocean 2027-01-02 10-00-00.tbp", kit_test::planar_palette(known));
+  const auto older = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(state / "tintbench/sunset 2027-01-01 10-00-00.tbp", older);
   const char* saved_state = std::getenv("XDG_STATE_HOME");
   const std::string saved_value = saved_state ? saved_state : "";
   ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  const struct {
+    const char* typed;
+    RGB_color want;  // of every entry but 255
+    bool known_table;
+  } cases[] = {{"kept1", {}, true}, {"unsaved.tbp", {}, true}, {"kept2", {4, 5, 6}, false}};
+  for (const auto& c : cases) {
+    ScriptBuilder s = editor_script();
+    hold(s, kLoadX, kRowY);
+    type(s, c.typed).dump("kept");
+    ASSERT_EQ(run(s), 0) << c.typed;
+    for (int i = 0; i < 255; ++i) {
+      EXPECT_TRUE(same(entry(dump("kept"), i), c.known_table ? known(i) : c.want)) << c.typed << i;
+    }
+  }
+
+  dir_.write("kept1.tbp", kit_test::planar_palette([](int) { return RGB_color{1, 2, 3}; }));
   ScriptBuilder s = editor_script();
   hold(s, kLoadX, kRowY);
-  type(s, tintbench::kKept_Name).dump("kept");
-  ASSERT_EQ(run(s), 0);
-  for (int i = 0; i < 255; ++i) EXPECT_TRUE(same(entry(dump("kept"), i), known(i))) << i;
-
-  dir_.write("unsaved.tbp", kit_test::planar_palette([](int) { return RGB_color{1, 2, 3}; }));
+  type(s, "kept1").dump("kept");
   ASSERT_EQ(run(s), 0);
   for (int i = 0; i < 255; ++i) EXPECT_TRUE(same(entry(dump("kept"), i), {1, 2, 3})) << i;
   if (saved_state) {
@@ -252,6 +270,11 @@ TEST_F(EditorFiles, OtherPalettesFollowTheListingOneALineOrInColumnsWhenTheyWoul
         "  p13.gpl      p27.gpl",
         "  p14.gpl      p28.gpl",
         "",
+        " Load file: ab"}},
+      // Names too long for the prompt are listed apart, with how to open and save them.
+      {{"b.tbp", "Tango Icons.gpl", "a long palette name.tbp", "long name.txt"},
+       {"", "    *.tbp Listing", "", "  b.tbp", "", "    Longer names: tintbench NAME opens,",
+        "    Ctrl+S saves back", "", "  a long palette name.tbp", "  Tango Icons.gpl", "",
         " Load file: ab"}},
   };
   for (const Case& c : cases) {
@@ -582,6 +605,51 @@ TEST_F(EditorFiles, SaveCutShortKeepsTheOldFile) {
   EXPECT_EQ(kit_test::console_row(h.m, 1), " Could not save keep.tbp:");
   EXPECT_EQ(kit_test::console_row(h.m, 2), " File too large");
   EXPECT_EQ(files(), std::vector<std::string>{"keep.tbp"});
+}
+
+// Ctrl+S puts the table back into the file it came from, wherever that is and however long
+// its name, in its format; with no such file it opens SAVE's prompt.
+TEST_F(EditorFiles, CtrlSSavesBackWhereThePaletteCameFrom) {
+  std::filesystem::create_directories(dir_.path() / "elsewhere");
+  const std::string gimp = "GIMP Palette\nName: Two\n#\n255   0 130\tFirst\n  0 255   0\tSecond\n";
+  struct Case {
+    std::string given;     // on the command line; empty for none
+    std::string at_save;   // typed at SAVE's prompt, if Ctrl+S opens it
+    std::string saved_to;  // the file that holds the table afterwards
+  } cases[] = {
+      {"elsewhere/a long palette name.tbp", "", "elsewhere/a long palette name.tbp"},
+      {"elsewhere/Two Colours.gpl", "", "elsewhere/Two Colours.gpl"},
+      {"", "fresh", "fresh.tbp"},
+  };
+  for (const Case& c : cases) {
+    dir_.write("elsewhere/a long palette name.tbp", kit_test::planar_palette(known));
+    dir_.write("elsewhere/Two Colours.gpl", gimp);
+    ScriptBuilder s = editor_script();
+    s.keys(":").wait(50);
+    type(s, "set 1 12 32 63");
+    s.keys("\x13").wait(100);
+    if (!c.at_save.empty()) type(s, c.at_save);
+    s.dump("after");
+    kit_test::Headless h(s.text());
+    std::vector<std::string> args;
+    if (!c.given.empty()) args.push_back(c.given);
+    ASSERT_EQ(h.run(&tintbench::main, args), 0) << c.given;
+    const std::string saved = dir_.read(c.saved_to);
+    if (c.saved_to.ends_with(".gpl")) {
+      // Entry 1 is the second colour: six-bit 12, 32, 63 are 49, 130 and 255 in 8 bits.
+      EXPECT_NE(saved.find(" 49 130 255\tSecond\n"), std::string::npos) << saved;
+      EXPECT_NE(saved.find("255   0 130\tFirst\n"), std::string::npos) << saved;
+    } else {
+      ASSERT_EQ(saved.size(), 768u) << c.saved_to;
+      EXPECT_TRUE(same({std::uint8_t(saved[1]), std::uint8_t(saved[257]), std::uint8_t(saved[513])},
+                       {12, 32, 63}));
+      if (!c.given.empty()) {
+        EXPECT_EQ(saved[2], char(known(2).red));
+      }
+    }
+    EXPECT_TRUE(same(entry(dump("after"), 1), {12, 32, 63}));
+  }
+  EXPECT_EQ(dir_.read("elsewhere/Two Colours.gpl").substr(0, 12), "GIMP Palette");
 }
 
 }  // namespace

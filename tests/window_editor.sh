@@ -180,14 +180,18 @@ fi
 "$probe" close "$window"
 expect_exit "closed while +1 is held" 2
 xdotool mouseup 1
-# The change was never saved: it is kept for the user, and said where.
-kept=$work/state/tintbench/unsaved.tbp
-if [[ -f $kept && $(stat -c %s "$kept") -eq 768 ]] && ! cmp -s "$kept" "$saved" &&
-  grep -qF "tintbench: your unsaved colours are kept in $kept; LOAD unsaved.tbp" "$work/tintbench.log"; then
+# The change was never saved: it is kept for the user, in a file of the run's own that only
+# the user may read, and said where.
+kept_files() { find "$work/state/tintbench" -maxdepth 1 -name '*.tbp' | sort; }
+kept=$(kept_files | head -n 1)
+if [[ $(kept_files | wc -l) -eq 1 && $(stat -c %s "$kept") -eq 768 ]] && ! cmp -s "$kept" "$saved" &&
+  grep -qF "tintbench: your unsaved colours are kept in $kept; LOAD kept1" "$work/tintbench.log"; then
   ok "the unsaved change is kept in the state folder and told"
 else
-  fail "no unsaved work kept in $kept: $(cat "$work/tintbench.log")"
+  fail "no unsaved work kept in $work/state/tintbench ($(kept_files | xargs)): $(cat "$work/tintbench.log")"
 fi
+[[ $(stat -c %a "$kept" 2>/dev/null) == 600 && $(stat -c %a "$work/state/tintbench") == 700 ]] ||
+  fail "the kept work is readable by others: $(stat -c '%a %n' "$kept" "$work/state/tintbench")"
 cp "$kept" "$work/kept-first.tbp" 2>/dev/null
 
 # ---- Closing the window at a file prompt writes nothing.
@@ -220,10 +224,11 @@ if start tintbench; then
   sleep 0.5
   kill -TERM "$program_pid"
   expect_exit "ended by SIGTERM" 2 143
-  if cmp -s "$kept" "$work/kept-first.tbp"; then
-    fail "the change ended by SIGTERM was not kept"
+  # A run of its own: its work is kept beside the first run's, which stays as it was.
+  if [[ $(kept_files | wc -l) -eq 2 ]] && cmp -s "$kept" "$work/kept-first.tbp"; then
+    ok "the change ended by SIGTERM is kept beside the earlier run's"
   else
-    ok "the change ended by SIGTERM is kept"
+    fail "the change ended by SIGTERM was not kept beside the earlier run's: $(kept_files | xargs)"
   fi
 fi
 

@@ -71,8 +71,9 @@ xvfb_pid=
 expect_exit "the editor whose display went away" 10 1
 grep -q "^tintbench: lost the display$" "$work/tintbench.log" && ok "the lost display is told" ||
   fail "the editor's words: $(cat "$work/tintbench.log")"
-[[ -s $work/state/tintbench/unsaved.tbp ]] && ok "the unsaved table is kept" ||
-  fail "no unsaved.tbp in $work/state/tintbench: $(cat "$work/tintbench.log")"
+[[ -n $(find "$work/state/tintbench" -maxdepth 1 -name '*.tbp' -size 768c) ]] &&
+  ok "the unsaved table is kept" ||
+  fail "no kept table in $work/state/tintbench: $(cat "$work/tintbench.log")"
 
 # ---- The display gone under a recording: the recording is whole and nothing is left behind.
 start_xvfb

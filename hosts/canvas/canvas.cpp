@@ -60,9 +60,14 @@ using std::chrono::milliseconds;
 // A canvas's ImageData holds R, G, B, A bytes: little-endian words with red lowest.
 constexpr PixelLayout kCanvasRgba{0, 8, 16, 0xFF000000u};
 
-// Between two yields a busy program works this long: the page's own work waits meanwhile.
-constexpr Pacing kCanvasPacing{std::chrono::milliseconds{1}, std::chrono::milliseconds{250},
-                               std::chrono::milliseconds{100}, std::chrono::milliseconds{10}};
+// Between two yields a busy program works this long: the page's own work waits meanwhile. A
+// page may be closed or reloaded at any moment and a write begun as it goes need not finish,
+// so the unsaved work is kept sooner after a change than in a window.
+constexpr Pacing kCanvasPacing{.mouse_yield = std::chrono::milliseconds{1},
+                               .idle_after = std::chrono::milliseconds{250},
+                               .idle_wait = std::chrono::milliseconds{100},
+                               .key_poll = std::chrono::milliseconds{10},
+                               .keep_work_every = std::chrono::milliseconds{250}};
 
 // Flags of kit_key's answer to the page.
 constexpr int kKeyTaken = 1;       // the program or the host took it: no browser default
@@ -72,12 +77,6 @@ constexpr int kModifierAlt = 2;
 constexpr int kModifierMeta = 4;
 constexpr int kModifierNumLock = 8;
 constexpr int kModifierAltGraph = 16;
-
-// A page may be closed or reloaded at any moment, and the program's end never comes: the
-// program's unsaved work is kept as it changes, at the first wait after a change and then at
-// most once in this while (a drag of a slider is not a write for each step), so that little of
-// it waits unkept. A write begun as the page goes need not finish: the browser may drop it.
-constexpr milliseconds kKeepEvery{250};
 
 // The CRT look draws each screen row as a scanline kCrtScanFull output pixels tall or more: a
 // canvas with fewer pixels has the look drawn larger, which the browser shrinks onto the page.
@@ -188,7 +187,6 @@ class CanvasPlatform final : public Platform {
 
   void wait_until(Clock::time_point deadline) override {
     const Clock::time_point now = Clock::now();
-    keep_work_if_due(now);
     kit_wait(deadline <= now
                  ? 0
                  : static_cast<int>(std::chrono::ceil<milliseconds>(deadline - now).count()));
@@ -326,7 +324,7 @@ class CanvasPlatform final : public Platform {
 
   // The page is about to go (hidden, closed or reloaded): what has changed is kept at the next
   // wait, whatever the pause.
-  void leaving() { keep_now_ = true; }
+  void leaving() { core_->keep_work_soon(); }
 
   // Taken at the next verb: saving it may wait for the browser's storage.
   void want_screenshot() { core_->want_screenshot(); }
@@ -337,29 +335,6 @@ class CanvasPlatform final : public Platform {
     if (picture_->pixels().empty()) return;
     kit_put_picture(picture_->pixels().data(), size.w, size.h);
   }
-
-  // Between two verbs, in the program's own stack: the keeper may wait for the browser's
-  // storage as any file the program writes does.
-  void keep_work_if_due(Clock::time_point now) {
-    const Machine& m = machine();
-    if (m.keep_work == nullptr) return;
-    const Serials seen{m.dac_serial, m.caption_serial};
-    if (seen == kept_serials_) return;
-    if (!keep_now_ && last_keep_ && now - *last_keep_ < kKeepEvery) return;
-    kept_serials_ = seen;
-    last_keep_ = now;
-    keep_now_ = false;
-    m.keep_work();
-  }
-
-  struct Serials {
-    std::uint32_t dac = 0;
-    std::uint32_t caption = 0;
-    friend bool operator==(const Serials&, const Serials&) = default;
-  };
-  Serials kept_serials_{};  // as they were when the work was last kept
-  std::optional<Clock::time_point> last_keep_;
-  bool keep_now_ = false;
 
   std::string program_;  // names the messages
   std::unique_ptr<PagePicture> picture_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "files/report.h"
 #include "hosts/core/layout.h"
@@ -159,6 +161,8 @@ bool InteractiveCore::pump() {
 
 // Waits for input until `deadline`, handling what arrives.
 void InteractiveCore::wait_until(HostClock::time_point deadline) {
+  keep_work_if_due(platform_->now());
+  deadline = std::min(deadline, keep_due());
   if (pump()) {
     last_activity_ = platform_->now();
     return;
@@ -166,6 +170,27 @@ void InteractiveCore::wait_until(HostClock::time_point deadline) {
   if (deadline <= platform_->now()) return;
   platform_->wait_until(deadline);
   if (pump()) last_activity_ = platform_->now();
+}
+
+// Between two verbs, in the program's own stack: the keeper writes a file as any the program
+// writes, and a page's storage may make it wait.
+void InteractiveCore::keep_work_if_due(HostClock::time_point now) {
+  const Machine& m = machine_;
+  if (m.keep_work == nullptr || now < keep_due()) return;
+  kept_serials_ = {m.dac_serial, m.caption_serial};
+  last_keep_ = now;
+  keep_soon_ = false;
+  m.keep_work();
+}
+
+HostClock::time_point InteractiveCore::keep_due() const {
+  const Machine& m = machine_;
+  if (m.keep_work == nullptr) return HostClock::time_point::max();
+  if (kept_serials_ == std::pair(m.dac_serial, m.caption_serial)) {
+    return HostClock::time_point::max();
+  }
+  if (keep_soon_ || !last_keep_) return HostClock::time_point::min();
+  return *last_keep_ + options_.pacing.keep_work_every;
 }
 
 // How long a poll of the mouse that found nothing new may wait: a moment while things happen
@@ -239,8 +264,18 @@ void InteractiveCore::refresh() {
   beside_frame(m, now, show);
 }
 
+void InteractiveCore::tell_notice(std::string text) {
+  notice_ = std::move(text);
+  notice_until_ = platform_->now() + kNoticeTime;
+  title_stale_ = true;
+}
+
 // What follows the frames: the program's title, and what the platform shows beside them.
 void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown) {
+  if (m.notice_serial != notice_serial_) {
+    notice_serial_ = m.notice_serial;
+    if (m.notice[0] != '\0') tell_notice(m.notice.data());
+  }
   if (!notice_.empty() && now >= notice_until_) {
     notice_.clear();
     title_stale_ = true;
@@ -362,9 +397,7 @@ void InteractiveCore::toggle_crt() {
 void InteractiveCore::toggle_faithful_panel() {
   options_.faithful_panel = !options_.faithful_panel;
   frames_.set_faithful(options_.faithful_panel);
-  notice_ = options_.faithful_panel ? "panel in the live colours" : "panel in its own colours";
-  notice_until_ = platform_->now() + kNoticeTime;
-  title_stale_ = true;
+  tell_notice(options_.faithful_panel ? "panel in the live colours" : "panel in its own colours");
 }
 
 void InteractiveCore::set_crt(bool on) {
@@ -435,9 +468,7 @@ void InteractiveCore::save_window_picture(const Machine& m) {
 // a window host has no other place the user looks.
 void InteractiveCore::tell_file_made(const std::string& what, const std::string& path) {
   report(options_.program, "saved the " + what + " " + path);
-  notice_ = "saved " + path;
-  notice_until_ = platform_->now() + kNoticeTime;
-  title_stale_ = true;
+  tell_notice("saved " + path);
   platform_->file_made(path);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts/core/button_latch.h"
 #include "hosts/core/frame_keeper.h"
@@ -37,6 +38,10 @@ struct Pacing {
   // comes; where it can, such a wait ends only for input or for what is due.
   std::chrono::milliseconds idle_wait{250};
   std::chrono::milliseconds key_poll{4};  // how stale input may get under key tests
+  // A program that keeps its unsaved work as it changes (machine/services.h) is asked at the
+  // first wait after a change and then at most once in this while, so that a drag of a slider
+  // is not a write for each step and a kill or a power cut loses little.
+  std::chrono::milliseconds keep_work_every{2000};
 };
 
 // How long the title tells of a file just made before it is the program's own again.
@@ -145,6 +150,9 @@ class InteractiveCore final : public Host {
   // The CRT look on or off, as Ctrl+F12 turns it, where the platform has it.
   void set_crt(bool on);
   void want_screenshot();
+  // The run may end without the program's end (a page hidden or closed): what has changed is
+  // kept at the next wait, whatever the pause.
+  void keep_work_soon() { keep_soon_ = true; }
   // The user closed the window: the program ends, with `status` (a failure where the display
   // ended the run).
   void close(int status = 0);
@@ -159,6 +167,10 @@ class InteractiveCore final : public Host {
   void attend(Machine& m);
   bool pump();
   void wait_until(HostClock::time_point deadline);
+  // The program's unsaved work, kept where it changed and the pause has passed.
+  void keep_work_if_due(HostClock::time_point now);
+  // When the keeper is next due: max() when nothing changed since it was last asked.
+  HostClock::time_point keep_due() const;
   bool can_show() const;
   HostClock::time_point poll_deadline(const Machine& m, HostClock::time_point now) const;
   HostClock::time_point frame_or(const Machine& m, HostClock::time_point otherwise) const;
@@ -174,6 +186,7 @@ class InteractiveCore final : public Host {
   void save_window_picture(const Machine& m);
   void tell_file_made(const std::string& what, const std::string& path);
   void show_title(const Machine& m, HostClock::time_point now);
+  void tell_notice(std::string text);  // after the title for kNoticeTime
   void set_keys_awaited(bool awaited);
 
   CoreOptions options_;
@@ -188,6 +201,7 @@ class InteractiveCore final : public Host {
   std::uint32_t caption_serial_ = 0;
   std::string notice_;  // told after the program's title until notice_until_
   HostClock::time_point notice_until_{};
+  std::uint32_t notice_serial_ = 0;  // of the program's notice last taken
   bool title_stale_ = false;
   std::uint8_t last_scan_ = 0;
   bool screen_open_ = false;
@@ -203,6 +217,11 @@ class InteractiveCore final : public Host {
   bool clock_read_since_poll_ = false;
   bool screenshot_wanted_ = false;
   bool window_picture_wanted_ = false;
+  // The table and the title as they were when the work was last kept: either may tell a
+  // change (a save changes only the title's mark).
+  std::pair<std::uint32_t, std::uint32_t> kept_serials_{};
+  std::optional<HostClock::time_point> last_keep_;
+  bool keep_soon_ = false;
   std::optional<DriverPoint> return_to_;  // where the pointer is while a click elsewhere waits
   bool click_waits_ = false;
 };
