@@ -299,7 +299,7 @@ void Load_Named(const char* filename, const char* title_name) {
   const std::size_t got = std::fread(bytes, 1, sizeof bytes, fptr);
   if (std::ferror(fptr)) reason = std::strerror(errno);
   bool loaded = reason.empty();
-  const bool other = loaded && Is_Other_Palette(bytes, got);
+  const bool other = loaded && Is_Other_Palette(filename, bytes, got);
   if (other) {
     loaded = Load_Other_Palette(bytes, got, fptr, filename, reason);
   } else if (loaded) {

@@ -1,6 +1,8 @@
-// LOAD of other tools' palettes: JASC-PAL, GIMP, Windows RIFF and IFF ILBM/PBM files, through the
-// converter's readers (each colour to its nearest six-bit value), so that each format has one
-// reader in the kit.
+// LOAD of other tools' palettes: JASC-PAL, GIMP, Windows RIFF, Adobe colour tables, hex lists
+// and IFF ILBM/PBM files, through the converter's readers (each colour to its nearest six-bit
+// value), so that each format has one reader in the kit. The file loaded is kept, so that SAVE
+// writes the colours nobody changed as the file had them, and in the file's own format the
+// rest of the file as it was.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +18,7 @@
 #include "files/file_writer.h"
 #include "files/printable.h"
 #include "formats/formats.h"
-#include "formats/lbm.h"
+#include "machine/levels.h"
 #include "machine/vga.h"
 
 namespace tintbench {
@@ -24,15 +26,17 @@ namespace {
 
 constexpr std::size_t kLongest_Palette = 1 << 20;  // a text palette of 256 lines is a few KiB
 
-// What the last LOAD of another tool's palette brought besides its colours.
-struct Other_Shape {
-  std::size_t count = 0;  // 0: the table is the kit's own, all 256 entries
-  std::vector<std::string> names;
-  std::string title;
+// The other tool's palette last loaded: its format, its bytes and what its reader read from
+// them, at the file's own depth.
+struct Other_File {
+  tbpconv::Format format;
+  std::string bytes;
+  tbpconv::Palette palette;
 };
-Other_Shape last_other;
+std::optional<Other_File> last_other;
 
 // The formats SAVE writes by a name's extension; ".txt" is the hex list many tools write.
+// ".pal" is JASC-PAL unless the palette loaded was a Windows RIFF one, which a ".pal" also is.
 std::optional<tbpconv::Format> Save_Format(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return std::nullopt;
@@ -41,6 +45,9 @@ std::optional<tbpconv::Format> Save_Format(std::string_view name) {
   if (extension == ".txt") return tbpconv::Format::hex;
   const auto format = tbpconv::format_of_path(name);
   using tbpconv::Format;
+  if (format == Format::pal && last_other && last_other->format == Format::riff) {
+    return Format::riff;
+  }
   if (format == Format::gpl || format == Format::pal || format == Format::act ||
       format == Format::hex) {
     return format;
@@ -48,29 +55,19 @@ std::optional<tbpconv::Format> Save_Format(std::string_view name) {
   return std::nullopt;
 }
 
-// The format a file's first bytes begin, if it is another tool's palette. Every signature
-// begins with a letter above 63 (so does a UTF-8 byte order mark), and every byte of a palette
-// file the kit writes is at most 63: no such file is ever taken for one.
-std::optional<tbpconv::Format> Other_Format(std::string_view head) {
-  if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "PAL ") {
-    return tbpconv::Format::riff;
-  }
-  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-  if (head.starts_with("JASC-PAL")) return tbpconv::Format::pal;
-  if (head.starts_with("GIMP Palette")) return tbpconv::Format::gpl;
-  if (vga::is_lbm(head)) return tbpconv::Format::lbm;
-  return std::nullopt;
+std::string_view As_Text(const std::uint8_t* head, std::size_t got) {
+  return {reinterpret_cast<const char*>(head), got};
 }
 
 }  // namespace
 
-bool Is_Other_Palette(const std::uint8_t* head, std::size_t got) {
-  return Other_Format(std::string_view(reinterpret_cast<const char*>(head), got)).has_value();
+bool Is_Other_Palette(const char* filename, const std::uint8_t* head, std::size_t got) {
+  return tbpconv::other_palette_format(filename, As_Text(head, got)).has_value();
 }
 
 bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
                         const char* filename, std::string& reason) {
-  std::string bytes(reinterpret_cast<const char*>(head), got);
+  std::string bytes(As_Text(head, got));
   char block[4096];
   for (std::size_t n; (n = std::fread(block, 1, sizeof block, fptr)) > 0;) {
     bytes.append(block, n);
@@ -85,10 +82,11 @@ bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fp
   }
   std::ostringstream warnings;  // the editor loads what the reader can read, as the converter does
   const tbpconv::Source source(filename, warnings);
+  const tbpconv::Format format = *tbpconv::other_palette_format(filename, As_Text(head, got));
   std::vector<RGB_color> colours;
   tbpconv::Palette palette;
   try {
-    palette = tbpconv::read_palette(*Other_Format(bytes), bytes, source);
+    palette = tbpconv::read_palette(format, bytes, source);
     colours = tbpconv::dac_entries(palette);
   } catch (const tbpconv::ConvertError& error) {
     // The prompt screen names the file itself: the line at fault, if any, and the reader's words.
@@ -104,34 +102,56 @@ bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fp
   for (std::size_t index = 0; index < colours.size(); ++index) {
     Set_Palette_Register(std::int16_t(index), &colours[index]);
   }
-  last_other = {colours.size(), std::move(palette.names), std::move(palette.title)};
+  last_other = Other_File{format, std::move(bytes), std::move(palette)};
   return true;
 }
 
 void Forget_Other_Palette() {
-  last_other = {};
+  last_other.reset();
 }
 
 bool Is_Other_Palette_Name(const char* filename) {
   return Save_Format(filename).has_value();
 }
 
-// The table as the format writes it: six-bit entries brought to 8 bits by the one rule.
+// The table in 8 bits: an entry that still holds what the loaded file's colour reads as gets
+// the file's own colour, any other its six-bit value brought to 8 bits by the one rule. After
+// the kit's own palette all 256 entries go; after another tool's, as many as its file had.
+// In the loaded file's format its bytes are written again with only the changed colours new.
 bool Save_Other_Palette(const char* filename, std::string& reason) {
   const tbpconv::Format format = *Save_Format(filename);
-  const std::size_t count = last_other.count > 0 ? last_other.count : 256;
-  tbpconv::Palette palette;
-  palette.depth = tbpconv::Depth::six_bit;
+  std::vector<tbpconv::Colour> file_colours;  // the loaded file's, in 8 bits
+  std::vector<RGB_color> file_entries;        // what they read as
+  if (last_other) {
+    file_colours = tbpconv::at_depth(last_other->palette, tbpconv::Depth::eight_bit).colours;
+    file_entries = tbpconv::dac_entries(last_other->palette);
+  }
+  const std::size_t count = last_other ? file_entries.size() : 256;
+  std::vector<tbpconv::Colour> colours;
   for (std::size_t index = 0; index < count; ++index) {
     RGB_color c;
     Get_Palette_Register(std::int16_t(index), &c);
-    palette.colours.push_back({c.red, c.green, c.blue});
+    const bool unchanged = last_other && c.red == file_entries[index].red &&
+                           c.green == file_entries[index].green &&
+                           c.blue == file_entries[index].blue;
+    colours.push_back(unchanged
+                          ? file_colours[index]
+                          : tbpconv::Colour{vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
+                                            vga::dac_to_8bit(c.blue)});
   }
-  if (last_other.names.size() == count) palette.names = last_other.names;
-  palette.title = last_other.title;
   std::string bytes;
   try {
-    bytes = tbpconv::write_palette(format, palette);
+    if (last_other && last_other->format == format) {
+      bytes = tbpconv::rewrite_palette(format, last_other->bytes, last_other->palette, colours);
+    } else {
+      tbpconv::Palette palette;
+      palette.colours = std::move(colours);
+      if (last_other) {
+        if (last_other->palette.names.size() == count) palette.names = last_other->palette.names;
+        palette.title = last_other->palette.title;
+      }
+      bytes = tbpconv::write_palette(format, palette);
+    }
   } catch (const std::runtime_error& error) {
     reason = error.what();
     return false;

@@ -94,15 +94,18 @@ void Save_Back();
 void Palette_Origin_Is(const std::string& path, bool kit_file);
 void Forget_Palette_Origin();
 void Show_Dir_Contents();
-// A file whose first bytes `head` (the load steps' read) begin as a JASC-PAL, GIMP or RIFF
-// palette; such a file sets entries 0..n-1 from its n colours and keeps the others. False with
-// the reason (its line, for a text palette) and the table as it was.
-bool Is_Other_Palette(const std::uint8_t* head, std::size_t got);
+// A file whose first bytes `head` (the load steps' read) and name make it another tool's
+// palette (tbpconv::other_palette_format); such a file sets entries 0..n-1 from its n colours
+// and keeps the others. False with the reason (its line, for a text palette) and the table as
+// it was.
+bool Is_Other_Palette(const char* filename, const std::uint8_t* head, std::size_t got);
 bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
                         const char* filename, std::string& reason);
 // A name whose extension is another tool's palette format (.gpl, .pal, .act, .hex, .txt as
-// hex): SAVE writes that format, so that a GIMP palette saved under its name stays one. The
-// colours last loaded from such a file keep their count, names and title; else all 256 go.
+// hex): SAVE writes that format, so that a GIMP palette saved under its name stays one. After
+// a LOAD of such a file SAVE writes its count of colours, each entry not changed since as the
+// file's own 8-bit colour, and in the file's format the file again with only changed colours
+// new; else all 256 go.
 bool Is_Other_Palette_Name(const char* filename);
 bool Save_Other_Palette(const char* filename, std::string& reason);
 void Forget_Other_Palette();  // the table is the kit's own again (a start, a LOAD of a .tbp)

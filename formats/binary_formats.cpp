@@ -35,6 +35,7 @@ Palette read_interleaved(std::string_view bytes, Depth depth, std::size_t count)
   for (std::size_t i = 0; i < count; ++i) {
     palette.colours.push_back(
         {byte_at(bytes, 3 * i), byte_at(bytes, 3 * i + 1), byte_at(bytes, 3 * i + 2)});
+    palette.places.push_back({{3 * i, 3 * i + 1, 3 * i + 2}, {1, 1, 1}});
   }
   return palette;
 }

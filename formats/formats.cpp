@@ -5,6 +5,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "formats/lbm.h"
+#include "formats/text_lines.h"
 #include "machine/levels.h"
 
 namespace tbpconv {
@@ -120,6 +122,26 @@ Format format_of_bytes(Format by_name, std::string_view bytes, const Source& sou
   return Format::pal;
 }
 
+std::optional<Format> other_palette_format(std::string_view name, std::string_view head) {
+  if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "PAL ") {
+    return Format::riff;
+  }
+  if (vga::is_lbm(head)) return Format::lbm;
+  const std::string_view text = head.starts_with("\xEF\xBB\xBF") ? head.substr(3) : head;
+  if (text.starts_with("JASC-PAL")) return Format::pal;
+  if (text.starts_with("GIMP Palette")) return Format::gpl;
+  if (format_of_path(name) == Format::act) return Format::act;
+  std::string extension = std::filesystem::path(name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  if (extension != ".hex" && extension != ".txt") return std::nullopt;
+  for (const TextLine& line : text_lines(head)) {  // the first line with anything on it
+    if (!line.text.empty())
+      return is_hex_colour(line.text) ? std::optional(Format::hex) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
 Palette read_palette(Format format, std::string_view bytes, const Source& source) {
   return info(format).read(bytes, source);
 }
@@ -157,6 +179,7 @@ void keep_first(Palette& palette, std::optional<std::size_t> first, const Source
               " are used");
   palette.colours.resize(*first);
   if (!palette.names.empty()) palette.names.resize(*first);
+  if (!palette.places.empty()) palette.places.resize(*first);
 }
 
 }  // namespace tbpconv

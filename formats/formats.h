@@ -3,6 +3,7 @@
 // palette keeps its colours at the precision of the file they came from (six-bit DAC levels or
 // 8-bit levels), their count and their names, so that only a change of precision rounds.
 // The readers are a library of their own: anything that loads a palette may call read_palette.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,12 +28,20 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
+// Where a reader found one colour in the file's bytes: the offset and size of its red, green
+// and blue, so that a colour changed since can be written over them and nothing else.
+struct Place {
+  std::array<std::size_t, 3> offset;
+  std::array<std::size_t, 3> size;
+};
+
 struct Palette {
   Depth depth = Depth::eight_bit;
   std::vector<Colour> colours;          // as many as the file holds, at least one
   std::vector<std::string> names;       // empty, or one a colour ("" for a colour without one)
   std::string title;                    // the palette's own name, where its format keeps one
   std::vector<vga::CycleRange> ranges;  // the colour-cycling ranges, where its format keeps them
+  std::vector<Place> places;            // one a colour where the reader tells them, else empty
 };
 
 enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm };
@@ -68,6 +77,20 @@ Palette read_palette(Format format, std::string_view bytes, const Source& source
 // The file's bytes; the palette is brought to the format's depth first. A writer that cannot
 // make its bytes throws std::runtime_error.
 std::string write_palette(Format format, const Palette& palette);
+
+// The bytes of a file that `read` was read from, with each colour that differs in `colours`
+// (at the format's depth, one a colour of `read`) written over the file's own in the way the
+// file spells it; every other byte stays, so the same colours give the same bytes. A format
+// whose reader tells no places is written whole by its writer, with `read`'s names and title.
+std::string rewrite_palette(Format format, std::string_view bytes, const Palette& read,
+                            std::span<const Colour> colours);
+
+// The format of another tool's palette file by its first bytes (`head`): JASC-PAL, GIMP,
+// RIFF or IFF by their signatures, each of which begins with a letter above 63, while every
+// byte of a palette the kit writes is at most 63. Formats without a signature are told by the
+// name as well: an Adobe colour table by ".act", a hex list by ".hex" or ".txt" and a first
+// line that is a colour. None for any other file.
+std::optional<Format> other_palette_format(std::string_view name, std::string_view head);
 
 // The same palette at another depth: six-bit v becomes (v * 255 + 31) / 63, an 8-bit value the
 // nearest six-bit one; at its own depth it is unchanged.

@@ -63,6 +63,7 @@ Palette read_gpl(std::string_view bytes, const Source& source) {
       alpha_told = true;
     }
     palette.colours.push_back(colour_8bit(words[0], words[1], words[2], line.number, source));
+    palette.places.push_back(place_of(bytes, words[0], words[1], words[2]));
     const std::string_view name = text_after(line.text, words, numbers - 1);  // free text
     palette.names.emplace_back(name);
     any_name = any_name || !name.empty();

@@ -1,5 +1,6 @@
 // Lospec's hex lists: one "rrggbb" a line.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "formats/formats.h"
@@ -23,21 +24,35 @@ int hex_byte(std::string_view two) {
   return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
+// The six digits of a colour line, or none.
+std::optional<std::string_view> digits_of(std::string_view text) {
+  if (text.starts_with('#')) text.remove_prefix(1);  // as colour pickers copy it
+  if (text.size() != 6) return std::nullopt;
+  for (std::size_t i = 0; i < 6; i += 2) {
+    if (hex_byte(text.substr(i, 2)) < 0) return std::nullopt;
+  }
+  return text;
+}
+
 }  // namespace
+
+bool is_hex_colour(std::string_view text) {
+  return digits_of(text).has_value();
+}
 
 Palette read_hex(std::string_view bytes, const Source& source) {
   Palette palette;
   for (const TextLine& line : text_lines(bytes)) {
     if (line.text.empty()) continue;
-    std::string_view text = line.text;
-    if (text.starts_with('#')) text.remove_prefix(1);  // as colour pickers copy it
-    const int r = text.size() == 6 ? hex_byte(text.substr(0, 2)) : -1;
-    const int g = text.size() == 6 ? hex_byte(text.substr(2, 2)) : -1;
-    const int b = text.size() == 6 ? hex_byte(text.substr(4, 2)) : -1;
-    if (r < 0 || g < 0 || b < 0) {
+    const std::optional<std::string_view> digits = digits_of(line.text);
+    if (!digits) {
       source.fail(line.number, "\"" + std::string(line.text) + "\" is not a colour \"rrggbb\"");
     }
-    palette.colours.push_back({std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+    const std::string_view r = digits->substr(0, 2), g = digits->substr(2, 2),
+                           b = digits->substr(4, 2);
+    palette.colours.push_back(
+        {std::uint8_t(hex_byte(r)), std::uint8_t(hex_byte(g)), std::uint8_t(hex_byte(b))});
+    palette.places.push_back(place_of(bytes, r, g, b));
   }
   if (palette.colours.empty()) source.fail("no colours");
   return palette;

@@ -53,6 +53,7 @@ Palette read_pal(std::string_view bytes, const Source& source) {
       alpha_told = true;
     }
     palette.colours.push_back(colour_8bit(words[0], words[1], words[2], line.number, source));
+    palette.places.push_back(place_of(bytes, words[0], words[1], words[2]));
   }
   if (palette.colours.empty()) source.fail("no colours");
   check_count(count, palette.colours.size(), source);

@@ -58,10 +58,12 @@ Palette read_riff(std::string_view bytes, const Source& source) {
                 std::to_string((data.size() - 4) / 4));
   }
   Palette palette;
+  const auto data_at = std::size_t(data.data() - bytes.data());
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = 4 + 4 * i;  // the flags byte after blue is Windows' own
     palette.colours.push_back(
         {std::uint8_t(data[at]), std::uint8_t(data[at + 1]), std::uint8_t(data[at + 2])});
+    palette.places.push_back({{data_at + at, data_at + at + 1, data_at + at + 2}, {1, 1, 1}});
   }
   return palette;
 }

@@ -46,6 +46,13 @@ Colour colour_8bit(std::string_view r, std::string_view g, std::string_view b, i
           channel_8bit(b, line, source)};
 }
 
+Place place_of(std::string_view bytes, std::string_view r, std::string_view g, std::string_view b) {
+  const auto offset = [&](std::string_view word) {
+    return std::size_t(word.data() - bytes.data());
+  };
+  return {{offset(r), offset(g), offset(b)}, {r.size(), g.size(), b.size()}};
+}
+
 std::string_view text_after(std::string_view text, const std::vector<std::string_view>& words,
                             std::size_t index) {
   if (index + 1 >= words.size()) return {};

@@ -23,6 +23,10 @@ std::uint8_t channel_8bit(std::string_view word, int line, const Source& source)
 // Three words "r g b" of 8-bit channels.
 Colour colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
                    const Source& source);
+// Where three words of `bytes` (views into it) sit, as a colour's place.
+Place place_of(std::string_view bytes, std::string_view r, std::string_view g, std::string_view b);
+// Whether `text` is a colour of a hex list: "rrggbb", or "#rrggbb" as colour pickers copy it.
+bool is_hex_colour(std::string_view text);
 // What follows word `index` of `text`, where `words` are its words; empty after the last.
 std::string_view text_after(std::string_view text, const std::vector<std::string_view>& words,
                             std::size_t index);

@@ -129,7 +129,7 @@ TEST_F(EditorFiles, KeptWorkLoadsByItsNameUnlessTheFolderHasOne) {
 }
 
 // SAVE writes the format a name's extension says: a GIMP palette loaded and saved under its
-// name stays one, with its title, its names and its count; other names get the 768 bytes.
+// name is the same file again; other names get the 768 bytes.
 TEST_F(EditorFiles, SaveWritesTheFormatTheNameSays) {
   dir_.write("tango.gpl",
              "GIMP Palette\nName: Tango\n#\n255   0 130\tFirst\n  0 255   0\tSecond\n");
@@ -143,9 +143,8 @@ TEST_F(EditorFiles, SaveWritesTheFormatTheNameSays) {
   hold(s, kSaveX, kRowY);
   type(s, "tango.bin");
   ASSERT_EQ(run(s), 0);
-  // Six-bit 63 and 32 are 255 and 130 in 8 bits, so the colours come back as they were.
   EXPECT_EQ(dir_.read("tango.gpl"),
-            "GIMP Palette\nName: Tango\nColumns: 16\n#\n255   0 130\tFirst\n  0 255   0\tSecond\n");
+            "GIMP Palette\nName: Tango\n#\n255   0 130\tFirst\n  0 255   0\tSecond\n");
   EXPECT_EQ(dir_.read("tango.hex"), "ff0082\n00ff00\n");
   const std::string binary = dir_.read("tango.bin");
   ASSERT_EQ(binary.size(), 768u);
