@@ -117,7 +117,9 @@ if command -v update-mime-database >/dev/null && command -v update-desktop-datab
     grep -qa "$signature" "$share/mime/magic" || fail "no magic for '$signature'"
   done
   if command -v xdg-mime >/dev/null; then
-    for type in application/x-tintbench-palette application/x-gimp-palette \
+    # text/x-gimp-gpl is the name file(1) gives a GIMP palette, which xdg-open goes by under a
+    # plain window manager.
+    for type in application/x-tintbench-palette application/x-gimp-palette text/x-gimp-gpl \
       application/x-jasc-palette; do
       opener=$(env -i PATH="$PATH" HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
         XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_DIRS="$share" xdg-mime query default "$type")
