@@ -100,6 +100,36 @@ else
   fail "after $kills kills: $torn torn, $lagging not kept in time, $(kept_files | wc -l) files"
 fi
 
+# ---- Two editors at once, started in the same second: each keeps its own file. Windows at
+# twice 320 x 240, side by side, so that a click lands in the one it is meant for.
+click_in() {
+  xdotool mousemove --window "$1" $(($2 * 2 + 1)) $(((2 * $3 + 1) * 12 / 10))
+  xdotool mousedown 1 sleep 0.1 mouseup 1
+}
+change_in() {
+  click_in "$1" $((31 + $2)) 160
+  click_in "$1" "${black_a[@]}"
+}
+rm -rf "$state"
+if start tintbench --scale 2; then
+  first_pid=$program_pid first_window=$window
+  xdotool windowmove --sync "$window" 0 0
+  if start tintbench --scale 2; then
+    xdotool windowmove --sync "$window" 700 0
+    change_in "$window" 60
+    change_in "$first_window" 70
+    for _ in $(seq 40); do
+      [[ $(kept_files | wc -l) -eq 2 ]] && break
+      sleep 0.1
+    done
+    [[ $(kept_files | wc -l) -eq 2 ]] && ok "two editors at once keep a file each" ||
+      fail "two editors at once keep $(kept_files | xargs -d '\n' -n1 basename | xargs)"
+    stop
+  fi
+  program_pid=$first_pid
+  stop
+fi
+
 # ---- No home to keep anything in: said at the start.
 (cd "$run_dir" && exec env -u HOME -u XDG_STATE_HOME "$bin/tintbench") >"$work/tintbench.log" 2>&1 &
 program_pid=$!
