@@ -25,6 +25,7 @@ const vga::ProgramInfo& program_info() {
       "  right button on the strip      choose colour B\n"
       "  any button on a panel button   run it; held down, it repeats\n"
       "  Ctrl+Z, Ctrl+Y                 undo, redo a change of the colours (a press is a step)\n"
+      "  Ctrl+S                         save back to the palette's own file, wherever it is\n"
       "  :                              the command prompt: a palette command such as\n"
       "                                 'ramp oklab' from A to B; 'help' lists them\n"
       "  QUIT on the panel              the farewell screen; a click there ends the editor\n",
