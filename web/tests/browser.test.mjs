@@ -281,28 +281,50 @@ describe('the page', () => {
     // The reload never reached the program's end, and the change is kept all the same: the
     // kept table's entry 40 is (58, 63, 63), its levels planar (all reds, then greens, blues).
     await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
-    const kept = '/files/.state/tintbench/unsaved.tbp';
-    const table = await page.evaluate((path) => [...kitPage.module.FS.readFile(path)], kept);
+    const kept = await page.evaluate(() => kitPage.module.FS.readdir('/files/.state/tintbench')
+      .filter((n) => n.endsWith('.tbp')).map((n) => '/files/.state/tintbench/' + n));
+    assert.equal(kept.length, 1, 'one run, one kept file');
+    const table = await page.evaluate((path) => [...kitPage.module.FS.readFile(path)], kept[0]);
     assert.equal(table.length, 768);
     assert.deepEqual([table[40], table[256 + 40], table[512 + 40]], [58, 63, 63]);
     // The new run names it, as the desktop's does on standard error.
     assert.ok(await page.evaluate((path) => kitPage.messages.includes('tintbench: the unsaved ' +
-      'colours of an earlier run are kept in ' + path + '; LOAD unsaved.tbp brings them back'), kept));
+      'colours of an earlier run are kept in ' + path + '; LOAD kept1 brings them back'), kept[0]));
+    // LOAD kept1 brings the change back: colour A's entry 40 as the reload left it.
+    // The message takes a line of the page: the stage gets its 600 rows back.
+    const chrome = await page.evaluate(() => innerHeight - document.getElementById('stage').clientHeight);
+    await page.setViewport({ width: 960, height: 600 + chrome });
+    await until(page, () => document.getElementById('screen').height === 600);
+    const reloaded = await geometry(page);
+    await click(page, reloaded, 65, 185, 3);  // LOAD
+    await until(page, () => kitPage.keysAwaited);
+    await page.keyboard.type('kept1');
+    await page.keyboard.press('Enter');
+    await until(page, (x, y, want) => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+      return d[0] === want[0] && d[1] === want[1] && d[2] === want[2];
+    }, ...screenToCanvas(reloaded, 31 + 40, 158, 3), [level(58), 255, 255]);
     await page.browserContext().close();
   });
 
   test('keeps unsaved work as it changes and takes it back once the table is the file\'s again', async () => {
     const page = await exactPage();
     const g = await geometry(page);
-    const kept = () => page.evaluate(() => {
-      try { return [...kitPage.module.FS.readFile('/files/.state/tintbench/unsaved.tbp')]; } catch (e) { return null; }
+    const keptFiles = () => page.evaluate(() => {
+      try {
+        return kitPage.module.FS.readdir('/files/.state/tintbench').filter((n) => n.endsWith('.tbp'));
+      } catch (e) { return []; }
     });
+    const kept = async () => page.evaluate((name) => [...kitPage.module.FS.readFile(
+      '/files/.state/tintbench/' + name)], (await keptFiles())[0]);
     // Entry 40 as colour A, then WHITE: kept while the program runs on.
     await click(page, g, 31 + 40, 150, 3);
     await sleep(300);
     await click(page, g, 70, 51, 3);
     await until(page, () => document.title.startsWith('tintbench *'));
-    await until(page, () => kitPage.module.FS.analyzePath('/files/.state/tintbench/unsaved.tbp').exists);
+    await until(page, () => {
+      try { return kitPage.module.FS.readdir('/files/.state/tintbench').some((n) => n.endsWith('.tbp')); } catch (e) { return false; }
+    });
     const table = await kept();
     assert.deepEqual([table[40], table[256 + 40], table[512 + 40]], [63, 63, 63]);
     // Ctrl+Z: the table is the file's again, and nothing is left to bring back.
@@ -310,7 +332,7 @@ describe('the page', () => {
     await page.keyboard.press('z');
     await page.keyboard.up('Control');
     await until(page, () => !document.title.includes('*'));
-    await until(page, () => !kitPage.module.FS.analyzePath('/files/.state/tintbench/unsaved.tbp').exists);
+    await until(page, () => !kitPage.module.FS.readdir('/files/.state/tintbench').some((n) => n.endsWith('.tbp')));
     await page.browserContext().close();
   });
 
