@@ -218,8 +218,7 @@ int Show_Kept_Work(int rows_used) {
 int Show_Long_Names(int rows_used) {
   std::vector<std::string> lines;
   for (const std::string& name : Long_Palette_Names()) lines.push_back("  " + name);
-  return Show_Section(rows_used,
-                      {"    Longer names: tintbench NAME opens,", "    Ctrl+S saves back"}, lines);
+  return Show_Section(rows_used, {"    tintbench NAME opens, Ctrl+S saves"}, lines);
 }
 
 }  // namespace

@@ -272,9 +272,8 @@ TEST_F(EditorFiles, OtherPalettesFollowTheListingOneALineOrInColumnsWhenTheyWoul
         " Load file: ab"}},
       // Names too long for the prompt are listed apart, with how to open and save them.
       {{"b.tbp", "Tango Icons.gpl", "a long palette name.tbp", "long name.txt"},
-       {"", "    *.tbp Listing", "", "  b.tbp", "", "    Longer names: tintbench NAME opens,",
-        "    Ctrl+S saves back", "", "  a long palette name.tbp", "  Tango Icons.gpl", "",
-        " Load file: ab"}},
+       {"", "    *.tbp Listing", "", "  b.tbp", "", "    tintbench NAME opens, Ctrl+S saves", "",
+        "  a long palette name.tbp", "  Tango Icons.gpl", "", " Load file: ab"}},
   };
   for (const Case& c : cases) {
     for (const std::string& name : c.files) dir_.write(name, "");
