@@ -1,7 +1,10 @@
-// The page in a real browser: Debian's Chromium, headless, driven by puppeteer-core through
-// real mouse and keyboard events. Run by ctest in the WebAssembly build (web_browser):
+// The page in a real browser: Debian's Chromium, or its Firefox ESR, headless, driven by
+// puppeteer-core through real mouse and keyboard events. Run by ctest in the WebAssembly build
+// (web_browser, and web_browser_firefox for what Firefox runs):
 //   KIT_SITE=build-web/site KIT_NATIVE_BIN=build/bin node --test web/tests/browser.test.mjs
-// KIT_SHOTS=DIR keeps screenshots of the page there, to look at.
+// KIT_SHOTS=DIR keeps screenshots of the page there, to look at. KIT_BROWSER=firefox runs the
+// page in Firefox (over WebDriver BiDi) instead of Chromium; what only Chromium's own protocol
+// can do (downloads, several touches at once, offline) is Chromium's alone.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -18,27 +21,46 @@ const shots = process.env.KIT_SHOTS;
 assert.ok(existsSync(join(site, 'index.html')), 'KIT_SITE must name the built site folder');
 assert.ok(existsSync(join(nativeBin, 'tintbench')), 'KIT_NATIVE_BIN must hold the desktop tintbench');
 
-// Chromium from CHROMIUM, or the first on PATH; never one downloaded for the tests.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+const firefox = process.env.KIT_BROWSER === 'firefox';
+assert.ok(['firefox', 'chromium', undefined].includes(process.env.KIT_BROWSER),
+  'KIT_BROWSER is chromium or firefox');
+
+// The browser from CHROMIUM or FIREFOX, or the first on PATH; never one downloaded for the tests.
+function findBrowser() {
+  const [variable, names, packageName] = firefox
+    ? ['FIREFOX', ['firefox-esr', 'firefox'], 'firefox-esr']
+    : ['CHROMIUM', ['chromium', 'chromium-browser'], 'chromium'];
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       if (dir && existsSync(join(dir, name))) return join(dir, name);
     }
   }
-  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
+  throw new Error(`no ${names[0]} on PATH (apt-get install ${packageName}, or set ${variable})`);
 }
 
 const work = mkdtempSync(join(tmpdir(), 'kit-browser-'));
 let server, base, browser;
+let browserSession;  // Chromium's own protocol, whose permissions last as long as it does
 
 before(async () => {
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/`;
+  if (firefox) {
+    // As a person who let the page keep its folder for good when it asked (Firefox asks them):
+    // a refusal adds a message, which moves the screen under the mouse.
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: findBrowser(),
+      headless: true, userDataDir: join(work, 'profile'), extraPrefsFirefox: {
+        'dom.storageManager.prompt.testing': true,
+        'dom.storageManager.prompt.testing.allow': true,
+      } });
+    return;
+  }
   const args = ['--hide-scrollbars', '--force-device-scale-factor=1', '--disable-gpu'];
   if (process.getuid?.() === 0) args.push('--no-sandbox'); // root cannot have Chromium's sandbox
-  browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+  browser = await puppeteer.launch({ executablePath: findBrowser(), headless: true, args,
     userDataDir: join(work, 'profile') });
+  browserSession = await browser.target().createCDPSession();
 });
 
 after(async () => {
@@ -47,9 +69,17 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-// A page of its own (its own storage too), `width` x `height`, with a touch screen if asked.
-async function openPage(width = 1100, height = 760, hasTouch = false) {
-  const context = await browser.createBrowserContext();
+// A page of its own (its own storage too), `width` x `height`, with a touch screen if asked; or
+// another tab of `context`, which shares its storage.
+async function openPage(width = 1100, height = 760, hasTouch = false, context = null) {
+  if (!context) {
+    context = await browser.createBrowserContext();
+    // Lasting storage granted, as Firefox's are (above).
+    if (!firefox) {
+      await browserSession.send('Browser.setPermission', { permission: { name: 'persistent-storage' },
+        setting: 'granted', origin: base.replace(/\/$/, ''), browserContextId: context.id });
+    }
+  }
   const page = await context.newPage();
   await page.setViewport({ width, height, hasTouch });
   page.errors = [];
@@ -97,8 +127,8 @@ function screenToCanvas(g, sx, sy, scale) {
 }
 
 // Square pixels three times over: a stage of 960 x 600 shows every screen pixel as 3 x 3.
-async function exactPage(hasTouch = false, address = '?run=tintbench&aspect=off') {
-  const page = await openPage(960, 700, hasTouch);
+async function exactPage(hasTouch = false, address = '?run=tintbench&aspect=off', context = null) {
+  const page = await openPage(960, 700, hasTouch, context);
   await page.goto(base + address);
   await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
   const chrome = await page.evaluate(() => innerHeight - document.getElementById('stage').clientHeight);
