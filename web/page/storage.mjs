@@ -92,8 +92,8 @@ function transact(puts, removals) {
     }
     let tx;
     try {
-      // Strict: done means on the disk, as a flush promises.
-      tx = db.transaction(RECORDS, 'readwrite');
+      // Strict: complete once the bytes are on the disk, as a flush promises.
+      tx = db.transaction(RECORDS, 'readwrite', { durability: 'strict' });
     } catch (e) {
       resolve(e);
       return;
