@@ -95,23 +95,25 @@ mergeInto(LibraryManager.library, {
     Module.kit.crtShown(on !== 0);
   },
 
-  // A file is flushed to disk when it is in the browser's storage: the folder is written to
-  // IndexedDB there and then, and a failure (the storage quota) fails the flush, so that a
-  // save that cannot be kept says so and leaves the old file as it was. The kit's file writer
-  // flushes the folder too once a file has its name (files/file_writer.cpp), which keeps a
-  // rename, a link or a removal there.
+  // A file is flushed to disk when it is in the browser's storage: the page writes its record
+  // to IndexedDB there and then (web/page/storage.mjs), and a failure (the storage quota) fails
+  // the flush, so that a save that cannot be kept says so and leaves the old file as it was. The
+  // kit's file writer flushes the folder too once a file has its name (files/file_writer.cpp):
+  // that flush waits for the rename or removal the page wrote as it was made.
   fd_sync__deps: ['$FS'],
   fd_sync: function (fd) {
     var stream = FS.getStream(fd);
     if (!stream) return {{{ cDefine('EBADF') }}};
+    // Where the file is now; a file removed while open has no place to keep.
+    var path = FS.getPath(stream.node);
+    try {
+      if (FS.lookupPath(path).node !== stream.node) return 0;
+    } catch (e) {
+      return 0;
+    }
+    if (!Module.kit.keeps(path)) return 0;
     return Asyncify.handleSleep(function (wakeUp) {
-      var mount = stream.node.mount;
-      if (!mount.type.syncfs) {
-        wakeUp(0);
-        return;
-      }
-      // The page writes the folder one write at a time.
-      Module.kit.sync(function (err) {
+      Module.kit.flush(path, function (err) {
         if (!err) {
           wakeUp(0);
           return;

@@ -4,7 +4,7 @@ import { listenForFiles } from './import.mjs';
 import { listenToInput } from './input.mjs';
 import { keepShared, paletteInAddress } from './link.mjs';
 import { closePicture, listenToPicture, putPicture } from './picture.mjs';
-import { FOLDER, openFolder, settled, sync } from './storage.mjs';
+import { flush, FOLDER, keepChanged, keeps, openFolder, settled } from './storage.mjs';
 import {
   $, crtShown, download, fitCanvas, focusScreen, keysAwaited, listenToControls, log, news, page, params,
   pointerShown, PROGRAMS, putFrame, refreshPalettes, screenMode, showListing, squarePixels,
@@ -68,7 +68,7 @@ function ended(status) {
     a.click();
     page.downloads.push(page.program + '.gif');
   } catch (e) { /* nothing was recorded */ }
-  sync();
+  keepChanged();
   showListing();
 }
 
@@ -128,7 +128,16 @@ function boot() {
       // Unsaved work a program keeps when it is stopped goes to a hidden folder of the
       // page's own folder, which the browser keeps.
       M.ENV.XDG_STATE_HOME = FOLDER + '/.state';
-      openFolder(M, (text) => log(text, true));
+      openFolder(M, {
+        complain: (text) => log(text, true),
+        say: (text) => log(text),
+        // Another tab of the page kept or removed a file: the listing shows it now.
+        heard: () => {
+          if (!page.module) return;
+          showListing();
+          refreshPalettes();
+        },
+      });
     }],
     onExit: (status) => ended(status),
     onAbort: (what) => {
@@ -143,8 +152,8 @@ function boot() {
         page.title = text;
         document.title = text + ' \u2014 tintbench kit';
       },
-      fileMade: (name) => { sync(); download(name); showListing(); },
-      sync: (done) => sync(done),
+      fileMade: (name) => { keepChanged(); download(name); showListing(); },
+      keeps, flush,
     },
   };
 

@@ -1,7 +1,10 @@
-// The page in a real browser: Debian's Chromium, headless, driven by puppeteer-core through
-// real mouse and keyboard events. Run by ctest in the WebAssembly build (web_browser):
+// The page in a real browser: Debian's Chromium, or its Firefox ESR, headless, driven by
+// puppeteer-core through real mouse and keyboard events. Run by ctest in the WebAssembly build
+// (web_browser, and web_browser_firefox for what Firefox runs):
 //   KIT_SITE=build-web/site KIT_NATIVE_BIN=build/bin node --test web/tests/browser.test.mjs
-// KIT_SHOTS=DIR keeps screenshots of the page there, to look at.
+// KIT_SHOTS=DIR keeps screenshots of the page there, to look at. KIT_BROWSER=firefox runs the
+// page in Firefox (over WebDriver BiDi) instead of Chromium; what only Chromium's own protocol
+// can do (downloads, several touches at once, offline) is Chromium's alone.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -18,27 +21,46 @@ const shots = process.env.KIT_SHOTS;
 assert.ok(existsSync(join(site, 'index.html')), 'KIT_SITE must name the built site folder');
 assert.ok(existsSync(join(nativeBin, 'tintbench')), 'KIT_NATIVE_BIN must hold the desktop tintbench');
 
-// Chromium from CHROMIUM, or the first on PATH; never one downloaded for the tests.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+const firefox = process.env.KIT_BROWSER === 'firefox';
+assert.ok(['firefox', 'chromium', undefined].includes(process.env.KIT_BROWSER),
+  'KIT_BROWSER is chromium or firefox');
+
+// The browser from CHROMIUM or FIREFOX, or the first on PATH; never one downloaded for the tests.
+function findBrowser() {
+  const [variable, names, packageName] = firefox
+    ? ['FIREFOX', ['firefox-esr', 'firefox'], 'firefox-esr']
+    : ['CHROMIUM', ['chromium', 'chromium-browser'], 'chromium'];
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       if (dir && existsSync(join(dir, name))) return join(dir, name);
     }
   }
-  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
+  throw new Error(`no ${names[0]} on PATH (apt-get install ${packageName}, or set ${variable})`);
 }
 
 const work = mkdtempSync(join(tmpdir(), 'kit-browser-'));
 let server, base, browser;
+let browserSession;  // Chromium's own protocol, whose permissions last as long as it does
 
 before(async () => {
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/`;
+  if (firefox) {
+    // As a person who let the page keep its folder for good when it asked (Firefox asks them):
+    // a refusal adds a message, which moves the screen under the mouse.
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: findBrowser(),
+      headless: true, userDataDir: join(work, 'profile'), extraPrefsFirefox: {
+        'dom.storageManager.prompt.testing': true,
+        'dom.storageManager.prompt.testing.allow': true,
+      } });
+    return;
+  }
   const args = ['--hide-scrollbars', '--force-device-scale-factor=1', '--disable-gpu'];
   if (process.getuid?.() === 0) args.push('--no-sandbox'); // root cannot have Chromium's sandbox
-  browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+  browser = await puppeteer.launch({ executablePath: findBrowser(), headless: true, args,
     userDataDir: join(work, 'profile') });
+  browserSession = await browser.target().createCDPSession();
 });
 
 after(async () => {
@@ -47,10 +69,21 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-// A page of its own (its own storage too), `width` x `height`, with a touch screen if asked.
-async function openPage(width = 1100, height = 760, hasTouch = false) {
+// A storage of its own, which the tabs opened in it share.
+async function newContext() {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  // Lasting storage granted, as Firefox's is (above).
+  if (!firefox) {
+    await browserSession.send('Browser.setPermission', { permission: { name: 'persistent-storage' },
+      setting: 'granted', origin: base.replace(/\/$/, ''), browserContextId: context.id });
+  }
+  return context;
+}
+
+// A page of its own (its own storage too), `width` x `height`, with a touch screen if asked; or
+// another tab of `context`, which shares its storage.
+async function openPage(width = 1100, height = 760, hasTouch = false, context = null) {
+  const page = await (context || await newContext()).newPage();
   await page.setViewport({ width, height, hasTouch });
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -97,8 +130,8 @@ function screenToCanvas(g, sx, sy, scale) {
 }
 
 // Square pixels three times over: a stage of 960 x 600 shows every screen pixel as 3 x 3.
-async function exactPage(hasTouch = false, address = '?run=tintbench&aspect=off') {
-  const page = await openPage(960, 700, hasTouch);
+async function exactPage(hasTouch = false, address = '?run=tintbench&aspect=off', context = null) {
+  const page = await openPage(960, 700, hasTouch, context);
   await page.goto(base + address);
   await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
   const chrome = await page.evaluate(() => innerHeight - document.getElementById('stage').clientHeight);
@@ -166,6 +199,14 @@ function indexedPng(width, height, indexes) {
     chunk('IHDR', header), chunk('PLTE', palette), chunk('IDAT', deflateSync(Buffer.from(rows))),
     chunk('IEND', Buffer.alloc(0))]);
 }
+
+// What only Chromium does here, left out of a run in Firefox and why.
+const chromiumOnly = Object.fromEntries(Object.entries({
+  touches: 'Firefox over WebDriver BiDi emulates no touch screen',
+  downloads: 'where downloads go is set through Chromium\'s own protocol',
+  space: 'puppeteer names no "Space" key to Firefox',
+  offline: 'going offline is Chromium\'s own protocol',
+}).map(([what, why]) => [what, { skip: firefox && why }]));
 
 describe('the page', () => {
   test('loads with the chooser, and a program starts from it', async () => {
@@ -457,7 +498,7 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
-  test('takes touches: a tap is a left click, a finger held still or two fingers the right, a held finger repeats', async () => {
+  test('takes touches: a tap is a left click, a finger held still or two fingers the right, a held finger repeats', chromiumOnly.touches, async () => {
     const page = await exactPage(true);
     const g = await geometry(page);
     const boxA = screenToCanvas(g, 70, 93, 3), boxB = screenToCanvas(g, 190, 93, 3);
@@ -500,7 +541,7 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
-  test('fits a phone: the controls within 360 pixels, the screen the width at 4:3, typing at a prompt', async () => {
+  test('fits a phone: the controls within 360 pixels, the screen the width at 4:3, typing at a prompt', chromiumOnly.touches, async () => {
     const page = await openPage(360, 740, true);
     await started(page, '?run=tintbench');
     await until(page, () => document.getElementById('screen').width === 360);
@@ -536,7 +577,7 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
-  test('types a name at SAVE into the folder, which stays after a reload and downloads', async () => {
+  test('types a name at SAVE into the folder, which stays after a reload and downloads', chromiumOnly.downloads, async () => {
     const page = await exactPage();
     const g = await geometry(page);
     const downloads = join(work, 'downloads');
@@ -646,7 +687,7 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
-  test('driftwalk takes its keys: space clears, q ends', async () => {
+  test('driftwalk takes its keys: space clears, q ends', chromiumOnly.space, async () => {
     const page = await openPage(800, 600);
     await started(page, '?run=driftwalk&palette=fire.tbp');
     await page.keyboard.press('Space');
@@ -655,7 +696,7 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
-  test('starts offline once opened: the service worker keeps the site, the manifest names the app', async () => {
+  test('starts offline once opened: the service worker keeps the site, the manifest names the app', chromiumOnly.offline, async () => {
     const page = await openPage(800, 600);
     await started(page, '?run=tintbench');
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -750,3 +791,227 @@ describe('the page', () => {
   });
 });
 
+
+describe('the folder shared by the page\'s tabs', () => {
+  const listed = (page) => page.$$eval('#listing .name', (names) => names.map((n) => n.textContent));
+  const inFolder = (page, path = '/files') => page.evaluate((p) =>
+    kitPage.module.FS.analyzePath(p).exists ? kitPage.module.FS.readdir(p).filter((n) => !n.startsWith('.')) : [], path);
+  const bytesOf = (page, name) => page.evaluate((n) => [...kitPage.module.FS.readFile('/files/' + n)], name);
+
+  // A tab is acted on and waited on in front: Firefox's tabs share one window, and the hidden one
+  // draws no frames.
+  async function inFront(page) {
+    await page.bringToFront();
+    await until(page, () => document.visibilityState === 'visible');
+  }
+
+  // The folder as a tab opened now reads it from the storage: its files' names and bytes.
+  async function freshView(context) {
+    const page = await openPage(800, 600, false, context);
+    await page.goto(base);
+    await until(page, () => kitPage.state === 'choosing');
+    const files = await page.evaluate(() => Object.fromEntries(kitPage.module.FS.readdir('/files')
+      .filter((n) => !n.startsWith('.')).map((n) => [n, [...kitPage.module.FS.readFile('/files/' + n)]])));
+    await page.close();
+    return files;
+  }
+
+  // SAVE, a name typed and Enter, in the editor of `page`; resolves once the file is kept.
+  async function saveAs(page, name) {
+    await inFront(page);
+    await click(page, await geometry(page), 113, 185, 3);
+    await until(page, () => kitPage.keysAwaited);
+    await page.keyboard.type(name);
+    await page.keyboard.press('Enter');
+    await until(page, (file) => !kitPage.keysAwaited && kitPage.module.FS.readdir('/files').includes(file), name + '.tbp');
+    await page.evaluate(() => kitPage.settled());
+  }
+
+  async function command(page, text) {
+    await inFront(page);
+    await page.focus('#screen');
+    await page.keyboard.type(text, { delay: 20 });
+    await page.keyboard.press('Enter');
+  }
+
+  // The Files list shown or hidden; shown, it narrows the screen, which clicks on the panel
+  // need whole.
+  async function showFiles(page, shown = true) {
+    await inFront(page);
+    await page.click('#files-toggle');
+    await until(page, (wanted) => document.getElementById('files').hidden !== wanted, shown);
+  }
+
+  test('a palette saved in one tab stays whatever the other writes, and shows in its Files list', async () => {
+    const context = await newContext();
+    const a = await exactPage(false, '?run=tintbench&aspect=off', context);
+    const b = await exactPage(false, '?run=tintbench&aspect=off', context);
+    for (const page of [a, b]) page.on('dialog', (dialog) => dialog.accept());
+    // A's palette: entries 1 to 254 green, so its file is 0 for their reds and blues and 63
+    // for their greens.
+    await command(a, ':fill 1 254 #00ff00');
+    await until(a, () => document.title.startsWith('tintbench *'));
+    await saveAs(a, 'keep');
+    const kept = await bytesOf(a, 'keep.tbp');
+    assert.deepEqual([kept[1], kept[256 + 1], kept[512 + 1], kept[254], kept[256 + 254], kept[512 + 254]],
+      [0, 63, 0, 0, 63, 0]);
+
+    // B hears of it without a reload: its Files list, and its editor's LOAD, which finds it.
+    await showFiles(b);
+    await until(b, () => [...document.querySelectorAll('#listing .name')].some((n) => n.textContent === 'keep.tbp'));
+    await showFiles(b, false);
+    await until(b, () => document.getElementById('screen').width === 960 &&
+      document.getElementById('screen').height === 600);
+    await click(b, await geometry(b), 65, 185, 3);  // LOAD
+    await until(b, () => kitPage.keysAwaited);
+    await b.keyboard.type('keep');
+    await b.keyboard.press('Enter');
+    await until(b, () => document.title.includes('keep.tbp'));
+    assert.deepEqual(await b.evaluate(() => {
+      const at = kitPage.module._kit_colour_table();
+      return [...kitPage.module.HEAPU8.subarray(at + 3, at + 6)];
+    }), [0, 63, 0], 'entry 1 as A saved it');
+
+    // Whatever B writes, the storage keeps A's palette as A saved it.
+    writeFileSync(join(work, 'bee.gpl'), 'GIMP Palette\n#\n0 0 255 blue\n');
+    const writes = [
+      ['a colour changed, which keeps the unsaved work', async () => {
+        // Entry 7 red: a kept table with 63, 0 and 0 at its entry 7's levels.
+        await command(b, ':set 7 #ff0000');
+        await until(b, () => kitPage.module.FS.readdir('/files/.state/tintbench').some((n) => {
+          if (n.startsWith('.')) return false;
+          const t = kitPage.module.FS.readFile('/files/.state/tintbench/' + n);
+          return t[7] === 63 && t[256 + 7] === 0 && t[512 + 7] === 0;
+        }));
+      }],
+      ['a palette saved', () => saveAs(b, 'bee')],
+      ['a palette brought in', async () => {
+        await (await b.$('#bring')).uploadFile(join(work, 'bee.gpl'));
+        await until(b, () => kitPage.module.FS.readdir('/files').includes('bee.tbp') &&
+          kitPage.messages.some((m) => m.startsWith('Brought in bee.gpl')));
+      }],
+      ['a palette removed from the Files list', async () => {
+        await showFiles(b);
+        await (await b.waitForSelector('xpath/.//li[span[text()="fire.tbp"]]/button[text()="Remove"]')).click();
+        await until(b, () => !kitPage.module.FS.readdir('/files').includes('fire.tbp'));
+      }],
+    ];
+    for (const [what, write] of writes) {
+      await write();
+      await b.evaluate(() => kitPage.settled());
+      const stored = await freshView(context);
+      assert.deepEqual(stored['keep.tbp'], kept, `after ${what} in the other tab`);
+    }
+    // And B's own writes are kept beside it; the tab that saved follows them.
+    const stored = await freshView(context);
+    assert.ok('bee.tbp' in stored && !('fire.tbp' in stored), Object.keys(stored).join());
+    await showFiles(a);
+    await until(a, () => {
+      const names = [...document.querySelectorAll('#listing .name')].map((n) => n.textContent);
+      return names.includes('bee.tbp') && !names.includes('fire.tbp');
+    });
+    assert.deepEqual(await listed(a), await listed(b));
+    assert.deepEqual(a.errors, []);
+    assert.deepEqual(b.errors, []);
+    await context.close();
+  });
+
+  test('a removal in one tab shows in the other: from the Files list, and the editor\'s own', async () => {
+    const context = await newContext();
+    const a = await exactPage(false, '?run=tintbench&aspect=off', context);
+    const b = await exactPage(false, '?run=tintbench&aspect=off', context);
+    for (const page of [a, b]) page.on('dialog', (dialog) => dialog.accept());
+    const unsaved = (page) => inFolder(page, '/files/.state/tintbench');
+    // The editor keeps its unsaved work in a hidden file, and takes it out once the table is the
+    // file's again (Ctrl+Z): the other tab has it, then has it no longer.
+    await command(a, ':fill 1 254 #00ff00');
+    await until(a, () => document.title.startsWith('tintbench *'));
+    await until(a, () => kitPage.module.FS.analyzePath('/files/.state/tintbench').exists &&
+      kitPage.module.FS.readdir('/files/.state/tintbench').some((n) => !n.startsWith('.')));
+    const kept = await unsaved(a);
+    await inFront(b);
+    await until(b, (names) => kitPage.module.FS.analyzePath('/files/.state/tintbench').exists &&
+      names.every((n) => kitPage.module.FS.readdir('/files/.state/tintbench').includes(n)), kept);
+    await inFront(a);
+    await a.keyboard.down('Control');
+    await a.keyboard.press('z');
+    await a.keyboard.up('Control');
+    await until(a, () => !document.title.includes('*'));
+    await until(a, () => kitPage.module.FS.readdir('/files/.state/tintbench').every((n) => n.startsWith('.')));
+    await inFront(b);
+    await until(b, () => kitPage.module.FS.readdir('/files/.state/tintbench').every((n) => n.startsWith('.')));
+
+    // Removed from B's Files list: gone from A's list and folder.
+    await showFiles(a);
+    await until(a, () => [...document.querySelectorAll('#listing .name')].some((n) => n.textContent === 'ocean.tbp'));
+    await showFiles(b);
+    await (await b.waitForSelector('xpath/.//li[span[text()="ocean.tbp"]]/button[text()="Remove"]')).click();
+    await inFront(a);
+    await until(a, () => ![...document.querySelectorAll('#listing .name')].some((n) => n.textContent === 'ocean.tbp'));
+    assert.ok(!(await inFolder(a)).includes('ocean.tbp'));
+    assert.ok(!('ocean.tbp' in await freshView(context)));
+    assert.deepEqual(a.errors, []);
+    assert.deepEqual(b.errors, []);
+    await context.close();
+  });
+
+  test('asks for lasting storage at the first save, and says so as a note where the browser will not', async () => {
+    writeFileSync(join(work, 'first.gpl'), 'GIMP Palette\n#\n255 0 0 red\n');
+    writeFileSync(join(work, 'second.gpl'), 'GIMP Palette\n#\n0 255 0 green\n');
+    for (const granted of [false, true]) {
+      const page = await openPage();
+      // The browser's answer, and how often the page asks.
+      await page.evaluateOnNewDocument((answer) => {
+        window.asked = 0;
+        navigator.storage.persisted = async () => false;
+        navigator.storage.persist = async () => { window.asked += 1; return answer; };
+      }, granted);
+      await page.goto(base);
+      await until(page, () => kitPage.state === 'choosing');
+      assert.equal(await page.evaluate(() => window.asked), 0, 'nothing asked before a save');
+      for (const name of ['first', 'second']) {
+        await (await page.$('#bring')).uploadFile(join(work, name + '.gpl'));
+        await until(page, (file) => kitPage.module.FS.readdir('/files').includes(file), name + '.tbp');
+      }
+      await until(page, () => window.asked > 0);
+      await page.evaluate(() => kitPage.settled());
+      assert.equal(await page.evaluate(() => window.asked), 1, `granted ${granted}`);
+      const notes = () => page.$$eval('#log p', (ps) => ps.filter((p) => p.textContent.includes('lasting storage'))
+        .map((p) => p.className));
+      if (granted) {
+        assert.deepEqual(await notes(), []);
+      } else {
+        await until(page, () => kitPage.messages.some((m) => m.includes('lasting storage')));
+        assert.deepEqual(await notes(), [''], 'one note, not shown as a failure');
+      }
+      await page.browserContext().close();
+    }
+  });
+
+  test('a save that the storage has no room for fails and leaves the folder as it was', async () => {
+    const context = await newContext();
+    const page = await exactPage(false, '?run=tintbench&aspect=off', context);
+    const before = await bytesOf(page, 'rainbow.tbp');
+    // A table that is not the file's, its unsaved work kept before the storage fills.
+    await command(page, ':fill 1 254 #00ff00');
+    await until(page, () => kitPage.module.FS.analyzePath('/files/.state/tintbench').exists &&
+      kitPage.module.FS.readdir('/files/.state/tintbench').some((n) => !n.startsWith('.')));
+    await page.evaluate(() => kitPage.settled());
+    // The storage is full from here on: every record written is refused as the browser refuses
+    // one over its quota.
+    await page.evaluate(() => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await click(page, await geometry(page), 113, 185, 3);  // SAVE
+    await until(page, () => kitPage.keysAwaited);
+    await page.keyboard.type('rainbow');
+    await page.keyboard.press('Enter');
+    await until(page, () => kitPage.messages.some((m) => m.includes('storage for this page is full')));
+    await until(page, () => !kitPage.module.FS.readdir('/files').some((n) => n.startsWith('.partial')));
+    assert.deepEqual(await bytesOf(page, 'rainbow.tbp'), before);
+    assert.deepEqual((await freshView(context))['rainbow.tbp'], before);
+    await context.close();
+  });
+});
