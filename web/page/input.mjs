@@ -4,7 +4,8 @@ import { canvas, focusScreen, news, page, toggleFullScreen, typing } from './ui.
 
 // kit_key's answer and modifier bits (hosts/canvas/canvas.cpp).
 const KEY_TAKEN = 1, KEY_FULL_SCREEN = 2;
-const MOD_CTRL = 1, MOD_ALT = 2, MOD_META = 4, MOD_NUM_LOCK = 8, MOD_ALT_GRAPH = 16;
+export const MOD_CTRL = 1;
+const MOD_ALT = 2, MOD_META = 4, MOD_NUM_LOCK = 8, MOD_ALT_GRAPH = 16;
 
 // A finger held this long without moving this far is a right button; moved further sooner, it
 // is a left button dragged.

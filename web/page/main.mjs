@@ -35,6 +35,7 @@ function started(program) {
     $('now').append(' with ' + params.get('palette'));
   }
   $('running').hidden = false;
+  $('save').hidden = program !== 'tintbench';  // the editor's Ctrl+S
   $('aspect').setAttribute('aria-pressed', String(squarePixels));
   document.body.classList.add('in-program');
   document.body.classList.toggle('square', squarePixels);

@@ -348,6 +348,40 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
+  test('saves the palette back to its file by Ctrl+S and by the Save button', async () => {
+    const page = await exactPage();
+    const g = await geometry(page);
+    assert.ok(await page.evaluate(() => !document.getElementById('save').hidden));
+    const entry40 = async () => page.evaluate(() => {
+      const t = kitPage.module.FS.readFile('/files/ocean.tbp');
+      return [t[40], t[256 + 40], t[512 + 40]];
+    });
+    const before = await entry40();
+    await click(page, g, 65, 185, 3);  // LOAD
+    await until(page, () => kitPage.keysAwaited);
+    await page.keyboard.type('ocean');
+    await page.keyboard.press('Enter');
+    await until(page, () => document.title.startsWith('tintbench - ocean.tbp'));
+    // Entry 40 as colour A, made white, then saved back by Ctrl+S; made black, by the button.
+    await click(page, g, 31 + 40, 150, 3);
+    await sleep(300);
+    for (const [[x, y], want, save] of [[[70, 51], [63, 63, 63], 'key'], [[70, 38], [0, 0, 0], 'button']]) {
+      await click(page, g, x, y, 3);
+      await until(page, () => document.title.includes('*'));
+      if (save === 'key') {
+        await page.keyboard.down('Control');
+        await page.keyboard.press('s');
+        await page.keyboard.up('Control');
+      } else {
+        await page.click('#save');
+      }
+      await until(page, () => !document.title.includes('*'));
+      assert.deepEqual(await entry40(), want, save);
+    }
+    assert.notDeepEqual(before, [0, 0, 0]);
+    await page.browserContext().close();
+  });
+
   test('keeps unsaved work as it changes and takes it back once the table is the file\'s again', async () => {
     const page = await exactPage();
     const g = await geometry(page);
