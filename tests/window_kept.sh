@@ -80,11 +80,13 @@ rm -rf "$state"
 torn=0
 lagging=0
 for run in $(seq "$kills"); do
+  touch "$work/marker"
+  sleep 0.01
   start tintbench || break
   change_entry $((run % 200 + 10))
   sleep 2.5  # the host keeps a change at most 2 s after it
-  kept_now=$(kept_files | wc -l)
-  [[ $kept_now -ge $run ]] || lagging=$((lagging + 1))
+  [[ -n $(find "$state" -maxdepth 1 -name '*.tbp' -newer "$work/marker" 2>/dev/null) ]] ||
+    lagging=$((lagging + 1))
   change_entry $((run % 200 + 11))
   sleep "0.$((RANDOM % 10))"
   kill -9 "$program_pid"
@@ -94,7 +96,9 @@ for run in $(seq "$kills"); do
     [[ $(stat -c %s "$file") -eq 768 ]] || torn=$((torn + 1))
   done < <(kept_files)
 done
-if [[ $torn -eq 0 && $lagging -eq 0 && $(kept_files | wc -l) -eq $kills ]]; then
+# Each run's own file, the 20 newest kept.
+kept_runs=$((kills < 20 ? kills : 20))
+if [[ $torn -eq 0 && $lagging -eq 0 && $(kept_files | wc -l) -eq $kept_runs ]]; then
   ok "$kills runs killed while editing: each kept its own whole file within 2.5 s"
 else
   fail "after $kills kills: $torn torn, $lagging not kept in time, $(kept_files | wc -l) files"
