@@ -1,6 +1,6 @@
 #include "formats/cycle_range.h"
 
-#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "files/text_words.h"
@@ -8,15 +8,11 @@
 namespace vga {
 namespace {
 
-// A decimal number of steps a second: digits with an optional fraction, nothing else (strtod
-// alone would also take signs, exponents and "inf"; from_chars of a double is not in every
-// standard library the kit is built with).
-bool parse_rate(std::string_view text, double& rate) {
-  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
-  if (text.find('.') != text.rfind('.') || text == ".") return false;
-  rate = std::stod(std::string(text));
-  return true;
-}
+// A rate: a decimal number of steps a second above 0 and at most the fastest, exact to a
+// billionth of a step (no sign, exponent or "inf").
+constexpr std::int64_t kBillion = 1'000'000'000;
+constexpr DecimalForm kRateForm{
+    .places = 9, .low = 1, .high = std::int64_t(kFastestCycle_steps_per_second) * kBillion};
 
 }  // namespace
 
@@ -41,10 +37,13 @@ Result<CycleRange> cycle_range_of(std::string_view text) {
   range.first = static_cast<std::uint8_t>(*first);
   range.last = static_cast<std::uint8_t>(*last);
   if (range.first >= range.last) return refused("takes a FIRST entry below the LAST");
-  if (!parse_rate(rate, range.steps_per_second) || range.steps_per_second <= 0 ||
-      range.steps_per_second > kFastestCycle_steps_per_second) {
-    return refused("takes a RATE of steps a second above 0, at most 1000");
+  const Decimal steps = decimal_number(rate, kRateForm);
+  if (!steps) {
+    return refused(decimal_refusal("takes a RATE of steps a second above 0, at most 1000",
+                                   steps.fault, kRateForm));
   }
+  // A whole number of billionths, below 2^53: as a double, the nearest to the rate written.
+  range.steps_per_second = double(steps.units) / double(kBillion);
   return range;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -126,8 +127,8 @@ RGB_color parse_colour(std::span<const std::string_view> words, int top_level) {
   }
   std::uint8_t levels[3];
   for (std::size_t i = 0; i < 3; ++i) {
-    const std::optional<int> n = whole_number(words[i]);
-    if (!n || *n < 0 || *n > top_level) throw Refusal{bad};
+    const std::optional<int> n = whole_number(words[i], 0, top_level);
+    if (!n) throw Refusal{bad};
     levels[i] = std::uint8_t(*n);
   }
   return {levels[0], levels[1], levels[2]};
@@ -178,8 +179,11 @@ void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_leve
     case Tail::degrees: {
       const bool percent = c.tail == Tail::percent;
       const int most = percent ? 100 : 360;
-      const std::optional<int> n = whole_number(word.starts_with('+') ? word.substr(1) : word);
-      if (!n || *n < -most || *n > most) {
+      // "+20" is 20; a sign after the '+' is none of a number's.
+      const std::string_view number = word;
+      const bool plus = number.starts_with('+') && !number.starts_with("+-");
+      const std::optional<int> n = whole_number(plus ? number.substr(1) : number, -most, most);
+      if (!n) {
         throw Refusal{percent ? "lighten takes a percent -100..100"
                               : "hue takes degrees -360..360"};
       }
@@ -192,8 +196,9 @@ void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_leve
 }
 
 int parse_entry(std::string_view word, std::size_t count) {
-  const std::optional<int> n = whole_number(word);
-  if (!n || *n < 0 || std::size_t(*n) >= count) {
+  const int last = int(std::min<std::size_t>(count, INT_MAX)) - 1;
+  const std::optional<int> n = whole_number(word, 0, last);
+  if (!n) {
     throw Refusal{"an entry is 0.." + std::to_string(count - 1)};
   }
   return *n;

@@ -168,8 +168,11 @@ void declare(CLI::App& app, Options& options) {
   app.allow_extras();  // the files, and unknown options told in the converter's own words
   add_format_option(app, "--from", options.from, "read IN as FMT");
   add_format_option(app, "--to", options.to, "write OUT as FMT");
-  app.add_option_function<std::size_t>(
-         "--first", [&options](std::size_t n) { options.first = n; },
+  app.add_option_function<std::string>(
+         "--first",
+         [&options](const std::string& value) {
+           options.first = std::size_t(*vga::whole_number(value, 1, int(kMostColours)));
+         },
          "take the first N colours (of more than 256, say)")
       ->option_text("N")
       ->check(CLI::Validator(

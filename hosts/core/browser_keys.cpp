@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "files/text_words.h"
+
 namespace vga {
 namespace {
 
@@ -58,12 +60,8 @@ std::optional<std::uint16_t> usage_of_key_code(std::string_view code) {
   if (const auto n = numbered(code, "Numpad", '1', '9')) return at(0x59, *n);
   // F1..F12 run on from 0x3A; the two-digit ones too.
   if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') {
-    int n = 0;
-    for (const char c : code.substr(1)) {
-      if (c < '0' || c > '9') return std::nullopt;
-      n = n * 10 + (c - '0');
-    }
-    if (n >= 1 && n <= 12 && code[1] != '0') return at(0x3A, n - 1);
+    const std::optional<int> n = whole_number(code.substr(1), 1, 12);
+    if (n && code[1] != '0') return at(0x3A, *n - 1);
     return std::nullopt;
   }
   const auto* named = std::find_if(std::begin(kNamed), std::end(kNamed),

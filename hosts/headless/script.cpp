@@ -1,6 +1,5 @@
 #include "hosts/headless/script.h"
 
-#include <charconv>
 #include <limits>
 
 #include "files/printable.h"
@@ -9,36 +8,13 @@
 namespace vga {
 namespace {
 
-// A decimal with an optional fraction in units of `unit_ns`, exact to the nanosecond.
-bool parse_decimal(std::string_view text, std::int64_t unit_ns, std::int64_t& duration_ns) {
-  const std::size_t dot = text.find('.');
-  const std::string_view whole = text.substr(0, dot);
-  const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
-  if (whole.empty() && fraction.empty()) return false;
-  if (whole.size() > 12) return false;
-  std::int64_t ns = 0;
-  for (char c : whole) {
-    if (c < '0' || c > '9') return false;
-    ns = ns * 10 + (c - '0');
-  }
-  ns *= unit_ns;
-  std::int64_t scale = unit_ns / 10;
-  for (char c : fraction) {
-    if (c < '0' || c > '9') return false;
-    if (scale > 0) ns += (c - '0') * scale;
-    scale /= 10;
-  }
-  duration_ns = ns;
-  return true;
-}
+// A wait: milliseconds with an optional fraction, exact to the nanosecond, of at most 12 whole
+// digits.
+constexpr DecimalForm kWaitForm{.places = 6, .low = 0, .high = 999'999'999'999'999'999};
 
-bool parse_ms(std::string_view text, std::int64_t& duration_ns) {
-  return parse_decimal(text, 1'000'000, duration_ns);
-}
-
-// A picture-gif lasts from one centisecond, the GIF's unit of time, to a minute.
-constexpr std::int64_t kShortestGif_ns = 10'000'000;
-constexpr std::int64_t kLongestGif_ns = 60'000'000'000;
+// A picture-gif lasts from one centisecond, the GIF's unit of time, to a minute: seconds, exact
+// to the nanosecond.
+constexpr DecimalForm kGifSecondsForm{.places = 9, .low = 10'000'000, .high = 60'000'000'000};
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -113,10 +89,16 @@ Result<void> parse_line(std::string_view line, int line_number, std::int64_t& no
     if (space == std::string_view::npos) return refused("keys takes TEXT");
     if (Result<void> keys = unescape(rest, cmd.bytes); !keys) return keys;
   } else if (name == "wait") {
-    std::int64_t duration_ns = 0;
-    if (args.size() != 1 || !parse_ms(args[0], duration_ns)) {
-      return refused("bad number of milliseconds");
+    if (args.size() != 1) return refused("bad number of milliseconds");
+    const Decimal wait = decimal_number(args[0], kWaitForm);
+    if (!wait) {
+      return refused(
+          decimal_refusal(wait.fault == DecimalFault::out_of_range
+                              ? "bad number of milliseconds (at most 999999999999.999999)"
+                              : "bad number of milliseconds",
+                          wait.fault, kWaitForm));
     }
+    const std::int64_t duration_ns = wait.units;
     constexpr std::int64_t kMost_ns = std::numeric_limits<std::int64_t>::max();
     if (duration_ns > kMost_ns - now_ns) {
       return refused("the waits add up to more than " + std::to_string(kMost_ns) +
@@ -141,10 +123,12 @@ Result<void> parse_line(std::string_view line, int line_number, std::int64_t& no
       return refused("picture-gif takes FILE SECONDS");
     }
     const std::string_view seconds = words.substr(last_space + 1);
-    if (!parse_decimal(seconds, 1'000'000'000, cmd.length_ns) || cmd.length_ns < kShortestGif_ns ||
-        cmd.length_ns > kLongestGif_ns) {
-      return refused("bad number of seconds (0.01..60)");
+    const Decimal length = decimal_number(seconds, kGifSecondsForm);
+    if (!length) {
+      return refused(
+          decimal_refusal("bad number of seconds (0.01..60)", length.fault, kGifSecondsForm));
     }
+    cmd.length_ns = length.units;
     cmd.path = std::string(trimmed(words.substr(0, last_space)));
   } else if (name == "end") {
     cmd.kind = ScriptCommand::Kind::End;

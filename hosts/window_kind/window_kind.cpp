@@ -13,6 +13,7 @@
 #include "entry/options_text.h"
 #include "entry/picture_option.h"
 #include "files/report.h"
+#include "files/text_words.h"
 #include "hosts/window_kind/window_module.h"
 #include "machine/machine.h"
 
@@ -45,11 +46,17 @@ class WindowKind final : public HostKind {
   WindowKind() : HostKind(100) {}
 
   void add_options(CLI::App& app) override {
-    app.add_option("--scale", options_.scale,
-                   "open the window at N times 320 x 240 (N times 320 x 200 with\n"
-                   "--aspect off)")
+    app.add_option_function<std::string>(
+           "--scale",
+           [this](const std::string& value) { options_.scale = *whole_number(value, 1, 16); },
+           "open the window at N times 320 x 240 (N times 320 x 200 with\n"
+           "--aspect off)")
         ->option_text("N")
-        ->check(worded(CLI::Range(1, 16), "takes a whole number 1..16"));
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+              return whole_number(value, 1, 16) ? std::string() : "takes a whole number 1..16";
+            },
+            ""));
     app.add_flag("--fullscreen", options_.fullscreen, "start full screen (Alt+Enter toggles it)");
     add_aspect_option(app);
     add_picture_option(app);
