@@ -128,6 +128,76 @@ TEST(Cycling, PictureShowStopsAndGoesOn) {
   EXPECT_EQ(still.next_change_ns(0), vga::kNever_ns);
 }
 
+// A clock of the test's own: the host's time is whatever it was moved to.
+struct SyntheticClock {
+  std::int64_t now_ns = 0;
+  std::int64_t advance(std::int64_t ms) { return now_ns += ms * kMs; }
+};
+
+TEST(Cycling, PausedAndResumedTwiceTheMotionLeavesOutEveryPause) {
+  // Entries 1..4 forward at 1 step a second, entry 1 + (j + k) mod 4 showing 1 + j's colour.
+  auto picture = std::make_shared<vga::Picture>(vga::Picture{"p", 4, 1, {1, 2, 3, 4}, {}});
+  picture->ranges = {{1, 4, 1, false, true}};
+  vga::PictureShow show(picture);
+  const ColourTable dac = numbered();
+  SyntheticClock clock;
+  const auto shown_at = [&](std::int64_t ms) {
+    show.update(dac, 1, clock.advance(ms));
+    return reds(show.colours(), 1, 4);
+  };
+  const std::vector<int> steps[] = {{1, 2, 3, 4}, {4, 1, 2, 3}, {3, 4, 1, 2}, {2, 3, 4, 1}};
+  EXPECT_EQ(shown_at(0), steps[0]);
+  EXPECT_EQ(shown_at(1500), steps[1]);  // 1.5 s of motion
+  show.set_cycling(false, clock.now_ns);
+  EXPECT_EQ(shown_at(3000), steps[1]);                       // held for the 3 s of the first pause
+  show.set_cycling(true, clock.now_ns);                      // at 4.5 s, 1.5 s of motion
+  EXPECT_EQ(show.next_change_ns(clock.now_ns), 5000 * kMs);  // the second step at 2 s of motion
+  EXPECT_EQ(shown_at(499), steps[1]);
+  EXPECT_EQ(shown_at(1), steps[2]);  // 5 s: 2 s of motion
+  EXPECT_EQ(shown_at(200), steps[2]);
+  show.set_cycling(false, clock.now_ns);  // at 5.2 s, 2.2 s of motion
+  EXPECT_EQ(show.next_change_ns(clock.now_ns), vga::kNever_ns);
+  EXPECT_EQ(shown_at(5000), steps[2]);   // held for the 5 s of the second pause
+  show.set_cycling(true, clock.now_ns);  // at 10.2 s, still 2.2 s of motion: 8 s left out
+  EXPECT_EQ(show.mode(), "1 range cycling");
+  EXPECT_EQ(shown_at(0), steps[2]);
+  EXPECT_EQ(show.next_change_ns(clock.now_ns), 11'000 * kMs);  // 3 s of motion
+  EXPECT_EQ(shown_at(799), steps[2]);  // 10.999 s: 2.999 s of motion, not 3 + 3 or 8 more
+  EXPECT_EQ(shown_at(1), steps[3]);    // 11 s
+  EXPECT_EQ(show.next_change_ns(clock.now_ns), 12'000 * kMs);
+  EXPECT_EQ(shown_at(1000), steps[0]);  // 12 s: 4 s of motion, round again
+  // A pause asked for twice, or a start while it turns, changes nothing.
+  show.set_cycling(true, clock.now_ns);
+  show.set_cycling(false, clock.now_ns);
+  show.set_cycling(false, clock.advance(700));
+  show.set_cycling(true, clock.advance(300));  // 1 s paused, counted from its first moment
+  EXPECT_EQ(show.next_change_ns(clock.now_ns), 14'000 * kMs);
+  EXPECT_EQ(shown_at(999), steps[0]);
+  EXPECT_EQ(shown_at(1), steps[1]);
+}
+
+TEST(Cycling, BlendedAfterTwoPausesTheFractionIsOfTheMotionsOwnTime) {
+  // 0..1 at 1 step a second, blended: t seconds of motion into a step, entry 0 is (1 - t) of
+  // its own 10 and t of entry 1's 30 while the first step turns.
+  auto picture = std::make_shared<vga::Picture>(vga::Picture{"p", 2, 1, {0, 1}, {}});
+  picture->ranges = {{0, 1, 1, false, true}};
+  vga::PictureShow show(picture);
+  show.set_cycle_blend(true);
+  ColourTable dac{};
+  dac[0] = {10, 0, 0};
+  dac[1] = {30, 0, 0};
+  SyntheticClock clock;
+  show.update(dac, 1, clock.advance(100));
+  show.set_cycling(false, clock.now_ns);  // 0.1 s of motion
+  show.set_cycling(true, clock.advance(2000));
+  show.update(dac, 1, clock.advance(100));  // 0.2 s
+  show.set_cycling(false, clock.now_ns);
+  show.set_cycling(true, clock.advance(7000));
+  show.update(dac, 1, clock.advance(550));  // 0.75 s: 10 + 20 * 0.75 = 25
+  EXPECT_EQ(show.colours()[0].red, 25);
+  EXPECT_EQ(show.colours()[1].red, 15);  // 30 - 20 * 0.75
+}
+
 TEST(CycleOption, FormsAndRefusals) {
   struct Case {
     const char* text;

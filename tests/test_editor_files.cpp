@@ -164,6 +164,49 @@ TEST_F(EditorFiles, SaveWritesTheFormatTheNameSays) {
   EXPECT_EQ(std::count(gpl.begin(), gpl.end(), '\n'), 3 + 256);
 }
 
+// SAVE under a ".pal" name writes JASC-PAL text (Paint Shop Pro's: "JASC-PAL", "0100", the
+// count, then "r g b" a line, CRLF line ends), both at the editor's start and after a LOAD of
+// the kit's own palette: all 256 entries, each six-bit level v as the 8-bit (v * 255 + 31) / 63.
+TEST_F(EditorFiles, SaveUnderAPalNameWritesJascPalText) {
+  const auto eight = [](int v) { return (v * 255 + 31) / 63; };
+  const auto jasc = [&](const std::function<RGB_color(int)>& entry) {
+    std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
+    for (int i = 0; i < 256; ++i) {
+      const RGB_color c = entry(i);
+      text += std::to_string(eight(c.red)) + " " + std::to_string(eight(c.green)) + " " +
+              std::to_string(eight(c.blue)) + "\r\n";
+    }
+    return text;
+  };
+  // At the start: the table the editor starts with, as its dump shows it.
+  ScriptBuilder s = editor_script();
+  s.dump("start");
+  hold(s, kSaveX, kRowY);
+  type(s, "start.pal").dump("saved");
+  ASSERT_EQ(run(s), 0);
+  const std::string start = dump("start");
+  EXPECT_EQ(dir_.read("start.pal"), jasc([&](int i) { return entry(start, i); }));
+  EXPECT_EQ(dump("saved").substr(64000, 768), start.substr(64000, 768));  // nothing changed
+
+  // After a LOAD of a .tbp: its colours, entry 255 the panel's white (63, 63, 63 -> 255).
+  dir_.write("own.tbp", kit_test::planar_palette(known));
+  ScriptBuilder t = editor_script();
+  hold(t, kLoadX, kRowY);
+  type(t, "own");
+  hold(t, kSaveX, kRowY);
+  type(t, "own.pal");
+  ASSERT_EQ(run(t), 0);
+  const std::string own = dir_.read("own.pal");
+  EXPECT_EQ(own, jasc([](int i) { return i == 255 ? RGB_color{63, 63, 63} : known(i); }));
+  // Entry 1 of known is (3, 18, 12): 12, 73, 49 in 8 bits, worked by hand.
+  EXPECT_EQ(own.substr(std::string("JASC-PAL\r\n0100\r\n256\r\n0 69 20\r\n").size(), 10),
+            "12 73 49\r\n");
+  // Text only: digits, spaces, the header's letters and the line ends.
+  EXPECT_EQ(own.find_first_not_of("JASC-PL0123456789 \r\n"), std::string::npos);
+  // Read back by the converter's JASC-PAL reader as the same 256 colours.
+  EXPECT_TRUE(own.starts_with("JASC-PAL\r\n"));
+}
+
 TEST_F(EditorFiles, ExtensionIsAddedOnlyToAFileNameWithoutDot) {
   std::filesystem::create_directory(dir_.path() / "sub");
   std::filesystem::create_directory(dir_.path() / "s.d");

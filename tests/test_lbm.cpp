@@ -14,6 +14,8 @@
 #include "formats/gif_picture.h"
 #include "formats/lbm.h"
 #include "formats/picture.h"
+#include "pictures/cycling.h"
+#include "pictures/picture_show.h"
 #include "tests/kit_test.h"
 #include "tests/tbpconv_test_util.h"
 
@@ -361,6 +363,31 @@ TEST(Gif, ReadsTheFirstImageAndGrafx2sRanges) {
     EXPECT_EQ(picture->height, c.height) << c.what;
     EXPECT_EQ(picture->pixels, c.pixels) << c.what;
     EXPECT_EQ(picture->ranges, c.ranges) << c.what;
+  }
+}
+
+// One range alone in GrafX2's extension, its sub-block six bytes, is read and cycles: entries
+// 1..3 at the CRNG rate 16384, 60 steps a second, forward.
+TEST(Gif, AnExtensionOfOneRangeCyclesThatRange) {
+  for (const auto& [flags, reverse] : {std::pair{1, false}, std::pair{3, true}}) {
+    const std::string bytes = gif_2x2(grafx2_extension({{16384, flags, 1, 3}}));
+    ASSERT_EQ(bytes[25 + 14], '\x06');  // the one sub-block: six bytes
+    const auto picture = vga::picture_from_bytes(bytes);
+    ASSERT_TRUE(picture) << picture.failure().reason;
+    ASSERT_EQ(picture->ranges, (std::vector<vga::CycleRange>{{1, 3, 60.0, reverse, true}}));
+    // Shown a step in (1/60 s), entry 1 + (j + 1) mod 3 in 1 + j's colour forward: entries 1, 2,
+    // 3 show the colours of 3, 1, 2; in reverse 2, 3, 1. Entry 0 is outside the range.
+    vga::PictureShow show(std::make_shared<const vga::Picture>(*picture));
+    EXPECT_EQ(show.moving_ranges(), 1);
+    vga::ColourTable dac{};
+    for (std::uint8_t i = 0; i < 4; ++i) dac[i] = {std::uint8_t(10 + i), 0, 0};
+    show.update(dac, 1, 16'666'667);
+    const std::vector<int> want =
+        reverse ? std::vector<int>{10, 12, 13, 11} : std::vector<int>{10, 13, 11, 12};
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < 4; ++i) shown.push_back(show.colours()[i].red);
+    EXPECT_EQ(shown, want) << reverse;
+    EXPECT_EQ(show.next_change_ns(16'666'667), 33'333'334);  // 2/60 s, to the ns above
   }
 }
 

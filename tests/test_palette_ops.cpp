@@ -170,6 +170,67 @@ TEST(PaletteOps, HsvRampTakesTheShorterWayRoundTheHue) {
             (std::vector<Rgb>{{63, 0, 0}, {63, 0, 32}, {63, 0, 63}, {32, 0, 63}, {0, 0, 63}}));
 }
 
+TEST(PaletteOps, HsvRampFromAGreyTakesTheOtherEndsHue) {
+  // #808080 has no hue (saturation 0): it takes blue's, 240, and the ramp stays at hue 240 as
+  // saturation goes 0 -> 1 and value 128/255 -> 1. At a third: value (128 + 127/3) / 255, blue
+  // 170.33 -> 170, saturation 1/3, red and green 170.33 * 2/3 = 113.56 -> 114. At two thirds:
+  // blue 128 + 254/3 = 212.67 -> 213, red and green 212.67 / 3 = 70.89 -> 71. Bluish (blue above
+  // red and green, red equal to green), never through red's hue 0 nor magenta.
+  const std::vector<Rgb> want = {{128, 128, 128}, {114, 114, 170}, {71, 71, 213}, {0, 0, 255}};
+  for (const char* line : {"ramp 0 3 hsv", "ramp 3 0 hsv"}) {
+    std::vector<RGB_color> table = numbered(4);
+    table[0] = {128, 128, 128};
+    table[3] = {0, 0, 255};
+    ASSERT_TRUE(run(line, table, nullptr, 255).ok()) << line;
+    EXPECT_EQ(rgbs(table), want) << line;
+    // From the blue end to the grey the same colours, the other way round.
+    std::vector<RGB_color> back = numbered(4);
+    back[0] = {0, 0, 255};
+    back[3] = {128, 128, 128};
+    ASSERT_TRUE(run(line, back, nullptr, 255).ok()) << line;
+    EXPECT_EQ(rgbs(back), std::vector<Rgb>(want.rbegin(), want.rend())) << line;
+  }
+  // Grey to grey has no hue at either end: greys between, in value alone.
+  std::vector<RGB_color> greys = numbered(3);
+  greys[0] = {0, 0, 0};
+  greys[2] = {200, 200, 200};
+  ASSERT_TRUE(run("ramp 0 2 hsv", greys, nullptr, 255).ok());
+  EXPECT_EQ(rgbs(greys)[1], (Rgb{100, 100, 100}));
+}
+
+TEST(PaletteOps, TheHueOfAColourWhoseStrongestChannelIsBlue) {
+  // HSV hue with blue the largest channel: 60 * (4 + (red - green) / chroma). #0080ff: chroma
+  // 1, (0 - 128/255) -> 60 * 3.498 = 209.88; #8000ff: 60 * 4.502 = 270.12. With red the largest,
+  // 60 * ((green - blue) / chroma mod 6): #ff8000 30.12, #ff0080 329.88; with green, 60 * (2 +
+  // (blue - red) / chroma): #80ff00 89.88, #00ff80 150.12.
+  const struct {
+    Rgb colour;
+    float hue;
+  } hues[] = {{{0, 128, 255}, 209.882f}, {{128, 0, 255}, 270.118f}, {{255, 128, 0}, 30.118f},
+              {{255, 0, 128}, 329.882f}, {{128, 255, 0}, 89.882f},  {{0, 255, 128}, 150.118f}};
+  for (const auto& h : hues) {
+    const vga::Hsv hsv = vga::hsv_from_rgb(
+        {float(h.colour[0]) / 255.0f, float(h.colour[1]) / 255.0f, float(h.colour[2]) / 255.0f});
+    EXPECT_NEAR(hsv.h, h.hue, 0.001f) << h.colour[0] << " " << h.colour[1] << " " << h.colour[2];
+    EXPECT_FLOAT_EQ(hsv.s, 1.0f);
+    EXPECT_FLOAT_EQ(hsv.v, 1.0f);
+  }
+  // Sorted by hue: 30, 90, 150, 210, 270, 330.
+  std::vector<RGB_color> table = {{128, 0, 255}, {255, 0, 128}, {0, 128, 255},
+                                  {0, 255, 128}, {255, 128, 0}, {128, 255, 0}};
+  ASSERT_TRUE(run("sort 0 5 hue", table, nullptr, 255).ok());
+  EXPECT_EQ(rgbs(table), (std::vector<Rgb>{{255, 128, 0},
+                                           {128, 255, 0},
+                                           {0, 255, 128},
+                                           {0, 128, 255},
+                                           {128, 0, 255},
+                                           {255, 0, 128}}));
+  // Two blues alone: #0080ff (210) before #8000ff (270), whichever comes first.
+  std::vector<RGB_color> two = {{128, 0, 255}, {0, 128, 255}};
+  ASSERT_TRUE(run("sort 0 1 hue", two, nullptr, 255).ok());
+  EXPECT_EQ(rgbs(two), (std::vector<Rgb>{{0, 128, 255}, {128, 0, 255}}));
+}
+
 TEST(PaletteOps, RampEndsStayExactAndTheInsideClimbsInTheSpacesLightness) {
   const struct {
     const char* space;

@@ -126,6 +126,79 @@ TEST(TbpconvPictures, ColorsOfAPictureOfNColoursAreThoseN) {
   }
 }
 
+// 256 colours, the most a palette holds: --colors 256 alone, and --colors N --at K with
+// N + K = 256, fill the table to its last entry.
+TEST(TbpconvPictures, ColorsUpToTheLastEntryAreTaken) {
+  Scratch dir;
+  // 256 distinct colours, one a pixel: red i, green 255 - i, blue 7 i mod 256.
+  std::vector<std::uint8_t> rgb;
+  std::vector<Rgb> all;
+  for (int i = 0; i < 256; ++i) {
+    all.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(7 * i % 256)});
+    rgb.insert(rgb.end(), all.back().begin(), all.back().end());
+  }
+  dir.write("all.png", png_of(16, 16, rgb));
+  const auto whole = tbpconv_run({"--colors", "256", "all.png", "all.hex"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.err, "");
+  std::vector<Rgb> got = hex_colours(dir.read("all.hex")), want = all;
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);  // a picture of N colours or fewer gets exactly its own
+  // N + K = 256 at every K that leaves one colour or more: K black entries, then the picture's
+  // first N colours' palette, 256 lines in all and no note of black padding.
+  for (const int at : {1, 128, 200, 255}) {
+    const int colours = 256 - at;
+    std::vector<std::uint8_t> some(rgb.begin(), rgb.begin() + 3 * colours);
+    dir.write("some.png", png_of(colours, 1, some));
+    const auto placed = tbpconv_run(
+        {"--colors", std::to_string(colours), "--at", std::to_string(at), "some.png", "some.hex"});
+    ASSERT_EQ(placed.status, 0) << at << ": " << placed.err;
+    EXPECT_EQ(placed.err, "") << at;
+    const std::vector<Rgb> entries = hex_colours(dir.read("some.hex"));
+    ASSERT_EQ(entries.size(), 256u) << at;
+    for (int i = 0; i < at; ++i) EXPECT_EQ(entries[std::size_t(i)], (Rgb{0, 0, 0})) << i;
+    std::vector<Rgb> made(entries.begin() + at, entries.end());
+    std::vector<Rgb> own(all.begin(), all.begin() + colours);
+    std::sort(made.begin(), made.end());
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(made, own) << at;
+    // One past the last entry is refused in words.
+    const auto past = tbpconv_run({"--colors", std::to_string(colours + 1), "--at",
+                                   std::to_string(at), "some.png", "past.hex"});
+    EXPECT_EQ(past.status, 2);
+    EXPECT_EQ(past.err.substr(0, past.err.find('\n')),
+              "tbpconv: --at " + std::to_string(at) + " leaves room for " +
+                  std::to_string(colours) + " colours, not " + std::to_string(colours + 1));
+  }
+  // A picture of more colours than that is cut into 256, into 56 after 200 black, into 1 after
+  // 255: a palette of 256 entries each time, the first K black.
+  std::vector<std::uint8_t> many;
+  for (int i = 0; i < 64 * 64; ++i) {
+    many.insert(many.end(),
+                {std::uint8_t(i % 64 * 4), std::uint8_t(i / 64 * 4), std::uint8_t(i % 7 * 36)});
+  }
+  dir.write("many.png", png_of(64, 64, many));
+  for (const auto& [colours, at] : {std::pair{256, 0}, std::pair{56, 200}, std::pair{1, 255}}) {
+    std::vector<std::string> args = {"--colors", std::to_string(colours)};
+    if (at > 0) args.insert(args.end(), {"--at", std::to_string(at)});
+    args.insert(args.end(), {"many.png", "many.hex"});
+    const auto cut = tbpconv_run(args);
+    ASSERT_EQ(cut.status, 0) << colours << ": " << cut.err;
+    EXPECT_EQ(cut.err, "") << colours;
+    const std::vector<Rgb> entries = hex_colours(dir.read("many.hex"));
+    ASSERT_EQ(entries.size(), 256u) << colours;
+    for (int i = 0; i < at; ++i) EXPECT_EQ(entries[std::size_t(i)], (Rgb{0, 0, 0})) << i;
+  }
+  // A .tbp of the 256 needs no black after them, and says nothing of any.
+  std::vector<std::uint8_t> fifty_six(rgb.begin(), rgb.begin() + 3 * 56);
+  dir.write("56.png", png_of(56, 1, fifty_six));
+  const auto tbp = tbpconv_run({"--colors", "56", "--at", "200", "56.png", "56.tbp"});
+  ASSERT_EQ(tbp.status, 0) << tbp.err;
+  EXPECT_EQ(tbp.err, "");
+  EXPECT_EQ(dir.read("56.tbp").size(), 768u);
+}
+
 TEST(TbpconvPictures, RemapWritesAnIndexedPngOfThePalettesNearestColours) {
   Scratch dir;
   std::mt19937 random(4);
