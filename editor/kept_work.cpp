@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "editor/tintbench.h"
 #include "files/file_writer.h"
 #include "files/report.h"
+#include "files/text_words.h"
 #include "machine/planar.h"
 #include "machine/services.h"
 
@@ -273,19 +275,15 @@ void Start_Run_Clock() {
 // The kept file named by a LOAD word: "keptN" (".tbp" added by the prompt) is the N-th newest
 // run's, "unsaved.tbp" (the name earlier versions gave) the newest.
 std::string Kept_File_Named(std::string_view name) {
-  std::size_t number = 0;
-  if (name == kOld_Kept_Name) {
-    number = 1;
-  } else if (name.starts_with(kKept_Prefix) && name.ends_with(".tbp")) {
+  std::size_t number = 1;
+  if (name != kOld_Kept_Name) {
+    if (!name.starts_with(kKept_Prefix) || !name.ends_with(".tbp")) return {};
     const std::string_view digits =
         name.substr(std::strlen(kKept_Prefix), name.size() - std::strlen(kKept_Prefix) - 4);
-    if (digits.empty() || digits.size() > 3 || digits[0] == '0') return {};
-    for (const char c : digits) {
-      if (c < '0' || c > '9') return {};
-      number = number * 10 + std::size_t(c - '0');
-    }
-  } else {
-    return {};
+    if (digits.starts_with('0')) return {};  // "kept01" is no name LOAD lists
+    const std::optional<int> n = vga::whole_number(digits, 1, 999);  // far more than are kept
+    if (!n) return {};
+    number = std::size_t(*n);
   }
   std::error_code ignored;
   const std::string folder = vga::state_folder();

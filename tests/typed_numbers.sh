@@ -37,7 +37,6 @@ if [ "${1:-}" = "--self-test" ]; then
     rm -rf "$scratch/tree" && mkdir -p "$scratch/tree/files" "$scratch/tree/machine" \
       "$scratch/tree/editor"
     printf '#pragma once\n' >"$scratch/tree/files/text_words.h"
-    printf 'number = number * 10 + 1;\n' >"$scratch/tree/editor/kept_work.cpp"  # the exception
     printf '%s\n' "$2" >"$scratch/tree/machine/planted.cpp"
     (cd "$scratch/tree" && git init -q && git add -A) || return 1
     bash "$self" "$scratch/tree" >/dev/null 2>&1
@@ -59,10 +58,7 @@ cd "$root" || exit 1
 # The one reader, where digits are added up.
 reader=files/text_words.h
 # Files that add up digits of their own, each with why it cannot overflow. None may be added.
-declare -A counted=(
-  # "keptN" at LOAD: at most three digits, looked at before they are added up.
-  [editor/kept_work.cpp]=1
-)
+declare -A counted=()
 
 # Each pattern (Perl's syntax) and what it finds.
 patterns=(
