@@ -161,6 +161,7 @@ TEST(TbpconvPictures, Refusals) {
   dir.write("pic.png", png_of(4, 4, pixels_of(kFive, 16, random)));
   dir.write("indexed.png", png_of(4, 4, std::vector<std::uint8_t>(16, 3), true));
   dir.write("p.hex", "000000\nffffff\n");
+  dir.write("one.hex", "000000\n");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -180,6 +181,9 @@ TEST(TbpconvPictures, Refusals) {
       {{"--colors", "10", "--at", "250", "pic.png", "o.gpl"},
        2,
        "--at 250 leaves room for 6 colours, not 10"},
+      {{"--colors", "10", "--at", "255", "pic.png", "o.gpl"},
+       2,
+       "--at 255 leaves room for 1 colour, not 10"},
       {{"--remap", "p.hex", "--dither", "floyd", "pic.png", "o.png"},
        2,
        "option '--dither' takes none, ordered or diffusion"},
@@ -195,6 +199,9 @@ TEST(TbpconvPictures, Refusals) {
       {{"--remap", "p.hex", "--entries", "5-9", "pic.png", "o.png"},
        1,
        "p.hex: it has 2 colours, none at entry 5"},
+      {{"--remap", "one.hex", "--entries", "5-9", "pic.png", "o.png"},
+       1,
+       "one.hex: it has 1 colour, none at entry 5"},
   };
   for (const auto& c : cases) {
     const auto result = tbpconv_run(c.args);
