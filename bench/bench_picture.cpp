@@ -1,6 +1,9 @@
 // The --picture readers on the largest picture they take, 1024 x 1024: an ILBM of 8 planes and
-// a PBM, both in ByteRun1 of short runs and literals, beside the PCX reader.
+// a PBM, both in ByteRun1 of short runs and literals, beside the PCX reader; and a PNG of the
+// largest file the readers take, 9 MiB, nearly all of it text chunks that inflate to 8 MB each
+// (the reader passes over them: before it did, one such file took 41 s and 7.8 GB).
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <string>
 
@@ -61,6 +64,43 @@ std::string pcx() {
   return bytes;
 }
 
+// A 1 x 1 grey PNG with `copies` of one zTXt chunk before its pixels, the chunk's text 7.99 MB
+// of one letter (libpng inflates a text chunk to at most 8,000,000 bytes).
+std::string png_of_text_chunks(int copies) {
+  std::string one;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &one,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), size);
+      },
+      nullptr);
+  png_set_IHDR(png, info, 1, 1, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::string text(7'990'000, 'a');
+  png_text chunk{};
+  chunk.compression = PNG_TEXT_COMPRESSION_zTXt;
+  chunk.key = const_cast<char*>("k");
+  chunk.text = text.data();
+  chunk.text_length = text.size();
+  png_set_text(png, info, &chunk, 1);
+  png_write_info(png, info);
+  png_byte pixel = 128;
+  png_write_row(png, &pixel);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  // The chunk is its length, "zTXt", its data and its CRC.
+  const std::size_t at = one.find("zTXt") - 4;
+  const std::size_t length =
+      std::size_t(std::uint8_t(one[at])) << 24 | std::size_t(std::uint8_t(one[at + 1])) << 16 |
+      std::size_t(std::uint8_t(one[at + 2])) << 8 | std::size_t(std::uint8_t(one[at + 3]));
+  const std::string ztxt = one.substr(at, 12 + length);
+  std::string bytes = one.substr(0, at);
+  for (int i = 0; i < copies; ++i) bytes += ztxt;
+  return bytes + one.substr(at + ztxt.size());
+}
+
 void read(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
     auto picture = vga::picture_from_bytes(bytes);
@@ -86,5 +126,10 @@ void BM_PcxPicture1024(benchmark::State& state) {
   read(state, pcx());
 }
 BENCHMARK(BM_PcxPicture1024)->Unit(benchmark::kMillisecond);
+
+void BM_PngOfTextChunks9MiB(benchmark::State& state) {
+  read(state, png_of_text_chunks(999));
+}
+BENCHMARK(BM_PngOfTextChunks9MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/tintbench.h"
+#include "files/counted.h"
 #include "files/file_reader.h"
 #include "files/report.h"
 #include "machine/services.h"
@@ -75,7 +76,7 @@ std::optional<std::span<const std::uint8_t>> Read_Frame(std::FILE* fptr, Window&
     size = std::ftell(fptr);
   }
   if (size < kHeaderBytes + kTrailerBytes || size > kLargestFile) {
-    damage = std::to_string(size) + " bytes; a 320 x 200 picture takes " +
+    damage = vga::counted(std::size_t(size), "byte") + "; a 320 x 200 picture takes " +
              std::to_string(kHeaderBytes + kTrailerBytes) + " to " + std::to_string(kLargestFile);
     return std::nullopt;
   }

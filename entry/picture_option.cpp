@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "entry/options_text.h"
+#include "files/counted.h"
 #include "files/file_reader.h"
+#include "files/report.h"
 #include "files/text_words.h"
 
 namespace vga {
@@ -82,15 +84,20 @@ Result<std::shared_ptr<const Picture>> wanted_picture() {
   if (picture->ranges.size() + cycle_options.size() > std::size_t(kMostCycleRanges)) {
     return Failure{.action = "cannot show",
                    .file = picture_option,
-                   .reason = "it keeps " + std::to_string(picture->ranges.size()) +
-                             " cycling ranges and --cycle adds " +
-                             std::to_string(cycle_options.size()) + ": at most " +
-                             std::to_string(kMostCycleRanges) + " in all"};
+                   .reason = "it keeps " + counted(picture->ranges.size(), "cycling range") +
+                             " and --cycle adds " + std::to_string(cycle_options.size()) +
+                             ": at most " + std::to_string(kMostCycleRanges) + " in all"};
   }
   // The options' ranges turn after the file's, in the order given.
   for (const std::string& option : cycle_options)
     picture->ranges.push_back(*cycle_range_of(option));
   return std::shared_ptr<const Picture>(std::make_shared<const Picture>(std::move(*picture)));
+}
+
+void report_picture_warnings(std::string_view program, const Picture& picture) {
+  for (const std::string& warning : picture.warnings) {
+    report(program, Failure{.file = picture.name, .reason = "warning: " + warning});
+  }
 }
 
 bool picture_from_standard_input() {

@@ -24,6 +24,9 @@ void add_picture_option(CLI::App& app);
 // none was; or, when it cannot be shown, why ("cannot show" the file), before the program has
 // switched any mode.
 Result<std::shared_ptr<const Picture>> wanted_picture();
+// Tells on standard error, as `program`'s warnings about the picture's file, what its reader
+// did not keep as the file has it.
+void report_picture_warnings(std::string_view program, const Picture& picture);
 // After parsing: whether the cycling colours fade from step to step (--cycle-blend).
 bool wanted_cycle_blend();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/counted.h"
 #include "formats/formats.h"
 #include "machine/planar.h"
 
@@ -42,15 +43,17 @@ Palette read_interleaved(std::string_view bytes, Depth depth, std::size_t count)
 
 void check_whole_colours(std::string_view bytes, std::string_view what, const Source& source) {
   if (bytes.empty() || bytes.size() % 3 != 0) {
-    source.fail(std::to_string(bytes.size()) + " bytes; a " + std::string(what) +
+    source.fail(vga::counted(bytes.size(), "byte") + "; a " + std::string(what) +
                 " is 3 bytes a colour");
   }
 }
 
 void warn_about_size(std::size_t size, const Source& source) {
-  const std::string got = std::to_string(size) + " bytes, not 768; ";
+  const std::string got = vga::counted(size, "byte") + ", not 768; ";
   if (size < kTableBytes) {
-    source.warn(got + "the missing " + std::to_string(kTableBytes - size) + " are taken as 0");
+    const std::size_t missing = kTableBytes - size;
+    source.warn(got + "the missing " + std::to_string(missing) + (missing == 1 ? " is" : " are") +
+                " taken as 0");
   } else if (size > kTableBytes) {
     source.warn(got + "only the first 768 are used");
   }
@@ -66,7 +69,8 @@ Palette read_tbp(std::string_view bytes, const Source& source) {
   const auto high =
       std::count_if(planar.begin(), planar.end(), [](std::uint8_t v) { return v > 63; });
   if (high > 0) {
-    source.warn(std::to_string(high) + " bytes above 63; only their low six bits are kept");
+    source.warn(vga::counted(std::size_t(high), "byte") + " above 63; only " +
+                (high == 1 ? "its" : "their") + " low six bits are kept");
   }
   for (std::uint8_t& v : planar) v &= 63;
   Palette palette;
@@ -115,7 +119,7 @@ std::string write_rgb(const Palette& palette) {
 // 768 bytes, or 772 with a big-endian colour count and transparent index after the table.
 Palette read_act(std::string_view bytes, const Source& source) {
   if (bytes.size() != kTableBytes && bytes.size() != kTableBytes + 4) {
-    source.fail(std::to_string(bytes.size()) + " bytes; an .act palette is 768 or 772 bytes");
+    source.fail(vga::counted(bytes.size(), "byte") + "; an .act palette is 768 or 772 bytes");
   }
   std::size_t count = 256;
   if (bytes.size() > kTableBytes) {

@@ -19,7 +19,10 @@
 // and is not kept; a range with no rate, or one its file marks inactive, is kept with `on`
 // false.
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/failure.h"
 
@@ -50,6 +53,34 @@ constexpr int crng_rate_of_steps_per_second(double steps_per_second) {
 // DPaint writes this rate, and any below it, for a range it does not cycle (RNG_NORATE in the
 // EA IFF 85 ILBM document's header).
 inline constexpr int kCrngNoRate = 36;
+
+// The ranges a file tells, as its reader keeps them: a range with nothing to turn is left
+// out, the same range told twice is kept once, and at most 16 are kept; each one past the
+// 16th is told in `dropped`, once (16 of them, then one sentence for any more), for the
+// reader's caller to pass on as warnings.
+class KeptRanges {
+ public:
+  void add(const CycleRange& range);
+  const std::vector<CycleRange>& kept() const { return kept_; }
+  const std::vector<std::string>& dropped() const { return dropped_; }
+
+ private:
+  std::vector<CycleRange> kept_;
+  std::vector<CycleRange> passed_over_;  // the ranges past the 16th told one by one
+  std::vector<std::string> dropped_;
+  bool more_dropped_ = false;
+};
+
+// The warnings' name of a range: "range 3 (entries 20-30)", its place among the file's
+// counted from 1.
+std::string range_named(std::size_t place, const CycleRange& range);
+
+// What a file that keeps its rates as CRNG rates does to `ranges`, one sentence a range it
+// changes: a range past the 16th is dropped, a rate above 65535 is written as 65535, and a
+// range that is on but whose rate comes to `no_rate` or below is read back as off. `kind`
+// names the file ("an ILBM"). Nothing for ranges the file keeps as they are.
+std::vector<std::string> crng_changes(std::span<const CycleRange> ranges, std::string_view kind,
+                                      int no_rate);
 
 // GrafX2 offers speeds 1..64 and keeps a speed s in its files as the CRNG rate 78 * s: speed 1
 // is 0.2856 steps a second, speed 64 is 18.28, on the CRNG scale. (Its own cycling runs a range

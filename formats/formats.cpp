@@ -175,8 +175,8 @@ void keep_first(Palette& palette, std::optional<std::size_t> first, const Source
                 " colours, more than 256 (--first 256 takes the first 256)");
   }
   if (!first || *first >= count) return;
-  source.note(std::to_string(count) + " colours; the first " + std::to_string(*first) +
-              " are used");
+  source.note(std::to_string(count) + " colours; the first " +
+              (*first == 1 ? std::string("is") : std::to_string(*first) + " are") + " used");
   palette.colours.resize(*first);
   if (!palette.names.empty()) palette.names.resize(*first);
   if (!palette.places.empty()) palette.places.resize(*first);

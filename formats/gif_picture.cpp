@@ -43,7 +43,7 @@ std::string damaged(int error) {
 }
 
 // GrafX2's records from the sub-block after its name (the first byte is the sub-block's length).
-void read_grafx2_ranges(const GifByteType* block, std::vector<CycleRange>& ranges) {
+void read_grafx2_ranges(const GifByteType* block, KeptRanges& ranges) {
   const std::size_t length = block[0];
   for (std::size_t at = 1; at + kRangeBytes <= length + 1; at += kRangeBytes) {
     const unsigned rate = unsigned(block[at]) << 8 | block[at + 1];
@@ -53,13 +53,12 @@ void read_grafx2_ranges(const GifByteType* block, std::vector<CycleRange>& range
                            .steps_per_second = steps_per_second_of_crng_rate(int(rate)),
                            .reverse = (flags & 2) != 0,
                            .on = (flags & 1) != 0 && rate > 0};
-    if (range.first >= range.last || ranges.size() >= std::size_t(kMostCycleRanges)) continue;
-    if (std::find(ranges.begin(), ranges.end(), range) == ranges.end()) ranges.push_back(range);
+    ranges.add(range);
   }
 }
 
 // An extension, read to its end; GrafX2's ranges are kept.
-bool read_extension(GifFileType* gif, std::vector<CycleRange>& ranges) {
+bool read_extension(GifFileType* gif, KeptRanges& ranges) {
   int code = 0;
   GifByteType* block = nullptr;
   if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
@@ -179,6 +178,7 @@ Result<Picture> read_gif(std::string_view bytes) {
     picture.height = gif->SHeight;
   }
   bool have_image = false;
+  KeptRanges ranges;
   for (GifRecordType record = UNDEFINED_RECORD_TYPE; record != TERMINATE_RECORD_TYPE;) {
     if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
       if (have_image) break;  // what follows the picture is not needed to show it
@@ -186,7 +186,7 @@ Result<Picture> read_gif(std::string_view bytes) {
     }
     bool read = true;
     if (record == EXTENSION_RECORD_TYPE) {
-      read = read_extension(gif.get(), picture.ranges);
+      read = read_extension(gif.get(), ranges);
     } else if (record == IMAGE_DESC_RECORD_TYPE && have_image) {
       read = skip_image(gif.get());
     } else if (record == IMAGE_DESC_RECORD_TYPE) {
@@ -197,6 +197,8 @@ Result<Picture> read_gif(std::string_view bytes) {
     if (!read) return Failure{.reason = damaged(gif->Error)};
   }
   if (!have_image) return Failure{.reason = "a GIF with no picture in it"};
+  picture.ranges = ranges.kept();
+  picture.warnings = ranges.dropped();
   return picture;
 }
 
@@ -240,6 +242,10 @@ Result<std::string> gif_with_cycle_ranges(std::string_view gif,
   }
   out += gif.substr(at);
   return out;
+}
+
+std::vector<std::string> gif_range_changes(std::span<const CycleRange> ranges) {
+  return crng_changes(ranges, "a GIF", 0);
 }
 
 }  // namespace vga

@@ -7,6 +7,7 @@
 // then its first and its last entry. The rate is the ILBM CRNG's (16384 = 60 steps a second;
 // GrafX2 writes 78 times its speed of 1..64), flag bit 0 is "on", bit 1 "reverse".
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ inline constexpr std::string_view kGrafx2CycleName{
     "1.0",
     11};
 std::string grafx2_cycle_block(const std::vector<CycleRange>& ranges);
+// What grafx2_cycle_block does to `ranges` that it cannot keep as they are, one sentence a
+// range (formats/cycle_range.h's crng_changes; a rate of 0 reads as off): for the caller to
+// tell as warnings.
+std::vector<std::string> gif_range_changes(std::span<const CycleRange> ranges);
 
 // The GIF with GrafX2's extension of `ranges` after its global colour table (the place GrafX2
 // writes it), any such extension it had taken out, and the version made GIF89a. No ranges:

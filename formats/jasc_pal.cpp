@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "files/counted.h"
 #include "formats/formats.h"
 #include "formats/text_lines.h"
 
@@ -21,7 +22,7 @@ void check_count(std::string_view count, std::size_t found, const Source& source
   const auto result = std::from_chars(count.data(), count.data() + count.size(), value);
   if (result.ec == std::errc() && value == found) return;
   source.warn(3, "colour count " + std::string(count) + " disagrees with the " +
-                     std::to_string(found) + " colour lines; the lines are used");
+                     vga::counted(found, "colour line") + "; the lines are used");
 }
 
 }  // namespace

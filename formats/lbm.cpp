@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "files/counted.h"
 #include "files/printable.h"
 #include "formats/picture_reasons.h"
 
@@ -81,13 +82,6 @@ Result<Form> read_form(std::string_view bytes) {
   return form;
 }
 
-// The ranges' rules (formats/lbm.h): one not kept, the same told twice kept once, 16 at most.
-void keep_range(std::vector<CycleRange>& ranges, const CycleRange& range) {
-  if (range.first >= range.last || ranges.size() >= std::size_t(kMostCycleRanges)) return;
-  if (std::find(ranges.begin(), ranges.end(), range) != ranges.end()) return;
-  ranges.push_back(range);
-}
-
 CycleRange crng_range(unsigned low, unsigned high, unsigned rate, bool active, bool reverse) {
   return {.first = std::uint8_t(low),
           .last = std::uint8_t(high),
@@ -96,26 +90,26 @@ CycleRange crng_range(unsigned low, unsigned high, unsigned rate, bool active, b
           .on = active && rate > unsigned(kCrngNoRate)};
 }
 
-void read_crng(std::string_view data, std::vector<CycleRange>& ranges) {
+void read_crng(std::string_view data, KeptRanges& ranges) {
   if (data.size() < 8) return;
   const unsigned flags = be16(data, 4);
-  keep_range(ranges, crng_range(std::uint8_t(data[6]), std::uint8_t(data[7]), be16(data, 2),
-                                (flags & 1) != 0, (flags & 2) != 0));
+  ranges.add(crng_range(std::uint8_t(data[6]), std::uint8_t(data[7]), be16(data, 2),
+                        (flags & 1) != 0, (flags & 2) != 0));
 }
 
-void read_ccrt(std::string_view data, std::vector<CycleRange>& ranges) {
+void read_ccrt(std::string_view data, KeptRanges& ranges) {
   if (data.size() < 14) return;
   const int direction = signed16(data, 0);
   const double seconds = double(be32(data, 4)) + double(be32(data, 8)) / 1e6;
-  keep_range(ranges, {.first = std::uint8_t(data[2]),
-                      .last = std::uint8_t(data[3]),
-                      .steps_per_second = seconds > 0 ? 1 / seconds : 0,
-                      .reverse = direction < 0,
-                      .on = direction != 0 && seconds > 0});
+  ranges.add({.first = std::uint8_t(data[2]),
+              .last = std::uint8_t(data[3]),
+              .steps_per_second = seconds > 0 ? 1 / seconds : 0,
+              .reverse = direction < 0,
+              .on = direction != 0 && seconds > 0});
 }
 
 // DPaint IV's ranges, where they are a CRNG in other words (formats/lbm.h).
-void read_drng(std::string_view data, std::vector<CycleRange>& ranges) {
+void read_drng(std::string_view data, KeptRanges& ranges) {
   if (data.size() < 8) return;
   const unsigned min = std::uint8_t(data[0]), max = std::uint8_t(data[1]);
   const std::size_t true_cells = std::uint8_t(data[6]), register_cells = std::uint8_t(data[7]);
@@ -136,12 +130,12 @@ void read_drng(std::string_view data, std::vector<CycleRange>& ranges) {
   }
   const int low = std::min(registers.front(), registers.back());
   const int high = std::max(registers.front(), registers.back());
-  keep_range(ranges, crng_range(unsigned(low), unsigned(high), be16(data, 2),
-                                (be16(data, 4) & 1) != 0, step < 0));
+  ranges.add(
+      crng_range(unsigned(low), unsigned(high), be16(data, 2), (be16(data, 4) & 1) != 0, step < 0));
 }
 
-std::vector<CycleRange> ranges_of(const Form& form) {
-  std::vector<CycleRange> ranges;
+KeptRanges ranges_of(const Form& form) {
+  KeptRanges ranges;
   for (const Chunk& chunk : form.chunks) {
     if (chunk.id == "CRNG") read_crng(chunk.data, ranges);
     if (chunk.id == "CCRT") read_ccrt(chunk.data, ranges);
@@ -159,8 +153,8 @@ Result<Header> read_header(const Form& form) {
   const auto bmhd = form.first("BMHD");
   if (!bmhd) return Failure{.reason = damaged(form.kind, "no BMHD, the picture's size")};
   if (bmhd->size() < kBmhdBytes) {
-    return Failure{.reason = damaged(form.kind, "its BMHD is " + std::to_string(bmhd->size()) +
-                                                    " bytes, not 20")};
+    return Failure{
+        .reason = damaged(form.kind, "its BMHD is " + counted(bmhd->size(), "byte") + ", not 20")};
   }
   const Header header{be16(*bmhd, 0), be16(*bmhd, 2), std::uint8_t((*bmhd)[8]),
                       std::uint8_t((*bmhd)[9]), std::uint8_t((*bmhd)[10])};
@@ -173,8 +167,8 @@ Result<Header> read_header(const Form& form) {
   }
   const bool pbm = form.kind == "PBM";
   if (pbm ? header.planes != 8 : header.planes < 1 || header.planes > 8) {
-    return Failure{.reason = a_kind(form.kind) + " of " + std::to_string(header.planes) +
-                             " planes; it needs " + (pbm ? "8" : "1 to 8") +
+    return Failure{.reason = a_kind(form.kind) + " of " + counted(header.planes, "plane") +
+                             "; it needs " + (pbm ? "8" : "1 to 8") +
                              " planes, 256 colours at most"};
   }
   if (header.compression > 1) {
@@ -314,7 +308,11 @@ Result<Picture> read_lbm(std::string_view bytes) {
   const auto header = read_header(*form);
   if (!header) return header.failure();
   auto picture = read_body(*form, *header);
-  if (picture) picture->ranges = ranges_of(*form);
+  if (picture) {
+    const KeptRanges ranges = ranges_of(*form);
+    picture->ranges = ranges.kept();
+    picture->warnings = ranges.dropped();
+  }
   return picture;
 }
 
@@ -330,7 +328,9 @@ Result<LbmPalette> read_lbm_palette(std::string_view bytes) {
     palette.colours.push_back(
         {std::uint8_t((*cmap)[at]), std::uint8_t((*cmap)[at + 1]), std::uint8_t((*cmap)[at + 2])});
   }
-  palette.ranges = ranges_of(*form);
+  const KeptRanges ranges = ranges_of(*form);
+  palette.ranges = ranges.kept();
+  palette.warnings = ranges.dropped();
   return palette;
 }
 
@@ -353,7 +353,8 @@ std::string write_lbm_palette(const std::vector<Rgb8>& colours,
   std::string chunks;
   append_chunk(chunks, "BMHD", bmhd);
   append_chunk(chunks, "CMAP", cmap);
-  for (const CycleRange& range : ranges) {
+  for (const CycleRange& range :
+       std::span(ranges).first(std::min(ranges.size(), std::size_t(kMostCycleRanges)))) {
     std::string crng;
     append_be(crng, 0, 2);
     append_be(crng, std::uint32_t(crng_rate_of_steps_per_second(range.steps_per_second)), 2);
@@ -365,6 +366,10 @@ std::string write_lbm_palette(const std::vector<Rgb8>& colours,
   std::string bytes = "FORM";
   append_be(bytes, std::uint32_t(4 + chunks.size()), 4);
   return bytes + "ILBM" + chunks;
+}
+
+std::vector<std::string> lbm_range_changes(std::span<const CycleRange> ranges) {
+  return crng_changes(ranges, "an ILBM", kCrngNoRate);
 }
 
 }  // namespace vga

@@ -18,6 +18,7 @@
 // The same range told twice (DPaint IV writes both CRNG and DRNG) is kept once, at most 16.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,14 +41,18 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 struct LbmPalette {
   std::vector<Rgb8> colours;  // the CMAP's, as they are, at most 256
   std::vector<CycleRange> ranges;
+  std::vector<std::string> warnings;  // as Picture's: the ranges past the 16th
 };
 
 // The CMAP and the ranges of an ILBM or PBM, with or without BMHD and BODY; or why not.
 Result<LbmPalette> read_lbm_palette(std::string_view bytes);
 
-// A FORM ILBM of a BMHD, the CMAP and a CRNG a range: a palette as DPaint and the DOS programs
-// that read its palettes take one (see the writer for what the BMHD says).
+// A FORM ILBM of a BMHD, the CMAP and a CRNG a range, 16 at most: a palette as DPaint and the
+// DOS programs that read its palettes take one (see the writer for what the BMHD says).
 std::string write_lbm_palette(const std::vector<Rgb8>& colours,
                               const std::vector<CycleRange>& ranges);
+// What write_lbm_palette does to `ranges` that it cannot keep as they are, one sentence a
+// range (formats/cycle_range.h's crng_changes): for the caller to tell as warnings.
+std::vector<std::string> lbm_range_changes(std::span<const CycleRange> ranges);
 
 }  // namespace vga

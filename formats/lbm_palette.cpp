@@ -46,6 +46,7 @@ Palette read_ilbm(std::string_view bytes, const Source& source) {
     palette.colours.push_back({colour[0], colour[1], colour[2]});
   }
   palette.ranges = read->ranges;
+  for (const std::string& warning : read->warnings) source.warn(warning);
   return palette;
 }
 

@@ -4,6 +4,8 @@
 
 #ifdef KIT_JPEG
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #endif
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+#include "files/counted.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "files/printable.h"
@@ -104,6 +107,10 @@ Result<Picture> read_png(std::string_view bytes) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return Failure{.reason = "out of memory"};
   }
+  // Only the chunks of the pixels are read; every other one is passed over unread, so that no
+  // text or colour profile, however far it inflates, costs more than its bytes. The reader
+  // uses none of them: it applies no gamma, significant bits or background.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   PngInput input{bytes};
   Picture picture;
   std::vector<png_bytep> rows;
@@ -157,9 +164,9 @@ Result<Picture> read_pcx(std::string_view bytes) {
     return Failure{.reason = needs_indexed("it is an RGB picture")};
   }
   if (bits != 8 || planes != 1 || encoding > 1) {
-    return Failure{.reason = "a PCX of " + std::to_string(bits) + " bits a pixel in " +
-                             std::to_string(planes) +
-                             " planes; it needs 256 colours, 8 bits in one plane"};
+    return Failure{.reason = "a PCX of " + counted(bits, "bit") + " a pixel in " +
+                             counted(planes, "plane") +
+                             "; it needs 256 colours, 8 bits in one plane"};
   }
   const int left = int(word_at(bytes, 4)), top = int(word_at(bytes, 6));
   const int right = int(word_at(bytes, 8)), bottom = int(word_at(bytes, 10));
@@ -172,8 +179,8 @@ Result<Picture> read_pcx(std::string_view bytes) {
     return Failure{.reason = size_refused(width, height)};
   }
   if (line_bytes < width || line_bytes > 2 * std::size_t(kLargestPicture)) {
-    return Failure{.reason = "a damaged PCX picture: its lines are " + std::to_string(line_bytes) +
-                             " bytes for " + std::to_string(width) + " pixels"};
+    return Failure{.reason = "a damaged PCX picture: its lines are " + counted(line_bytes, "byte") +
+                             " for " + counted(width, "pixel")};
   }
   std::vector<std::uint8_t> lines(line_bytes * height);
   std::size_t at = kPcxHeader;
@@ -201,33 +208,64 @@ Result<Picture> read_pcx(std::string_view bytes) {
 }
 
 #ifdef KIT_JPEG
-// libjpeg reports its errors by longjmp too; the message is kept for the caller.
+// The encoders write ten scans or so for a progressive JPEG, and a valid one may split every
+// coefficient of every component into up to 14; but each scan, even an empty one, walks every
+// block of the picture again, so that a file of the allowed size can hold scans enough to take
+// minutes. More than this many are refused.
+constexpr int kMostJpegScans = 500;
+
+// libjpeg reports its errors by longjmp, and so do the warnings and the progress monitor here:
+// the message is kept for the caller.
 struct JpegErrors {
   jpeg_error_mgr manager;
+  jpeg_progress_mgr progress;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
 };
 
-void on_jpeg_error(j_common_ptr jpeg) {
+[[noreturn]] void on_jpeg_error(j_common_ptr jpeg) {
   auto* errors = reinterpret_cast<JpegErrors*>(jpeg->err);
   (*jpeg->err->format_message)(jpeg, errors->message);
   std::longjmp(errors->jump, 1);
 }
 
-void on_jpeg_message(j_common_ptr) {}
+// libjpeg warns where the data is corrupt or ends early and reads on, making up what is
+// missing; a picture read so is not the file's, so the warning refuses it, as a damaged PNG is
+// refused. Trace messages (levels 0 and up) are not told.
+void on_jpeg_message(j_common_ptr jpeg, int level) {
+  if (level >= 0) return;
+  auto* errors = reinterpret_cast<JpegErrors*>(jpeg->err);
+  if (jpeg->err->msg_code == JWRN_JPEG_EOF) {
+    std::snprintf(errors->message, sizeof errors->message, "the file ends early");
+  } else {
+    (*jpeg->err->format_message)(jpeg, errors->message);
+  }
+  std::longjmp(errors->jump, 1);
+}
+
+// Called before each piece of input libjpeg takes, a scan's start among them.
+void on_jpeg_progress(j_common_ptr jpeg) {
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(jpeg);
+  if (decompress->input_scan_number <= kMostJpegScans) return;
+  auto* errors = reinterpret_cast<JpegErrors*>(jpeg->err);
+  std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMostJpegScans);
+  std::longjmp(errors->jump, 1);
+}
 
 Result<Picture> read_jpeg(std::string_view bytes) {
   jpeg_decompress_struct jpeg{};
   JpegErrors errors{};
   jpeg.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = on_jpeg_error;
-  errors.manager.output_message = on_jpeg_message;
+  errors.manager.emit_message = on_jpeg_message;
+  errors.progress.progress_monitor = on_jpeg_progress;
   Picture picture;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&jpeg);
     return Failure{.reason = std::string("a damaged JPEG (") + errors.message + ")"};
   }
   jpeg_create_decompress(&jpeg);
+  jpeg.progress = &errors.progress;
   jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&jpeg, TRUE);

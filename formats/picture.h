@@ -29,6 +29,9 @@ struct Picture {
   // A true-colour picture: width x height 8-bit sRGB pixels of three bytes, `pixels` empty;
   // empty for an indexed picture.
   std::vector<std::uint8_t> rgb{};
+  // What the reader did not keep as the file has it, one sentence each (a range past the 16th),
+  // for the program to tell as warnings.
+  std::vector<std::string> warnings{};
 
   bool true_colour() const { return !rgb.empty(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/counted.h"
 #include "machine/levels.h"
 #include "pictures/cycling.h"
 
@@ -88,7 +89,7 @@ std::string PictureShow::mode() const {
   if (moving == 0) return words;
   if (!words.empty()) words += ", ";
   if (!cycling()) return words + "cycling paused";
-  words += std::to_string(moving) + (moving == 1 ? " range" : " ranges") + " cycling";
+  words += counted(moving, "range") + " cycling";
   if (blend_) words += ", blended";
   return words;
 }

@@ -12,6 +12,7 @@
 #include "colour/palette_map.h"
 #include "colour/quantise.h"
 #include "entry/options_text.h"
+#include "files/counted.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "files/printable.h"
@@ -19,6 +20,7 @@
 #include "files/text_words.h"
 #include "formats/formats.h"
 #include "formats/gif_picture.h"
+#include "formats/lbm.h"
 #include "formats/picture.h"
 #include "formats/png_out.h"
 #include "palette_ops/palette_ops.h"
@@ -122,6 +124,10 @@ vga::Result<std::optional<vga::CycleRange>> cycle_option_of(const std::string& v
   if (!range) return range.failure();
   if (vga::crng_rate_of_steps_per_second(range->steps_per_second) == 65535) {
     return vga::Failure{.reason = "takes a RATE a GIF can keep: below 240 steps a second"};
+  }
+  // A rate that comes to 0 is read back as a range that is off.
+  if (vga::crng_rate_of_steps_per_second(range->steps_per_second) == 0) {
+    return vga::Failure{.reason = "takes a RATE a GIF can keep: at least 0.002 steps a second"};
   }
   return std::optional<vga::CycleRange>(*range);
 }
@@ -302,7 +308,7 @@ Format format_for(const std::optional<Format>& given, const std::string& file,
 }
 
 std::string padding_note(std::size_t count) {
-  const std::string found = std::to_string(count) + (count == 1 ? " colour; " : " colours; ");
+  const std::string found = vga::counted(count, "colour") + "; ";
   if (count == 255) return found + "entry 255 is black";
   return found + "entries " + std::to_string(count) + "..255 are black";
 }
@@ -388,6 +394,10 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
                             : "its " + std::to_string(count) + " cycling ranges are") +
                 std::string(" not kept in ") + std::string(info(c.to).name));
   }
+  if (c.to == Format::lbm) {
+    const Source written(shown_name(c.out, false), err, warnings);
+    for (const std::string& change : vga::lbm_range_changes(palette.ranges)) written.warn(change);
+  }
   try {
     return write_palette(c.to, palette);
   } catch (const std::runtime_error& e) {
@@ -446,7 +456,7 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
   const int at = options.at.value_or(0);
   if (at + *options.colours > int(kMostColours)) {
     throw UsageError{"--at " + std::to_string(at) + " leaves room for " +
-                     std::to_string(int(kMostColours) - at) + " colours, not " +
+                     vga::counted(kMostColours - std::size_t(at), "colour") + ", not " +
                      std::to_string(*options.colours)};
   }
   const vga::Picture picture = true_colour_picture(in_file, "--colors");
@@ -496,9 +506,8 @@ void remap_picture(const Options& options, std::ostream& out, std::ostream& err,
     mapping.last_entry = (*options.entries)[1];
     if (mapping.first_entry >= int(table.size())) {
       throw ConvertError({.file = palette_file,
-                          .reason = "it has " + std::to_string(table.size()) +
-                                    " colours, none at entry " +
-                                    std::to_string(mapping.first_entry)});
+                          .reason = "it has " + vga::counted(table.size(), "colour") +
+                                    ", none at entry " + std::to_string(mapping.first_entry)});
     }
   }
   mapping.dither = options.dither;

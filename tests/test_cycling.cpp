@@ -321,6 +321,51 @@ TEST(PictureCommand, AtMostSixteenRangesInAll) {
             "Usage: tintbench [HOST OPTIONS] [--] [PALETTE]\nTry 'tintbench --help'.\n");
 }
 
+// What a GIF cannot keep of the ranges is told at the first picture-gif, once: 500 steps a
+// second is past GrafX2's fastest rate (65535, 240 steps), 0.001 rounds to its rate 0, off.
+TEST(PictureGif, RangesAGifCannotKeepAreToldOnce) {
+  kit_test::ScratchDir dir;
+  write_strip(dir);
+  dir.write("s.txt", "wait 100\npicture-gif a.gif 0.2\npicture-gif b.gif 0.2\n");
+  const Outcome r =
+      run("--headless s.txt --picture strip.png --cycle 1-4:500 --cycle 5-9:0.001 --cycle 1-2:3");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "tintbench: a.gif: warning: range 1 (entries 1-4) written at 240 steps a second, the "
+            "fastest a GIF keeps, not 500\n"
+            "tintbench: a.gif: warning: range 2 (entries 5-9) will read as off: 0.001 steps a "
+            "second is slower than a GIF keeps (0.003662 at the least)\n");
+}
+
+// A PBM of 18 ranges given to --picture: the two past sixteen are told as the program starts.
+TEST(PictureCommand, RangesPastSixteenAreTold) {
+  kit_test::ScratchDir dir;
+  const auto be = [](unsigned value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += char(value >> (8 * i) & 0xFF);
+    return out;
+  };
+  const auto chunk = [&be](const std::string& id, const std::string& data) {
+    return id + be(unsigned(data.size()), 4) + data;
+  };
+  // 2 x 1 pixels, 8 planes, no compression; a CRNG is pad, rate, flags, low, high.
+  std::string chunks =
+      chunk("BMHD", be(2, 2) + be(1, 2) + be(0, 4) + "\x08" + std::string(3, '\0') + be(0, 2) +
+                        "\x01\x01" + be(2, 2) + be(1, 2));
+  for (unsigned i = 0; i < 18; ++i) {
+    chunks += chunk("CRNG", be(0, 2) + be(16384, 2) + be(1, 2) + char(i) + char(100));
+  }
+  chunks += chunk("BODY", "\x01\x02");
+  dir.write("many.lbm", "FORM" + be(unsigned(4 + chunks.size()), 4) + "PBM " + chunks);
+  dir.write("s.txt", "wait 1\n");
+  const Outcome r = run("--headless s.txt --picture many.lbm");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(
+      r.err,
+      "tintbench: many.lbm: warning: range 17 (entries 16-100) dropped: at most 16 are read\n"
+      "tintbench: many.lbm: warning: range 18 (entries 17-100) dropped: at most 16 are read\n");
+}
+
 TEST(PictureGif, FramesOnlyWhenTheColoursChangeLastingExactly) {
   kit_test::ScratchDir dir;
   write_strip(dir);

@@ -188,6 +188,8 @@ TEST(Lbm, RefusesWhatItCannotShowInWords) {
        form("ILBM", bmhd(4, 2, 9, 1) + body)},
       {"a PBM of 4 planes; it needs 8 planes, 256 colours at most",
        form("PBM ", bmhd(4, 2, 4, 1) + body)},
+      {"a PBM of 1 plane; it needs 8 planes, 256 colours at most",
+       form("PBM ", bmhd(4, 2, 1, 1) + body)},
       {"it is an RGB picture; it needs an indexed picture", form("ILBM", bmhd(4, 2, 24, 1) + body)},
       {"it is a HAM picture (the Amiga's hold-and-modify); it needs an indexed picture",
        form("ILBM", bmhd(4, 2, 6, 1) + chunk("CAMG", be(0x800, 4)) + body)},
@@ -195,6 +197,7 @@ TEST(Lbm, RefusesWhatItCannotShowInWords) {
       {"a damaged ILBM (no BMHD, the picture's size)", form("ILBM", cmap + body)},
       {"a damaged ILBM (no BODY, the picture's pixels)", form("ILBM", bmhd(4, 2, 3, 1) + cmap)},
       {"a damaged ILBM (its BMHD is 4 bytes, not 20)", form("ILBM", chunk("BMHD", "abcd") + body)},
+      {"a damaged ILBM (its BMHD is 1 byte, not 20)", form("ILBM", chunk("BMHD", "a") + body)},
       {"an IFF FORM of kind \"ANIM\"; it needs an ILBM or PBM picture",
        form("ANIM", chunk("FORM", ""))},
   };
@@ -327,6 +330,80 @@ std::string grafx2_extension(const std::vector<std::array<int, 4>>& ranges) {
 std::string among_others(const std::string& extensions) {
   std::string gif = gif_2x2("\x21\xFE\x02hi\x00"s + extensions);
   return gif.insert(gif.size() - 1, gif_2x2().substr(25, 16));
+}
+
+// The ranges of a PBM as the converter reads and writes them: sixteen at most, each one past
+// them told once; a CCRT step of 1 us (a million steps a second) and one of 1000 s (0.001)
+// kept as they are in memory, and told where an ILBM's CRNG cannot say them. The fastest CRNG
+// rate, 65535, and the slowest DPaint cycles, 37, are kept and told nothing.
+std::string pbm_of_twenty_ranges() {
+  std::string ranges =
+      ccrt(1, 1, 5, 0, 1) + ccrt(1, 6, 9, 1000, 0) + crng(65535, 1, 10, 11) + crng(37, 1, 12, 13);
+  for (int i = 0; i < 16; ++i) ranges += crng(16384, 1, 20 + i, 30 + i);
+  // Told again: a range kept (as a DRNG) and one dropped.
+  ranges += drng(0, 1, 65535, 1, "", {{0, 10}, {1, 11}}) + crng(16384, 1, 32, 42);
+  return form("PBM ", bmhd(5, 2, 8, 1) + cmap_of(8) + ranges + chunk("BODY", kPbmBody));
+}
+
+TEST(CycleRanges, RangesAFileCannotKeepAreToldOnce) {
+  const auto picture = vga::picture_from_bytes(pbm_of_twenty_ranges());
+  ASSERT_TRUE(picture) << picture.failure().reason;
+  EXPECT_EQ(picture->ranges.size(), 16u);
+  const std::vector<std::string> dropped = {
+      "range 17 (entries 32-42) dropped: at most 16 are read",
+      "range 18 (entries 33-43) dropped: at most 16 are read",
+      "range 19 (entries 34-44) dropped: at most 16 are read",
+      "range 20 (entries 35-45) dropped: at most 16 are read",
+  };
+  EXPECT_EQ(picture->warnings, dropped);
+  const auto palette = vga::read_lbm_palette(pbm_of_twenty_ranges());
+  ASSERT_TRUE(palette);
+  EXPECT_EQ(palette->warnings, dropped);
+  // The ILBM's rate of 65535 is 65535 * 60 / 16384 = 239.996 steps a second, 37 is 0.1355;
+  // GrafX2's rate of 1 in a GIF is 60 / 16384 = 0.003662.
+  EXPECT_EQ(vga::lbm_range_changes(picture->ranges),
+            (std::vector<std::string>{
+                "range 1 (entries 1-5) written at 240 steps a second, the fastest an ILBM keeps, "
+                "not 1000000",
+                "range 2 (entries 6-9) will read as off: 0.001 steps a second is slower than an "
+                "ILBM keeps (0.1355 at the least)"}));
+  std::vector<vga::CycleRange> seventeen(17, {1, 3, 2.0, false, true});
+  seventeen[0].steps_per_second = 500;
+  seventeen[1].steps_per_second = 0.001;
+  seventeen[2].steps_per_second = 0.002;       // the GIF's rate 1: kept
+  seventeen[3] = {4, 8, 0.001, false, false};  // off already
+  seventeen[16] = {200, 210, 2.0, true, true};
+  EXPECT_EQ(vga::gif_range_changes(seventeen),
+            (std::vector<std::string>{
+                "range 1 (entries 1-3) written at 240 steps a second, the fastest a GIF keeps, "
+                "not 500",
+                "range 2 (entries 1-3) will read as off: 0.001 steps a second is slower than a "
+                "GIF keeps (0.003662 at the least)",
+                "range 17 (entries 200-210) dropped: a GIF keeps 16"}));
+  // GrafX2's extension of eighteen ranges: the last two told.
+  std::vector<std::array<int, 4>> grafx2;
+  for (int i = 0; i < 18; ++i) grafx2.push_back({780, 1, i, 100});
+  const auto gif = vga::picture_from_bytes(gif_2x2(grafx2_extension(grafx2)));
+  ASSERT_TRUE(gif) << gif.failure().reason;
+  EXPECT_EQ(gif->ranges.size(), 16u);
+  EXPECT_EQ(gif->warnings,
+            (std::vector<std::string>{"range 17 (entries 16-100) dropped: at most 16 are read",
+                                      "range 18 (entries 17-100) dropped: at most 16 are read"}));
+}
+
+// A file of hundreds of thousands of ranges is told in 17 sentences: the first 16 dropped, then
+// the rest at once.
+TEST(CycleRanges, ManyDroppedRangesAreToldInSeventeenSentences) {
+  std::string ranges;
+  for (int low = 0; low < 200; ++low) {
+    for (int high = low + 1; high < low + 40; ++high) ranges += crng(16384, 1, low, high);
+  }
+  const auto picture =
+      vga::picture_from_bytes(form("PBM ", bmhd(5, 2, 8, 1) + ranges + chunk("BODY", kPbmBody)));
+  ASSERT_TRUE(picture) << picture.failure().reason;
+  ASSERT_EQ(picture->warnings.size(), 17u);
+  EXPECT_EQ(picture->warnings[15], "range 32 (entries 0-32) dropped: at most 16 are read");
+  EXPECT_EQ(picture->warnings[16], "more ranges after those dropped as well");
 }
 
 TEST(Gif, ReadsTheFirstImageAndGrafx2sRanges) {
@@ -493,6 +570,34 @@ TEST(Lbm, PaletteWriterAndReader) {
 
 namespace {
 
+// tbpconv from an ILBM to an ILBM tells each range it cannot keep as the file had it: those
+// past sixteen as it reads them (naming IN), the rates a CRNG cannot say as it writes (naming
+// OUT), each once; what it wrote reads back as it said.
+TEST(Lbm, TbpconvTellsTheRangesItChanges) {
+  using tbpconv_test::Scratch;
+  Scratch dir;
+  dir.write("x.lbm", pbm_of_twenty_ranges());
+  const auto converted = tbpconv_test::tbpconv_run_apart({"x.lbm", "--to", "lbm", "y.lbm"});
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(converted.err, "");
+  EXPECT_EQ(converted.warnings,
+            "tbpconv: x.lbm: warning: range 17 (entries 32-42) dropped: at most 16 are read\n"
+            "tbpconv: x.lbm: warning: range 18 (entries 33-43) dropped: at most 16 are read\n"
+            "tbpconv: x.lbm: warning: range 19 (entries 34-44) dropped: at most 16 are read\n"
+            "tbpconv: x.lbm: warning: range 20 (entries 35-45) dropped: at most 16 are read\n"
+            "tbpconv: y.lbm: warning: range 1 (entries 1-5) written at 240 steps a second, the "
+            "fastest an ILBM keeps, not 1000000\n"
+            "tbpconv: y.lbm: warning: range 2 (entries 6-9) will read as off: 0.001 steps a "
+            "second is slower than an ILBM keeps (0.1355 at the least)\n");
+  const auto back = vga::read_lbm_palette(Scratch::read("y.lbm"));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->ranges.size(), 16u);
+  EXPECT_EQ(back->ranges[0].steps_per_second, 65535 * 60.0 / 16384);
+  EXPECT_FALSE(back->ranges[1].on);
+  EXPECT_TRUE(back->ranges[3].on);  // the rate 37
+  EXPECT_EQ(tbpconv_test::tbpconv_run_apart({"y.lbm", "--to", "lbm", "z.lbm"}).warnings, "");
+}
+
 // tbpconv --cycle: the ranges as GrafX2 keeps them, the GIF's own bytes otherwise as they were.
 TEST(Gif, TbpconvWritesRangesIntoAGif) {
   using tbpconv_test::Scratch;
@@ -520,6 +625,9 @@ TEST(Gif, TbpconvWritesRangesIntoAGif) {
        "tbpconv: option '--cycle' takes a RATE of steps a second above 0"},
       {{"--cycle", "1-3:250", "in.gif", "x.gif"},
        "tbpconv: option '--cycle' takes a RATE a GIF can keep: below 240 steps a second"},
+      // 0.001 steps a second is the rate 0.27, which rounds to 0: a range that is off.
+      {{"--cycle", "1-3:0.001", "in.gif", "x.gif"},
+       "tbpconv: option '--cycle' takes a RATE a GIF can keep: at least 0.002 steps a second"},
       {{"--cycle", "1-3:1", "--to", "gpl", "in.gif", "x.gif"},
        "tbpconv: --cycle writes a GIF's ranges; it takes no --from, --to, --first, --do, --colors "
        "or --remap\n"},

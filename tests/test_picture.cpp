@@ -126,6 +126,62 @@ std::string jpeg_file(int width, int height, int components,
   free(out);
   return bytes;
 }
+
+// An 8 x 8 grey progressive JPEG of the first `scans` scans of a script that sends every
+// coefficient, the DC first, in 11 scans: its top ten bits at once, then one more bit a scan.
+// Every prefix of it is a valid JPEG: each scan refines only what an earlier one sent.
+std::string progressive_jpeg(int scans) {
+  std::vector<jpeg_scan_info> script;
+  for (int k = 0; k < 64; ++k) {
+    script.push_back({1, {0, 0, 0, 0}, k, k, 0, 10});
+    for (int bit = 10; bit > 0; --bit) script.push_back({1, {0, 0, 0, 0}, k, k, bit, bit - 1});
+  }
+  script.resize(std::size_t(scans));
+  jpeg_compress_struct jpeg{};
+  jpeg_error_mgr errors{};
+  jpeg.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&jpeg);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&jpeg, &out, &size);
+  jpeg.image_width = 8;
+  jpeg.image_height = 8;
+  jpeg.input_components = 1;
+  jpeg.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&jpeg);
+  jpeg.scan_info = script.data();
+  jpeg.num_scans = scans;
+  jpeg_start_compress(&jpeg, TRUE);
+  std::vector<std::uint8_t> row(8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) row[std::size_t(x)] = std::uint8_t(x * 30 + y * 3);
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&jpeg, &line, 1);
+  }
+  jpeg_finish_compress(&jpeg);
+  jpeg_destroy_compress(&jpeg);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  free(out);
+  return bytes;
+}
+
+// The JPEG with the size its frame header gives changed to `width` x `height`; the rest as it
+// was.
+std::string with_header_size(std::string jpeg, int width, int height) {
+  const std::size_t frame = jpeg.find("\xFF\xC0");  // baseline start of frame: FFC0, length, 8
+  EXPECT_NE(frame, std::string::npos);
+  jpeg[frame + 5] = char(height >> 8), jpeg[frame + 6] = char(height & 0xFF);
+  jpeg[frame + 7] = char(width >> 8), jpeg[frame + 8] = char(width & 0xFF);
+  return jpeg;
+}
+
+// 64 x 64 of noise in RGB: a JPEG of some kilobytes, most of them its pixels.
+std::vector<std::uint8_t> noise(int width, int height) {
+  std::vector<std::uint8_t> pixels(std::size_t(width * height * 3));
+  unsigned seed = 7;
+  for (std::uint8_t& p : pixels) p = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+  return pixels;
+}
 #endif
 
 struct ReadCase {
@@ -210,6 +266,22 @@ TEST(Picture, ReadsPicturesAndRefusesWhatCannotBeShown) {
        0,
        {},
        "it is a CMYK JPEG; it needs RGB or grey"},
+      // libjpeg would make up the missing two thirds in grey; djpeg warns "Premature end of
+      // JPEG file" for it.
+      {"JPEG cut to its first third",
+       jpeg_file(64, 64, 3, noise(64, 64))
+           .substr(0, jpeg_file(64, 64, 3, noise(64, 64)).size() / 3),
+       0,
+       0,
+       {},
+       "a damaged JPEG (the file ends early)"},
+      // The data of 8 x 8 pixels ends at the first block row of 1024: djpeg warns so.
+      {"8 x 8 JPEG whose header says 1024 x 1024",
+       with_header_size(jpeg_file(8, 8, 1, std::vector<std::uint8_t>(64, 90)), 1024, 1024),
+       0,
+       0,
+       {},
+       "a damaged JPEG (Corrupt JPEG data: premature end of data segment)"},
 #endif
       {"damaged JPEG",
        std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) + std::string(20, '\x01'),
@@ -234,7 +306,7 @@ TEST(Picture, ReadsPicturesAndRefusesWhatCannotBeShown) {
        0,
        0,
        {},
-       "a PCX of 1 bits a pixel in 4 planes; it needs 256 colours"},
+       "a PCX of 1 bit a pixel in 4 planes; it needs 256 colours"},
       {"PCX cut short",
        pcx_header(3, 2, 4) + "\xC2",
        0,
@@ -299,6 +371,29 @@ TEST(Picture, ReadsJpegPictures) {
     ASSERT_EQ(picture->rgb.size(), c.rgb.size()) << c.what;
     for (std::size_t i = 0; i < c.rgb.size(); ++i) {
       ASSERT_NEAR(picture->rgb[i], c.rgb[i], 2) << c.what << ", byte " << i;
+    }
+  }
+}
+#endif
+
+#ifdef KIT_JPEG
+// A JPEG of more scans than any encoder writes is refused before the picture is decoded: every
+// scan walks the whole picture again. djpeg -maxscans 500 reads the 500 and refuses the 501.
+TEST(Picture, RefusesJpegsOfMoreThan500Scans) {
+  const std::pair<int, const char*> cases[] = {
+      {500, ""},
+      {501, "a damaged JPEG (more than 500 scans)"},
+      {704, "a damaged JPEG (more than 500 scans)"},
+  };
+  for (const auto& [scans, refusal] : cases) {
+    const auto picture = vga::picture_from_bytes(progressive_jpeg(scans));
+    if (*refusal == '\0') {
+      ASSERT_TRUE(picture) << scans << ": " << picture.failure().reason;
+      EXPECT_EQ(picture->width, 8);
+      EXPECT_EQ(picture->rgb.size(), 8u * 8u * 3u);
+    } else {
+      ASSERT_FALSE(picture) << scans;
+      EXPECT_EQ(picture.failure().reason, refusal) << scans;
     }
   }
 }

@@ -249,6 +249,13 @@ TEST(TbpconvRead, AcceptsWhatCommonWritersProduce) {
        {},
        high_masked,
        "tbpconv: in.tbp: warning: 2 bytes above 63; only their low six bits are kept\n"},
+      {"tbp of one byte above 63 and one missing",
+       "in.tbp",
+       "\x45"s + std::string(766, '\x05'),
+       {},
+       "\x05"s + std::string(766, '\x05') + "\0"s,
+       "tbpconv: in.tbp: warning: 767 bytes, not 768; the missing 1 is taken as 0\n"
+       "tbpconv: in.tbp: warning: 1 byte above 63; only its low six bits are kept\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,6 +303,7 @@ TEST(TbpconvRead, RefusesBadInputAndLeavesTheOutputAlone) {
        std::string(700, '\0'),
        {},
        "in.act: 700 bytes; an .act palette is 768 or 772 bytes"},
+      {"in.act", "\x01"s, {}, "in.act: 1 byte; an .act palette is 768 or 772 bytes"},
       {"gone.gpl", "-", {}, "gone.gpl: cannot read: No such file or directory"},
       {"in.pal",
        "GIMP Palette\n0 0 0\n",

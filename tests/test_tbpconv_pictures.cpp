@@ -169,7 +169,8 @@ TEST(TbpconvPictures, ColorsUpToTheLastEntryAreTaken) {
     EXPECT_EQ(past.status, 2);
     EXPECT_EQ(past.err.substr(0, past.err.find('\n')),
               "tbpconv: --at " + std::to_string(at) + " leaves room for " +
-                  std::to_string(colours) + " colours, not " + std::to_string(colours + 1));
+                  std::to_string(colours) + (colours == 1 ? " colour" : " colours") + ", not " +
+                  std::to_string(colours + 1));
   }
   // A picture of more colours than that is cut into 256, into 56 after 200 black, into 1 after
   // 255: a palette of 256 entries each time, the first K black.
@@ -234,6 +235,7 @@ TEST(TbpconvPictures, Refusals) {
   dir.write("pic.png", png_of(4, 4, pixels_of(kFive, 16, random)));
   dir.write("indexed.png", png_of(4, 4, std::vector<std::uint8_t>(16, 3), true));
   dir.write("p.hex", "000000\nffffff\n");
+  dir.write("one.hex", "000000\n");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -253,6 +255,9 @@ TEST(TbpconvPictures, Refusals) {
       {{"--colors", "10", "--at", "250", "pic.png", "o.gpl"},
        2,
        "--at 250 leaves room for 6 colours, not 10"},
+      {{"--colors", "10", "--at", "255", "pic.png", "o.gpl"},
+       2,
+       "--at 255 leaves room for 1 colour, not 10"},
       {{"--remap", "p.hex", "--dither", "floyd", "pic.png", "o.png"},
        2,
        "option '--dither' takes none, ordered or diffusion"},
@@ -268,6 +273,9 @@ TEST(TbpconvPictures, Refusals) {
       {{"--remap", "p.hex", "--entries", "5-9", "pic.png", "o.png"},
        1,
        "p.hex: it has 2 colours, none at entry 5"},
+      {{"--remap", "one.hex", "--entries", "5-9", "pic.png", "o.png"},
+       1,
+       "one.hex: it has 1 colour, none at entry 5"},
   };
   for (const auto& c : cases) {
     const auto result = tbpconv_run(c.args);

@@ -289,6 +289,9 @@ class CanvasPlatform final : public Platform {
              Failure{.action = "cannot show", .file = path, .reason = read.failure().reason});
       return false;
     }
+    for (const std::string& warning : read->warnings) {
+      report(program_, Failure{.file = path, .reason = "warning: " + warning});
+    }
     picture_ = std::make_unique<PagePicture>(std::make_shared<const Picture>(std::move(*read)),
                                              core_->aspect(), kCanvasRgba, Clock::now());
     picture_->resize(css_w, css_h, px_w, px_h);

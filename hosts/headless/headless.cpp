@@ -7,6 +7,7 @@
 #include "files/failure.h"
 #include "files/file_writer.h"
 #include "files/report.h"
+#include "formats/gif_picture.h"
 #include "machine/machine.h"
 #include "record/picture_gif.h"
 #include "record/screenshot.h"
@@ -133,7 +134,14 @@ Result<void> HeadlessHost::write_cycling_gif(const Machine& m, const std::string
     cs = next_cs;
   }
   picture_->update(m.dac, m.dac_serial, m.time_ns);  // as it stands now again
-  return write_picture_gif(picture_->shown(), frames, path);
+  const Result<void> written = write_picture_gif(picture_->shown(), frames, path);
+  if (written && !gif_ranges_told_) {
+    gif_ranges_told_ = true;
+    for (const std::string& change : gif_range_changes(picture_->shown().ranges)) {
+      report(program_, Failure{.file = path, .reason = "warning: " + change});
+    }
+  }
+  return written;
 }
 
 Result<void> write_dump(const Machine& m, const std::string& path) {

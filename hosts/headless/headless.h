@@ -55,6 +55,7 @@ class HeadlessHost final : public Host {
   std::string program_;
   std::string script_name_;
   std::optional<PictureShow> picture_;
+  bool gif_ranges_told_ = false;  // what a GIF makes of the ranges is told at the first one
 };
 
 // The 64,769-byte dump: frame buffer, colour table, video mode.

@@ -71,6 +71,7 @@ class HeadlessKind final : public HostKind {
       report(info.name, picture.failure());
       return ExitStatus{1};
     }
+    if (*picture) report_picture_warnings(info.name, **picture);
     for (const ScriptCommand& cmd : script->commands) {
       const bool pictured =
           cmd.kind == ScriptCommand::Kind::Picture || cmd.kind == ScriptCommand::Kind::PictureGif;

@@ -87,6 +87,7 @@ class WindowKind final : public HostKind {
       report(info.name, picture.failure());
       return ExitStatus{1};
     }
+    if (*picture) report_picture_warnings(info.name, **picture);
     options_.picture = std::move(*picture);
     options_.cycle_blend = wanted_cycle_blend();
     options_.picture_mapping = wanted_mapping();
