@@ -4,8 +4,7 @@ import { canvas, focusScreen, news, page, toggleFullScreen, typing } from './ui.
 
 // kit_key's answer and modifier bits (hosts/canvas/canvas.cpp).
 const KEY_TAKEN = 1, KEY_FULL_SCREEN = 2;
-export const MOD_CTRL = 1;
-const MOD_ALT = 2, MOD_META = 4, MOD_NUM_LOCK = 8, MOD_ALT_GRAPH = 16;
+const MOD_CTRL = 1, MOD_ALT = 2, MOD_META = 4, MOD_NUM_LOCK = 8, MOD_ALT_GRAPH = 16;
 
 // A finger held this long without moving this far is a right button; moved further sooner, it
 // is a left button dragged.
@@ -213,10 +212,22 @@ function listenToKeys() {
   });
 }
 
+// The keys the toolbar offers a screen without them: Esc, and the editor's Ctrl+S.
+function listenToKeyButtons() {
+  const press = (code, key, mods) => {
+    keyToHost(code, key, mods, 0);
+    news();
+    focusScreen();
+  };
+  document.getElementById('escape').addEventListener('click', () => press('Escape', '', 0));
+  document.getElementById('save').addEventListener('click', () => press('KeyS', 's', MOD_CTRL));
+}
+
 export function listenToInput() {
   listenToMouse();
   listenToTouches();
   listenToKeys();
+  listenToKeyButtons();
   document.addEventListener('visibilitychange', () => {
     if (page.module && page.state === 'running') page.module._kit_visible(document.hidden ? 0 : 1);
   });

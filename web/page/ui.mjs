@@ -1,6 +1,5 @@
 // The page's interface: what the tests and the curious can look at, the messages, the address,
 // the canvas the host draws on, the folder's listing and the controls around the screen.
-import { MOD_CTRL } from './input.mjs';
 import { linkFor } from './link.mjs';
 import { fileNames, fileSize, readFile, removeFile } from './storage.mjs';
 
@@ -239,14 +238,6 @@ function sharePalette() {
   focusScreen();
 }
 
-// A key pressed for the program, as a button offers it to a screen without keys.
-function pressKey(code, key, modifiers) {
-  page.module.kitCwrap('kit_key', 'number', ['string', 'string', 'number', 'number'])(
-    code, key, modifiers, 0);
-  news();
-  focusScreen();
-}
-
 export function listenToControls() {
   $('files-toggle').addEventListener('click', () => {
     const files = $('files');
@@ -277,9 +268,6 @@ export function listenToControls() {
   $('share').addEventListener('click', sharePalette);
   // A phone has no key to press before the program waits for one: this brings up its keyboard.
   $('keyboard').addEventListener('click', () => typing.focus({ preventScroll: true }));
-  $('escape').addEventListener('click', () => pressKey('Escape', '', 0));
-  // The editor's own Ctrl+S: the palette back to the file it came from, or SAVE's prompt.
-  $('save').addEventListener('click', () => pressKey('KeyS', 's', MOD_CTRL));
   $('palette').addEventListener('change', updateLinks);
   $('record').addEventListener('change', updateLinks);
   new ResizeObserver(fitCanvas).observe(stage);
