@@ -18,10 +18,12 @@ echo "$name: did not finish (log: $log)" >"$result"
 
 # Leaks are not looked for: a reader's longjmp out of libpng or libjpeg leaves what they hold.
 # A single input taking 10 s counts as a finding (libFuzzer's own limit is 20 minutes).
+started=$SECONDS
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   "$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=1024 \
   -print_final_stats=1 -artifact_prefix="$findings/" "$found" "$seeds" >"$log" 2>&1
 status=$?
+elapsed=$((SECONDS - started))
 
 runs=$(awk '/^stat::number_of_executed_units:/ { print $2 }' "$log")
 # The last status line libFuzzer printed, "#RUNS ... cov: N ft: N corp: ...".
@@ -36,5 +38,5 @@ elif [[ $status -ne 0 ]]; then
 else
   outcome="no findings"
 fi
-echo "$name: ${runs:-?} runs in $seconds s, cov ${cov:-?} ft ${ft:-?}, $outcome" | tee "$result"
+echo "$name: ${runs:-?} runs in $elapsed s, cov ${cov:-?} ft ${ft:-?}, $outcome" | tee "$result"
 exit "$status"
