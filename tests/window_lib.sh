@@ -45,7 +45,11 @@ need() {
 
 # Xvfb picks a free display number itself and writes it once it takes connections.
 #   start_xvfb [WIDTHxHEIGHT]   the screen's size, 1280x1024 unless given
+# The file is emptied here, before Xvfb starts: the redirection below empties it only once the
+# background shell runs, and a test that starts a second server could otherwise read the first
+# one's number before then, a display gone or by then another test's.
 start_xvfb() {
+  : >"$work/display"
   Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local _
