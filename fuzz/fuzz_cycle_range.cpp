@@ -1,8 +1,9 @@
 // Any text as a --cycle range: taken exactly when it is FIRST-LAST:RATE or FIRST-LAST:RATE:reverse
-// with entries 0..255, FIRST below LAST and RATE a decimal above 0 and at most 1000, as read
-// here on its own; refused in words otherwise. A range taken turns the table as the cycling
-// tells: the range's entries rotate by the steps its rate has made, the others stay, and the
-// next step comes after the moment asked about and not before its time.
+// with entries 0..255, FIRST below LAST and RATE a decimal above 0 and at most 1000 (at most 32
+// characters, nothing past a billionth), as read here on its own; refused in words otherwise. A
+// range taken turns the table as the cycling tells: the range's entries rotate by the steps its
+// rate has made, the others stay, and the next step comes after the moment asked about and not
+// before its time.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -52,6 +53,14 @@ std::optional<vga::CycleRange> expected_range(std::string_view text) {
   const auto dots = std::count(rate.begin(), rate.end(), '.');
   if (rate.empty() || rate == "." || dots > 1 ||
       rate.find_first_not_of("0123456789.") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  // Written in at most 32 characters, and exact to a billionth of a step: past nine places
+  // only zeros.
+  if (rate.size() > 32) return std::nullopt;
+  if (const std::size_t point = rate.find('.');
+      point != std::string_view::npos && rate.size() > point + 10 &&
+      rate.find_first_not_of('0', point + 10) != std::string_view::npos) {
     return std::nullopt;
   }
   const double steps_per_second = std::strtod(std::string(rate).c_str(), nullptr);
