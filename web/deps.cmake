@@ -52,4 +52,5 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 -c ${CMAKE_SOURCE_D
 if(NOT _umask_result EQUAL 0)
   message(FATAL_ERROR "cannot compile web/node_umask.cpp")
 endif()
-add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_PAGE>>>:-sNODERAWFS=1;-sSINGLE_FILE=1;${KIT_WEB_DEPS}/node_umask.o>")
+# Each runs in a worker thread that the main thread hands the signals to (web/node_worker.js).
+add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_PAGE>>>:-sNODERAWFS=1;-sSINGLE_FILE=1;${KIT_WEB_DEPS}/node_umask.o;--pre-js=${CMAKE_SOURCE_DIR}/web/node_worker.js>")

@@ -32,6 +32,7 @@ void HeadlessHost::run_due(Machine& m) {
 }
 
 void HeadlessHost::delay(Machine& m, std::int64_t duration_ns) {
+  signals_.look(m);
   const std::int64_t from_ns = m.time_ns;
   const std::int64_t until_ns = later_ns(from_ns, duration_ns);
   // A command due exactly at the end waits for the next service call, at the same moment.
@@ -45,6 +46,7 @@ void HeadlessHost::delay(Machine& m, std::int64_t duration_ns) {
 }
 
 void HeadlessHost::wait_for_key(Machine& m) {
+  signals_.look(m);
   // Nothing can come but what the script brings: go to its next moment.
   if (next_ < script_.commands.size()) {
     m.pass_time_to(std::max(m.time_ns, script_.commands[next_].due_ns));

@@ -8,6 +8,7 @@
 
 #include "colour/palette_map.h"
 #include "formats/picture.h"
+#include "hosts/headless/node_signals.h"
 #include "hosts/headless/script.h"
 #include "machine/host.h"
 #include "machine/machine.h"
@@ -35,6 +36,7 @@ class HeadlessHost final : public Host {
 
  private:
   void service(Machine& m) {
+    signals_.look(m);
     if (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) run_due(m);
     m.pass_time_to(later_ns(m.time_ns, kServiceCost_ns));
   }
@@ -55,7 +57,8 @@ class HeadlessHost final : public Host {
   std::string program_;
   std::string script_name_;
   std::optional<PictureShow> picture_;
-  bool gif_ranges_told_ = false;  // what a GIF makes of the ranges is told at the first one
+  bool gif_ranges_told_ = false;
+  NodeSignals signals_;  // what a GIF makes of the ranges is told at the first one
 };
 
 // The 64,769-byte dump: frame buffer, colour table, video mode.

@@ -156,5 +156,31 @@ while read -r f; do
   compared=$((compared + 1))
 done <"$work/native-files"
 
+# A recording ended by a signal ends as the program's own end does, on both: 128 + the signal,
+# the GIF whole (its trailer written) and no temporary left. Its length is the signal's moment,
+# so only its shape is compared.
+printf 'wait 600000\n' >"$scripts/long.txt"
+for side in native node; do
+  dir=$work/signals-$side
+  mkdir -p "$dir"
+  for signal in 1:HUP 2:INT 15:TERM; do
+    (cd "$dir" && exec "$work/runners/$side/wavedrop" --headless "$scripts/long.txt" --record \
+      rec.gif rainbow) 2>"$dir/err" &
+    pid=$!
+    for _ in $(seq 100); do
+      [ -n "$(find "$dir" -name '.partial-*' -size +1k 2>/dev/null)" ] && break
+      sleep 0.05
+    done
+    kill -"${signal#*:}" "$pid"
+    wait "$pid"
+    status=$?
+    trailer=$(tail -c1 "$dir/rec.gif" 2>/dev/null | od -An -tx1 | tr -d ' ')
+    [ "$status" -eq $((128 + ${signal%%:*})) ] && [ "$(head -c6 "$dir/rec.gif")" = GIF89a ] &&
+      [ "$trailer" = 3b ] && [ -z "$(find "$dir" -name '.partial-*')" ] ||
+      fail "$side wavedrop ended by SIG${signal#*:}: status $status, trailer '$trailer', $(ls -A "$dir" | xargs)"
+    rm -f "$dir/rec.gif"
+  done
+done
+
 echo "fidelity: $compared files compared, $failures failures"
 [ "$failures" -eq 0 ]
