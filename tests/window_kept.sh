@@ -146,6 +146,31 @@ grep -qxF "tintbench: unsaved work cannot be kept: neither XDG_STATE_HOME nor HO
   fail "with no home: $(cat "$work/tintbench.log")"
 stop
 
+# ---- A write cut short by the file size limit is told for what it is. The limit leaves room
+# for the log, not for a kept table's 768 bytes.
+rm -rf "$state"
+(cd "$run_dir" && XDG_STATE_HOME=$work/state exec prlimit --fsize=700 "$bin/tintbench") \
+  >"$work/tintbench.log" 2>&1 &
+program_pid=$!
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n1)
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+if [[ -n $window ]]; then
+  change_entry 80
+  for _ in $(seq 40); do
+    grep -q "cannot keep" "$work/tintbench.log" && break
+    sleep 0.1
+  done
+  grep -qF "tintbench: cannot keep your unsaved colours in '$state': File too large" \
+    "$work/tintbench.log" && ok "a kept table past the file size limit is told as such" ||
+    fail "past the file size limit: $(cat "$work/tintbench.log")"
+else
+  fail "no window under the file size limit: $(cat "$work/tintbench.log")"
+fi
+stop
+
 # ---- Another user's link in the folder's place is not followed (only root can plant one).
 if [[ $(id -u) -eq 0 ]] && id nobody >/dev/null 2>&1; then
   rm -rf "$state"
