@@ -7,13 +7,19 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
+
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <utility>
 
+#include "files/text_words.h"
 #include "files/writer_calls.h"
 
 // A file with no name that is given one later needs O_TMPFILE and a way to link it: the
@@ -124,6 +130,31 @@ void flush_folder(const std::string& folder) {
   calls.close(fd);
 }
 
+#if defined(__EMSCRIPTEN__)
+// Under node each run is a process of its own, as on the desktop, but its file system has no
+// locks: a temporary's name carries its writer's process instead (".partial-PID-XXXXXX"), and
+// one whose process is gone is abandoned. A page is one process, with no process id, and takes
+// no temporary for abandoned.
+// clang-format off
+EM_JS(int, kit_process_id, (), {
+  return typeof process == 'object' && typeof process.pid == 'number' ? process.pid : 0;
+});
+EM_JS(int, kit_process_alive, (int pid), {
+  try { process.kill(pid, 0); return 1; } catch (e) { return e.code === 'EPERM' ? 1 : 0; }
+});
+// clang-format on
+
+// The process a temporary's name says wrote it, or 0.
+int writer_of(std::string_view name) {
+  const std::string_view prefix = kTemporaryName.substr(0, kTemporaryName.find('X'));
+  if (!name.starts_with(prefix)) return 0;
+  name.remove_prefix(prefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return 0;
+  return whole_number(name.substr(0, dash), 1, std::numeric_limits<int>::max()).value_or(0);
+}
+#endif
+
 // A hidden name for a temporary in `folder` that is unlikely to be taken: six random letters
 // or digits, as mkstemp gives.
 std::string temporary_name(const std::string& folder) {
@@ -134,6 +165,12 @@ std::string temporary_name(const std::string& folder) {
   for (char& c : name) {
     if (c == 'X') c = kLetters[random() % kLetters.size()];
   }
+#if defined(__EMSCRIPTEN__)
+  if (const int pid = kit_process_id(); pid > 0) {
+    const std::size_t random_part = name.find_last_of('-') + 1;
+    name.insert(random_part, std::to_string(pid) + "-");
+  }
+#endif
   return joined(folder, name);
 }
 
@@ -152,8 +189,8 @@ void hold_as_ours(int fd) {
 
 // Removes the temporaries in `folder` whose writers are gone: killed while a named temporary was
 // written, or in the moment an unnamed file has a hidden name before the rename. A temporary
-// whose lock can be taken has no writer. Anything that stands in the way only leaves a temporary
-// for the next time.
+// whose lock can be taken has no writer; under node, one whose process is gone. Anything that
+// stands in the way only leaves a temporary for the next time.
 void remove_abandoned_temporaries([[maybe_unused]] const std::string& folder) {
 #if KIT_LOCKED_TEMPORARIES
   DIR* listing = ::opendir(folder.c_str());
@@ -176,6 +213,19 @@ void remove_abandoned_temporaries([[maybe_unused]] const std::string& folder) {
       removed = true;
     }
     ::close(fd);
+  }
+  ::closedir(listing);
+  if (removed) flush_folder(folder);
+#elif defined(__EMSCRIPTEN__)
+  const int own = kit_process_id();
+  if (own <= 0) return;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  bool removed = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    const int writer = writer_of(entry->d_name);
+    if (writer <= 0 || writer == own || kit_process_alive(writer) != 0) continue;
+    removed |= ::unlink(joined(folder, entry->d_name).c_str()) == 0;
   }
   ::closedir(listing);
   if (removed) flush_folder(folder);

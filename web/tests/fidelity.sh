@@ -180,6 +180,23 @@ for side in native node; do
       fail "$side wavedrop ended by SIG${signal#*:}: status $status, trailer '$trailer', $(ls -A "$dir" | xargs)"
     rm -f "$dir/rec.gif"
   done
+  # A run killed outright leaves its temporary under node (the desktop's has no name until it
+  # is whole); the next write in the folder takes it away.
+  (cd "$dir" && exec "$work/runners/$side/wavedrop" --headless "$scripts/long.txt" --record \
+    rec.gif rainbow) 2>"$dir/err" &
+  pid=$!
+  for _ in $(seq 100); do
+    [ -n "$(find "$dir" -name '.partial-*' -size +1k 2>/dev/null)" ] && break
+    sleep 0.05
+  done
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  [ "$side" = native ] || [ -n "$(find "$dir" -name '.partial-*')" ] ||
+    fail "$side: a killed recording left no temporary"
+  printf 'wait 100\n' >"$dir/short.txt"
+  (cd "$dir" && "$work/runners/$side/wavedrop" --headless short.txt --record short.gif rainbow)
+  [ -z "$(find "$dir" -name '.partial-*')" ] ||
+    fail "$side: the next write left the killed run's temporary: $(ls -A "$dir" | xargs)"
 done
 
 echo "fidelity: $compared files compared, $failures failures"
