@@ -351,7 +351,8 @@ describe('the page', () => {
   test('saves the palette back to its file by Ctrl+S and by the Save button', async () => {
     const page = await exactPage();
     const g = await geometry(page);
-    assert.ok(await page.evaluate(() => !document.getElementById('save').hidden));
+    const shown = (p) => p.evaluate(() => getComputedStyle(document.getElementById('save')).display !== 'none');
+    assert.ok(await shown(page), 'the editor offers Save');
     const entry40 = async () => page.evaluate(() => {
       const t = kitPage.module.FS.readFile('/files/ocean.tbp');
       return [t[40], t[256 + 40], t[512 + 40]];
@@ -701,6 +702,8 @@ describe('the page', () => {
   test('runs wavedrop from its address: the canvas changes from frame to frame, a key ends it', async () => {
     const page = await openPage(800, 600);
     await started(page, '?run=wavedrop&palette=ocean.tbp');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('save')).display),
+      'none', 'Save is the editor\'s alone');
     const middle = await page.evaluate(() => {
       const c = document.getElementById('screen');
       return [c.width >> 1, c.height >> 1];
