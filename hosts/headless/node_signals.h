@@ -27,7 +27,7 @@ class NodeSignals {
   }
 
  private:
-  static constexpr unsigned kVerbsPerLook = 64;  // a look costs a call into JavaScript
+  static constexpr unsigned kVerbsPerLook = 4096;  // a look costs a call into JavaScript
   unsigned verbs_left_ = kVerbsPerLook;
 };
 
