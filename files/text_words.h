@@ -5,7 +5,9 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,20 @@ inline std::optional<int> whole_number(std::string_view text, int low = INT_MIN,
     return std::nullopt;
   }
   return n;
+}
+
+// `text` as a decimal number in `low`..`high`: digits with an optional fraction ("0.02", "2.",
+// ".5"), all of it; or none. No sign, exponent or "inf", which strtod alone would take; and
+// from_chars of a floating-point number is not in every standard library the kit is built with.
+inline std::optional<double> decimal_number(std::string_view text, double low, double high) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (text.find('.') != text.rfind('.') || text == ".") return std::nullopt;
+  // strtod, not stod: a number too large for a double is out of range, not an exception.
+  const double value = std::strtod(std::string(text).c_str(), nullptr);
+  if (!(value >= low && value <= high)) return std::nullopt;
+  return value;
 }
 
 // Colour-table entries FIRST-LAST (or one entry alone), 0 <= FIRST <= LAST <= 255; or none.

@@ -6,19 +6,6 @@
 #include "files/text_words.h"
 
 namespace vga {
-namespace {
-
-// A decimal number of steps a second: digits with an optional fraction, nothing else (strtod
-// alone would also take signs, exponents and "inf"; from_chars of a double is not in every
-// standard library the kit is built with).
-bool parse_rate(std::string_view text, double& rate) {
-  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
-  if (text.find('.') != text.rfind('.') || text == ".") return false;
-  rate = std::stod(std::string(text));
-  return true;
-}
-
-}  // namespace
 
 Result<CycleRange> cycle_range_of(std::string_view text) {
   const auto refused = [](std::string reason) { return Failure{.reason = std::move(reason)}; };
@@ -41,10 +28,9 @@ Result<CycleRange> cycle_range_of(std::string_view text) {
   range.first = static_cast<std::uint8_t>(*first);
   range.last = static_cast<std::uint8_t>(*last);
   if (range.first >= range.last) return refused("takes a FIRST entry below the LAST");
-  if (!parse_rate(rate, range.steps_per_second) || range.steps_per_second <= 0 ||
-      range.steps_per_second > kFastestCycle_steps_per_second) {
-    return refused("takes a RATE of steps a second above 0, at most 1000");
-  }
+  const std::optional<double> steps = decimal_number(rate, 0, kFastestCycle_steps_per_second);
+  if (!steps || *steps <= 0) return refused("takes a RATE of steps a second above 0, at most 1000");
+  range.steps_per_second = *steps;
   return range;
 }
 

@@ -155,17 +155,13 @@ std::size_t tail_words(Tail tail, std::span<const std::string_view> words) {
 
 // The least and the most distance separate takes: below the least no eye tells two colours
 // apart anyway, and past the most a small move can never reach it.
-constexpr float kLeastApart = 0.001f;
-constexpr float kMostApart = 0.2f;
+constexpr double kLeastApart = 0.001;
+constexpr double kMostApart = 0.2;
 
 std::optional<float> distance_of(std::string_view word) {
-  float value = 0;
-  const char* end = word.data() + word.size();
-  const auto [at, error] = std::from_chars(word.data(), end, value);
-  if (error != std::errc() || at != end || !(value >= kLeastApart && value <= kMostApart)) {
-    return std::nullopt;
-  }
-  return value;
+  const std::optional<double> value = vga::decimal_number(word, kLeastApart, kMostApart);
+  if (!value) return std::nullopt;
+  return float(*value);
 }
 
 void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_level) {
