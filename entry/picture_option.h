@@ -24,6 +24,9 @@ void add_picture_option(CLI::App& app);
 // none was; or, when it cannot be shown, why ("cannot show" the file), before the program has
 // switched any mode.
 Result<std::shared_ptr<const Picture>> wanted_picture();
+// The picture wanted_picture() last gave this run's host, or null: for a program that works on
+// what the picture shows (the editor's separate takes the entries that touch in it).
+std::shared_ptr<const Picture> shown_picture();
 // After parsing: whether the cycling colours fade from step to step (--cycle-blend).
 bool wanted_cycle_blend();
 
