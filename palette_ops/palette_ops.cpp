@@ -499,6 +499,15 @@ Outcome run(std::string_view line, Table table, const Marks* marks) {
   return {Outcome::Kind::done, apply(parsed, table)};
 }
 
+Outcome parsed(std::string_view line, Table table, const Marks* marks) {
+  try {
+    if (parse(line, table, marks).command->op == Op::help) return {Outcome::Kind::help, {}};
+  } catch (const Refusal& refusal) {
+    return {Outcome::Kind::refused, refusal.message};
+  }
+  return {};
+}
+
 std::vector<std::string> help_lines(bool with_marks) {
   std::vector<std::string> lines;
   for (const Command& c : kCommands) {

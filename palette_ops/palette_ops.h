@@ -52,6 +52,10 @@ struct Outcome {
 // Kind::help: the caller shows help_lines().
 Outcome run(std::string_view line, Table table, const Marks* marks);
 
+// Parses `line` as run() would for `table`, and changes nothing: whether it would be refused
+// (and why), or is help. A command's words are judged without the work of the command.
+Outcome parsed(std::string_view line, Table table, const Marks* marks);
+
 // The commands, a line each, at most 38 characters so that the editor's prompt screen shows
 // them whole; the last line says where the entries come from when left out.
 std::vector<std::string> help_lines(bool with_marks);

@@ -107,6 +107,14 @@ class Separator {
     return vga::least_deficient_distance(seen(first), seen(second));
   }
 
+  static float least_square(const vga::SeenColour& x, const vga::SeenColour& y) {
+    float least = vga::distance2(x[1], y[1]);
+    for (std::size_t vision = 2; vision < 4; ++vision) {
+      least = std::min(least, vga::distance2(x[vision], y[vision]));
+    }
+    return least;
+  }
+
   // Whether a pair at these distances is one the check names: told apart in normal vision or
   // the same for everyone, and closer than `apart_` under some deficiency.
   bool named(float normal, float least) const {
@@ -168,6 +176,8 @@ class Separator {
       bool harms = false;
       for (int partner = low_; partner <= high_ && !harms; ++partner) {
         if (partner == entry || partner == other || !counts(entry, partner)) continue;
+        // Most partners are far from the colour tried: they can be neither named nor worse.
+        if (least_square(c.seen, seen(partner)) >= apart_ * apart_) continue;
         const float normal_before = normal(entry, partner);
         const float least_before = least(entry, partner);
         const float normal_after = vga::seen_distance(c.seen, seen(partner), vga::Vision::normal);

@@ -108,10 +108,10 @@ struct UsageError {
 
 // What --do refuses of a command whatever the palette: its words. What depends on the palette
 // (an entry past its colours, a level past its depth) is told once it is read. The command is
-// tried on 256 colours of 8 bits, where every entry and level is one.
+// read as for 256 colours of 8 bits, where every entry and level is one, and not done.
 std::string command_refusal(const std::string& line) {
   std::vector<RGB_color> colours(kMostColours, RGB_color{0, 0, 0});
-  const palette_ops::Outcome outcome = palette_ops::run(line, {colours, 255}, nullptr);
+  const palette_ops::Outcome outcome = palette_ops::parsed(line, {colours, 255}, nullptr);
   if (outcome.kind == palette_ops::Outcome::Kind::help)
     return "help: tbpconv --help lists the commands";
   return outcome.ok() ? std::string() : "'" + line + "': " + outcome.message;
