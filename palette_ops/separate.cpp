@@ -54,12 +54,16 @@ class Separator {
     own_ = seen_;
     own_colours_.assign(colours.begin() + low, colours.begin() + high + 1);
     candidates_.resize(own_.size());
+    const auto span = std::size_t(high - low + 1);
+    pair_at_.assign(span * span, kNoPair);
     for (int first = low; first <= high; ++first) {
       for (int second = first + 1; second <= high; ++second) {
         if (!counts(first, second)) continue;
+        pair_at_[std::size_t((first - low) * (high - low + 1) + (second - low))] = pairs_.size();
         pairs_.push_back({first, second});
         normal_.push_back(normal(first, second));
         least_.push_back(least(first, second));
+        wanted_.push_back(named(normal_.back(), least_.back()));
       }
     }
   }
@@ -121,8 +125,19 @@ class Separator {
     return (normal >= vga::kToldApart || normal < vga::kNearDuplicate) && least < apart_;
   }
 
+  // A pair named at the start stays wanted apart whatever its distance in normal vision becomes,
+  // so that no move can pass for a fix by bringing it close for every eye.
+  bool named_pair(std::size_t at, float normal, float least) const {
+    return least < apart_ && (wanted_[at] || named(normal, least));
+  }
+
+  std::size_t pair_of(int x, int y) const {
+    const int first = std::min(x, y), second = std::max(x, y);
+    return pair_at_[std::size_t((first - low_) * (high_ - low_ + 1) + (second - low_))];
+  }
+
   float violation(std::size_t at) const {
-    return named(normal_[at], least_[at]) ? apart_ - least_[at] : 0.0f;
+    return named_pair(at, normal_[at], least_[at]) ? apart_ - least_[at] : 0.0f;
   }
 
   std::optional<std::size_t> worst_pair(const std::vector<bool>& given_up) const {
@@ -182,8 +197,9 @@ class Separator {
         const float least_before = least(entry, partner);
         const float normal_after = vga::seen_distance(c.seen, seen(partner), vga::Vision::normal);
         const float least_after = vga::least_deficient_distance(c.seen, seen(partner));
-        if (!named(normal_after, least_after)) continue;
-        harms = !named(normal_before, least_before) || least_after < least_before;
+        const std::size_t at = pair_of(entry, partner);
+        if (!named_pair(at, normal_after, least_after)) continue;
+        harms = !named_pair(at, normal_before, least_before) || least_after < least_before;
       }
       if (!harms) return c;
     }
@@ -215,6 +231,9 @@ class Separator {
   std::vector<std::array<int, 2>> pairs_;           // the pairs that count
   std::vector<float> normal_;                       // each pair's distances now
   std::vector<float> least_;
+  std::vector<bool> wanted_;  // each pair named at the start
+  static constexpr std::size_t kNoPair = ~std::size_t(0);
+  std::vector<std::size_t> pair_at_;  // by first and second entry, from low_
 };
 
 }  // namespace
