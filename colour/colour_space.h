@@ -7,6 +7,9 @@
 
 namespace vga {
 
+// An 8-bit sRGB colour: red, green, blue.
+using Rgb8 = std::array<std::uint8_t, 3>;
+
 struct Rgb01 {
   float r = 0, g = 0, b = 0;
 };

@@ -15,8 +15,6 @@
 
 namespace vga {
 
-using Rgb8 = std::array<std::uint8_t, 3>;  // an 8-bit sRGB colour
-
 enum class Dither {
   none,       // each pixel its nearest entry
   ordered,    // an 8 x 8 Bayer threshold added to OKLab lightness before the search

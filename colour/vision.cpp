@@ -172,7 +172,7 @@ Rgb01 seen_linear(const Matrix3& m, Rgb01 c) {
 
 Rgb8 seen_srgb8(const Matrix3& matrix, Rgb8 colour) {
   const std::array<float, 256>& linear = linear_of_level();
-  const Rgb01 seen = seen_linear(matrix, {linear[colour.r], linear[colour.g], linear[colour.b]});
+  const Rgb01 seen = seen_linear(matrix, {linear[colour[0]], linear[colour[1]], linear[colour[2]]});
   return {level_of(srgb_from_linear(seen.r)), level_of(srgb_from_linear(seen.g)),
           level_of(srgb_from_linear(seen.b))};
 }

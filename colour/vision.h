@@ -32,10 +32,6 @@ Matrix3 vision_matrix(Vision vision, float severity = 1.0f);
 Rgb01 seen_linear(const Matrix3& matrix, Rgb01 linear);
 
 // An 8-bit sRGB colour as seen, rounded to 8 bits again.
-struct Rgb8 {
-  std::uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb8&, const Rgb8&) = default;
-};
 Rgb8 seen_srgb8(const Matrix3& matrix, Rgb8 colour);
 
 }  // namespace vga

@@ -1,10 +1,12 @@
 // The palette commands at a prompt of their own: ':' at the panel opens it. A command works on
 // the table as the user has it, so entry 7, white while the prompt shows, is the user's own in
 // what the command sees and leaves; a whole command is one step of the history.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "colour/vision_check.h"
 #include "editor/tintbench.h"
 #include "machine/services.h"
 #include "machine/vga.h"
@@ -46,12 +48,20 @@ std::optional<int> Mark_Of(std::int16_t index) {
   return index;
 }
 
-// Runs `line` on `table`; true when the table is the one to take.
+std::shared_ptr<const vga::Touching> picture_pairs;
+
+// Runs `line` on `table`; true when the table is the one to take. What a command that did its
+// work could not do is told before the panel returns.
 bool Run_Command(const char* line, RGB_color (&table)[256]) {
   const palette_ops::Marks marks{Mark_Of(index_A), Mark_Of(index_B)};
-  const palette_ops::Outcome outcome = palette_ops::run(line, {table, 63}, &marks);
+  const palette_ops::Outcome outcome =
+      palette_ops::run(line, {table, 63, picture_pairs.get()}, &marks);
   switch (outcome.kind) {
     case palette_ops::Outcome::Kind::done:
+      if (outcome.message.empty()) return true;
+      vga::console_print("\n");
+      Print_Wrapped(outcome.message);
+      Back_To_Panel_When_Asked();
       return true;
     case palette_ops::Outcome::Kind::help:
       vga::console_clear();
@@ -70,6 +80,10 @@ bool Run_Command(const char* line, RGB_color (&table)[256]) {
 }
 
 }  // namespace
+
+void Use_Picture_Pairs(std::shared_ptr<const vga::Touching> touching) {
+  picture_pairs = std::move(touching);
+}
 
 void Command_Prompt() {
   RGB_color table[256];

@@ -1,11 +1,24 @@
 // The editor as the entry runs it, in the one file of the editor that meets the entry, so that
 // the desktop's main and the page's program table share it.
+#include "colour/vision_check.h"
 #include "editor/tintbench.h"
 #include "entry/entry.h"
+#include "entry/picture_option.h"
 
 namespace tintbench {
 
 namespace {
+
+// The editor with the pairs of entries its user's indexed picture shows side by side, for
+// separate: the host has read the picture by now.
+int Main_With_Picture(int argc, char** argv) {
+  const std::shared_ptr<const vga::Picture> picture = vga::shown_picture();
+  Use_Picture_Pairs(
+      picture && !picture->true_colour()
+          ? std::make_shared<const vga::Touching>(picture->pixels, picture->width, picture->height)
+          : nullptr);
+  return Main_Keeping_Work(argc, argv);
+}
 
 constexpr vga::ProgramFlag kPalettes_Folder{
     "--palettes-folder", "work in your palettes folder (made with the samples at first)",
@@ -29,7 +42,7 @@ const vga::ProgramInfo& program_info() {
       "  :                              the command prompt: a palette command such as\n"
       "                                 'ramp oklab' from A to B; 'help' lists them\n"
       "  QUIT on the panel              the farewell screen; a click there ends the editor\n",
-      &tintbench::Main_Keeping_Work,
+      &Main_With_Picture,
       1,
       true,
       &kPalettes_Folder};

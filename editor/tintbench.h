@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 
 namespace vga {
 struct ProgramInfo;
-}
+class Touching;
+}  // namespace vga
 
 namespace tintbench {
 
@@ -116,6 +118,10 @@ void Wait_For_Click_Or_Key();
 // step; a refused command is told on the prompt screen and changes nothing.
 inline constexpr int kPrompt_Key = ':';
 void Command_Prompt();
+// The pairs of entries that touch in the user's indexed picture (--picture), which separate
+// takes as tbpconv --check names them; null, every pair counts (no picture, or a true-colour
+// one, whose entries change with the table). Set before a run; a reset leaves it.
+void Use_Picture_Pairs(std::shared_ptr<const vga::Touching> touching);
 void Quit_Now();
 
 // Undo and redo of the whole colour table, a step per press of the mouse buttons, and the

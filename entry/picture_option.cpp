@@ -20,11 +20,13 @@ std::string aspect_option = "on";
 std::vector<std::string> cycle_options;
 bool cycle_blend_option = false;
 bool faithful_panel_option = false;
+std::shared_ptr<const Picture> shown;  // as wanted_picture() last gave it
 
 }  // namespace
 
 void add_picture_option(CLI::App& app) {
   if (app.get_option_no_throw("--picture") != nullptr) return;
+  shown.reset();  // a new command line: no picture read for it yet
   app.add_option("--picture", picture_option,
                  "show FILE (a PNG, a JPEG, a 256-colour PCX, an ILBM or PBM, or a GIF, up\n"
                  "to 1024 x 1024) through the live colour table: a window of its own, or the\n"
@@ -91,7 +93,12 @@ Result<std::shared_ptr<const Picture>> wanted_picture() {
   // The options' ranges turn after the file's, in the order given.
   for (const std::string& option : cycle_options)
     picture->ranges.push_back(*cycle_range_of(option));
-  return std::shared_ptr<const Picture>(std::make_shared<const Picture>(std::move(*picture)));
+  shown = std::make_shared<const Picture>(std::move(*picture));
+  return shown;
+}
+
+std::shared_ptr<const Picture> shown_picture() {
+  return shown;
 }
 
 void report_picture_warnings(std::string_view program, const Picture& picture) {

@@ -27,6 +27,9 @@ Result<std::shared_ptr<const Picture>> wanted_picture();
 // Tells on standard error, as `program`'s warnings about the picture's file, what its reader
 // did not keep as the file has it.
 void report_picture_warnings(std::string_view program, const Picture& picture);
+// The picture wanted_picture() last gave this run's host, or null: for a program that works on
+// what the picture shows (the editor's separate takes the entries that touch in it).
+std::shared_ptr<const Picture> shown_picture();
 // After parsing: whether the cycling colours fade from step to step (--cycle-blend).
 bool wanted_cycle_blend();
 

@@ -4,6 +4,7 @@
 // tabs, and a whole number is decimal digits and nothing else.
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -169,6 +170,20 @@ inline std::string decimal_refusal(std::string words, DecimalFault fault, const 
     words += ": " + decimal_fault_words(fault, form);
   }
   return words;
+}
+
+// `text` as a decimal number in `low`..`high`, at most nine places, as a double: for a distance
+// or a severity, where a billionth is finer than anything it tells. Read as decimal_number
+// reads units, so that no text of any length can overflow it.
+inline std::optional<double> decimal_fraction(std::string_view text, double low, double high) {
+  constexpr int kPlaces = 9;
+  constexpr double kScale = 1e9;
+  const DecimalForm form{.places = kPlaces,
+                         .low = static_cast<std::int64_t>(std::ceil(low * kScale)),
+                         .high = static_cast<std::int64_t>(std::floor(high * kScale))};
+  const Decimal read = decimal_number(text, form);
+  if (!read) return std::nullopt;
+  return static_cast<double>(read.units) / kScale;
 }
 
 // Colour-table entries FIRST-LAST (or one entry alone), 0 <= FIRST <= LAST <= 255; or none.

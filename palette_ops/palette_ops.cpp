@@ -6,12 +6,14 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <utility>
 
 #include "colour/colour_space.h"
 #include "files/text_words.h"
 #include "machine/levels.h"
+#include "palette_ops/separate.h"
 
 namespace palette_ops {
 namespace {
@@ -20,7 +22,7 @@ using vga::whole_number;
 using vga::words_of;
 
 // What a command needs after its entries.
-enum class Tail { colour, space, sort_key, percent, degrees, nothing };
+enum class Tail { colour, space, sort_key, percent, degrees, distance, nothing };
 // The entries a command works on: none of its own (a, b, help), one (set), or a pair that may
 // be left out for colours A and B.
 enum class Entries { none, one, pair };
@@ -39,6 +41,7 @@ enum class Op {
   grey,
   lighten,
   hue,
+  separate,
   help
 };
 
@@ -66,6 +69,8 @@ constexpr std::array kCommands{
     Command{"grey", Op::grey, Entries::pair, Tail::nothing, "grey [N M]", "same lightness"},
     Command{"lighten", Op::lighten, Entries::pair, Tail::percent, "lighten [N M] P", "L+P%"},
     Command{"hue", Op::hue, Entries::pair, Tail::degrees, "hue [N M] DEG", "turn hue"},
+    Command{"separate", Op::separate, Entries::pair, Tail::distance, "separate [N M] [D]",
+            "apart to every eye"},
     Command{"help", Op::help, Entries::none, Tail::nothing, "help", "this list"},
 };
 
@@ -79,7 +84,8 @@ struct Parsed {
   RGB_color colour{};
   Space space = Space::rgb;
   Key key = Key::hue;
-  int amount = 0;  // lighten's percent, hue's degrees
+  int amount = 0;                 // lighten's percent, hue's degrees
+  float apart = vga::kSeenAsOne;  // separate's distance
 };
 
 // A refusal as the parse meets it.
@@ -141,9 +147,22 @@ std::size_t tail_words(Tail tail, std::span<const std::string_view> words) {
       return !words.empty() && is_hex_colour(words.back()) ? 1 : 3;
     case Tail::nothing:
       return 0;
+    case Tail::distance:  // there or not: the entries are none or two words
+      return words.size() % 2;
     default:
       return 1;
   }
+}
+
+// The least and the most distance separate takes: below the least no eye tells two colours
+// apart anyway, and past the most a small move can never reach it.
+constexpr double kLeastApart = 0.001;
+constexpr double kMostApart = 0.2;
+
+std::optional<float> distance_of(std::string_view word) {
+  const std::optional<double> value = vga::decimal_fraction(word, kLeastApart, kMostApart);
+  if (!value) return std::nullopt;
+  return float(*value);
 }
 
 void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_level) {
@@ -190,6 +209,14 @@ void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_leve
       p.amount = *n;
       break;
     }
+    case Tail::distance:
+      if (words.empty()) break;
+      if (const std::optional<float> apart = distance_of(words.back())) {
+        p.apart = *apart;
+      } else {
+        throw Refusal{"separate takes a distance in OKLab 0.001..0.2, such as 0.02"};
+      }
+      break;
     case Tail::nothing:
       break;
   }
@@ -230,6 +257,11 @@ void parse_entries(Parsed& p, std::span<const std::string_view> words, std::size
     return;
   }
   if (words.empty()) {
+    if (!marks && c.op == Op::separate) {
+      p.first = 0;
+      p.second = int(count) - 1;
+      return;
+    }
     if (!marks) throw Refusal{"give the entries here: " + std::string(c.usage)};
     p.first = mark_or_refuse(marks->a, c);
     p.second = mark_or_refuse(marks->b, c);
@@ -399,7 +431,22 @@ RGB_color each_colour(RGB_color c, Op op, int amount, int top_level) {
   }
 }
 
-void apply(const Parsed& p, Table table) {
+// What separate could not do, in words: the pairs left too close, the worst named.
+std::string left_apart(const Separation& separation, float apart) {
+  if (separation.left.empty()) return {};
+  const Separation::Left& worst = separation.left.front();
+  char distance[16];
+  std::snprintf(distance, sizeof distance, "%.3f", double(worst.seen));
+  char wanted[16];
+  std::snprintf(wanted, sizeof wanted, "%.3f", double(apart));
+  const std::size_t count = separation.left.size();
+  return (count == 1 ? std::string("1 pair is") : std::to_string(count) + " pairs are") +
+         " still closer than " + wanted + " to some eye, the worst entries " +
+         std::to_string(worst.first) + " and " + std::to_string(worst.second) + " at " + distance;
+}
+
+// Returns what the command could not do, empty when it did all.
+std::string apply(const Parsed& p, Table table) {
   const std::span<RGB_color> colours = table.colours;
   const int low = std::min(p.first, p.second), high = std::max(p.first, p.second);
   const std::span<RGB_color> run = colours.subspan(std::size_t(low), std::size_t(high - low + 1));
@@ -432,12 +479,16 @@ void apply(const Parsed& p, Table table) {
     case Op::copy:
       colours[std::size_t(p.second)] = colours[std::size_t(p.first)];
       break;
+    case Op::separate:
+      return left_apart(separate(colours, table.top_level, low, high, p.apart, table.touching),
+                        p.apart);
     case Op::help:
       break;
     default:
       for (RGB_color& c : run) c = each_colour(c, p.command->op, p.amount, table.top_level);
       break;
   }
+  return {};
 }
 
 }  // namespace
@@ -450,7 +501,15 @@ Outcome run(std::string_view line, Table table, const Marks* marks) {
     return {Outcome::Kind::refused, refusal.message};
   }
   if (parsed.command->op == Op::help) return {Outcome::Kind::help, {}};
-  apply(parsed, table);
+  return {Outcome::Kind::done, apply(parsed, table)};
+}
+
+Outcome parsed(std::string_view line, Table table, const Marks* marks) {
+  try {
+    if (parse(line, table, marks).command->op == Op::help) return {Outcome::Kind::help, {}};
+  } catch (const Refusal& refusal) {
+    return {Outcome::Kind::refused, refusal.message};
+  }
   return {};
 }
 

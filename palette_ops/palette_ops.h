@@ -5,7 +5,8 @@
 // A command is a word, then the entries it works on, then what it needs:
 //   ramp [N M] rgb|hsv|oklab      sort [N M] hue|light|sat      fill [N M] COLOUR ...
 // Entries N and M may come in either order and include both ends. Left out, they are the
-// editor's colours A and B; where there are none (tbpconv) they must be given. A COLOUR is
+// editor's colours A and B; where there are none (tbpconv) they must be given, but for
+// separate, which then takes every entry. A COLOUR is
 // "#rrggbb" or "rrggbb" (8-bit, each level to its nearest six-bit one by vga::dac_from_8bit
 // in a six-bit table) or three levels of the table itself ("21 0 63"). A refused command
 // changes nothing and says why in one short line.
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "colour/vision_check.h"
 #include "machine/rgb.h"
 
 namespace palette_ops {
@@ -24,6 +26,9 @@ namespace palette_ops {
 struct Table {
   std::span<RGB_color> colours;
   int top_level = 63;
+  // The pairs of entries that touch in the user's indexed picture, for separate; null where
+  // there is none, and every pair counts.
+  const vga::Touching* touching = nullptr;
 };
 
 // The editor's colours A and B: the entries a command takes when it names none. An entry
@@ -36,7 +41,9 @@ struct Marks {
 struct Outcome {
   enum class Kind { done, help, refused };
   Kind kind = Kind::done;
-  std::string message;  // why the command was refused
+  // Why the command was refused; or, done, what it could not do (separate: the pairs it could
+  // not take apart), empty when it did all it was asked.
+  std::string message;
   bool ok() const { return kind != Kind::refused; }
 };
 
@@ -44,6 +51,10 @@ struct Outcome {
 // (a/b are then refused, and every range must be given). "help" changes nothing and gives
 // Kind::help: the caller shows help_lines().
 Outcome run(std::string_view line, Table table, const Marks* marks);
+
+// Parses `line` as run() would for `table`, and changes nothing: whether it would be refused
+// (and why), or is help. A command's words are judged without the work of the command.
+Outcome parsed(std::string_view line, Table table, const Marks* marks);
 
 // The commands, a line each, at most 38 characters so that the editor's prompt screen shows
 // them whole; the last line says where the entries come from when left out.

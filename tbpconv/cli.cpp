@@ -3,14 +3,18 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "colour/palette_map.h"
 #include "colour/quantise.h"
+#include "colour/vision.h"
+#include "colour/vision_check.h"
 #include "entry/options_text.h"
 #include "files/counted.h"
 #include "files/file_reader.h"
@@ -36,12 +40,15 @@ constexpr std::string_view kUsage = "Usage: tbpconv [--from FMT] [--to FMT] [--f
 // The help's usage goes on to the picture modes; a refusal names the plain one.
 constexpr std::string_view kPictureUsage =
     "       tbpconv --colors N [--at K] [--to FMT] PICTURE OUT\n"
-    "       tbpconv --remap PALETTE [--entries FIRST-LAST] [--dither D] PICTURE OUT.png\n";
+    "       tbpconv --remap PALETTE [--entries FIRST-LAST] [--dither D] PICTURE OUT.png\n"
+    "       tbpconv --simulate protan|deutan|tritan [--severity S] IN OUT\n"
+    "       tbpconv --check PALETTE [--picture PICTURE] [--severity S] [--strict]\n";
 
 constexpr std::string_view kAbout = R"(
 Converts a palette from the file IN to the file OUT; "-" is standard input or output.
 With --colors, makes a palette of N colours for a true-colour PICTURE (a PNG or a JPEG) instead;
-with --remap, writes PICTURE as an indexed PNG in the colours of PALETTE.
+with --remap, writes PICTURE as an indexed PNG in the colours of PALETTE; with --simulate, the
+palette as a colour-vision deficiency sees it; --check lists the entries such eyes confuse.
 
 Formats (FMT); the extension of a file tells its format unless --from or --to does:
 )";
@@ -77,8 +84,21 @@ pixels each stands for; a picture of N colours or fewer gets exactly its own, da
 the lowest), as tintbench --picture shows a true-colour picture; --dither ordered adds an 8 x 8
 Bayer threshold to the OKLab lightness, diffusion spreads each pixel's error in linear light
 (Floyd-Steinberg, serpentine).
+--simulate writes each colour as protanopia, deuteranopia or tritanopia sees it (the model of
+Machado, Oliveira and Fernandes, 2009, in linear light; --severity 0..1, default 1, the full
+deficiency), at IN's depth: a six-bit level is widened to 8 bits, seen, and taken back to the
+nearest six-bit level.
+--check prints a line for each pair of PALETTE's entries that normal vision tells apart (OKLab
+distance at least 0.04) but one of the three deficiencies does not (below 0.02 as it sees
+them), and for each pair that is the same or nearly (below 0.01) for everyone, worst first:
+  deutan      12 #a03020   40 #906020  normal 0.061  seen 0.008
+  duplicate    3 #101010    4 #101010  normal 0.000
+then a summary line. With --picture, an indexed PICTURE whose pixels are PALETTE's entries,
+only the pairs of entries whose pixels touch (side by side or one above the other) count; the
+same picture given with --do makes separate take only those pairs.
 
-Exit status: 0 done, 1 the conversion failed and OUT is untouched, 2 a usage error.
+Exit status: 0 done (--check: whatever it found), 1 the conversion failed and OUT is untouched,
+2 a usage error, 3 --check --strict found a pair.
 )";
 
 // The most bytes of a GIF --cycle reads: a recording of some minutes.
@@ -90,10 +110,10 @@ struct UsageError {
 
 // What --do refuses of a command whatever the palette: its words. What depends on the palette
 // (an entry past its colours, a level past its depth) is told once it is read. The command is
-// tried on 256 colours of 8 bits, where every entry and level is one.
+// read as for 256 colours of 8 bits, where every entry and level is one, and not done.
 std::string command_refusal(const std::string& line) {
   std::vector<RGB_color> colours(kMostColours, RGB_color{0, 0, 0});
-  const palette_ops::Outcome outcome = palette_ops::run(line, {colours, 255}, nullptr);
+  const palette_ops::Outcome outcome = palette_ops::parsed(line, {colours, 255}, nullptr);
   if (outcome.kind == palette_ops::Outcome::Kind::help)
     return "help: tbpconv --help lists the commands";
   return outcome.ok() ? std::string() : "'" + line + "': " + outcome.message;
@@ -114,6 +134,11 @@ struct Options {
   std::optional<std::string> remap;
   std::optional<std::array<int, 2>> entries;
   vga::Dither dither = vga::Dither::none;
+  std::optional<vga::Vision> simulate;
+  std::optional<float> severity;
+  std::optional<std::string> check;  // the palette --check looks at
+  std::optional<std::string> picture;
+  bool strict = false;
 };
 
 // A --cycle value, "none", or a range as the programs' --cycle takes it; its rate must fit the
@@ -130,6 +155,10 @@ vga::Result<std::optional<vga::CycleRange>> cycle_option_of(const std::string& v
     return vga::Failure{.reason = "takes a RATE a GIF can keep: at least 0.002 steps a second"};
   }
   return std::optional<vga::CycleRange>(*range);
+}
+
+std::optional<double> severity_of(const std::string& value) {
+  return vga::decimal_fraction(value, 0, 1);
 }
 
 // An option of a whole number in `low`..`high`.
@@ -238,6 +267,32 @@ void declare(CLI::App& app, Options& options) {
       ->option_text("D")
       ->check(vga::worded(CLI::IsMember({"none", "ordered", "diffusion"}),
                           "takes none, ordered or diffusion"));
+  app.add_option_function<std::string>(
+         "--simulate",
+         [&options](const std::string& v) { options.simulate = *vga::vision_named(v); },
+         "write IN's colours to OUT as this deficiency sees them")
+      ->option_text("V")
+      ->check(vga::worded(CLI::IsMember({"protan", "deutan", "tritan"}),
+                          "takes protan, deutan or tritan"));
+  app.add_option_function<std::string>(
+         "--severity",
+         [&options](const std::string& v) { options.severity = float(*severity_of(v)); },
+         "with --simulate or --check: 0..1, the full deficiency 1 (the default)")
+      ->option_text("S")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            return severity_of(value) ? std::string() : "takes a decimal 0..1";
+          },
+          ""));
+  app.add_option_function<std::string>(
+         "--check", [&options](const std::string& v) { options.check = v; },
+         "list the pairs of PALETTE's entries a deficiency confuses")
+      ->option_text("PALETTE");
+  app.add_option_function<std::string>(
+         "--picture", [&options](const std::string& v) { options.picture = v; },
+         "with --check or --do: only the pairs of entries that touch in PICTURE")
+      ->option_text("PICTURE");
+  app.add_flag("--strict", options.strict, "with --check: exit status 3 when it finds a pair");
   app.add_flag("-h,--help", options.help, "show this text");
   app.add_flag("-V,--version", options.version, "show the version");
 }
@@ -325,23 +380,42 @@ struct Conversion {
   bool from_given;  // by --from, so that the bytes do not choose another
   std::optional<std::size_t> first;
   std::span<const std::string> commands;
+  const vga::Touching* touching;  // --picture's pairs, for separate; or null
+  std::optional<vga::Vision> simulate;
+  float severity;
 };
 
-// The commands on the palette's own colours at its depth; the first refused ends the run.
-void apply_commands(Palette& palette, std::span<const std::string> commands) {
+// The commands on the palette's own colours at its depth; the first refused ends the run. What
+// a command did not manage (separate's pairs left too close) is a note.
+void apply_commands(Palette& palette, std::span<const std::string> commands,
+                    const vga::Touching* touching, const Source& source) {
   if (commands.empty()) return;
   std::vector<RGB_color> colours;
   for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
   const int top_level = palette.depth == Depth::six_bit ? 63 : 255;
   for (const std::string& command : commands) {
-    const palette_ops::Outcome outcome = palette_ops::run(command, {colours, top_level}, nullptr);
+    const palette_ops::Outcome outcome =
+        palette_ops::run(command, {colours, top_level, touching}, nullptr);
     if (!outcome.ok()) {
       throw ConvertError({.action = "cannot do '" + command + "'", .reason = outcome.message});
     }
+    if (!outcome.message.empty()) source.note("'" + command + "': " + outcome.message);
   }
   for (std::size_t i = 0; i < colours.size(); ++i) {
     palette.colours[i] = {colours[i].red, colours[i].green, colours[i].blue};
   }
+}
+
+// --simulate: each colour as `vision` sees it, at the palette's own depth (a six-bit level
+// through its 8-bit form and back to the nearest six-bit one).
+void simulate(Palette& palette, vga::Vision vision, float severity) {
+  const vga::Matrix3 matrix = vga::vision_matrix(vision, severity);
+  Palette eight = at_depth(palette, Depth::eight_bit);
+  for (Colour& c : eight.colours) {
+    const vga::Rgb8 seen = vga::seen_srgb8(matrix, {c.red, c.green, c.blue});
+    c = {seen[0], seen[1], seen[2]};
+  }
+  palette = at_depth(eight, palette.depth);
 }
 
 // IN's bytes, at most `most` of them.
@@ -383,7 +457,8 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
   const Format from = c.from_given ? c.from : format_of_bytes(c.from, bytes, source);
   Palette palette = read_palette(from, bytes, source);
   keep_first(palette, c.first, source);
-  apply_commands(palette, c.commands);
+  apply_commands(palette, c.commands, c.touching, source);
+  if (c.simulate) simulate(palette, *c.simulate, c.severity);
   const std::size_t fixed = info(c.to).fixed_count;
   if (fixed != 0 && palette.colours.size() < fixed)
     source.note(padding_note(palette.colours.size()));
@@ -465,8 +540,8 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
   for (const vga::Rgb8& c : vga::quantise(picture.rgb, *options.colours)) {
     palette.colours.push_back({c[0], c[1], c[2]});
   }
-  apply_commands(palette, options.commands);
   const Source source(in_file, err, warnings);
+  apply_commands(palette, options.commands, nullptr, source);
   const std::size_t fixed = info(to).fixed_count;
   if (fixed != 0 && palette.colours.size() < fixed) {
     source.note(padding_note(palette.colours.size()));
@@ -481,6 +556,90 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
   output(out_file, written, out);
 }
 
+// The palette of a file an option names (--remap, --check), read as IN is: --from, the bytes,
+// --first.
+Palette palette_file_named(const std::string& file, const Options& options, std::ostream& err,
+                           std::ostream& warnings) {
+  const Format by_name = format_for(options.from, file, "--from", true);
+  auto bytes = vga::read_file(file, largest_file(by_name));
+  if (!bytes) throw ConvertError(bytes.failure());
+  const Source source(file, err, warnings);
+  Palette palette = read_palette(format_of_bytes(by_name, *bytes, source), *bytes, source);
+  keep_first(palette, options.first, source);
+  return palette;
+}
+
+// --picture: which entries touch in an indexed picture.
+std::unique_ptr<vga::Touching> touching_in(const std::string& file) {
+  if (file == kStandard) throw UsageError{"--picture reads its picture from a file"};
+  auto picture = vga::read_picture(file);
+  if (!picture) {
+    vga::Failure failure = picture.failure();
+    if (failure.action.empty()) failure.action = "cannot read";
+    throw ConvertError(failure);
+  }
+  if (picture->true_colour()) {
+    throw ConvertError({.action = "cannot read",
+                        .file = file,
+                        .reason = "it is a true-colour picture; --picture takes an indexed one, "
+                                  "whose pixels are the palette's entries (tbpconv --remap makes "
+                                  "one)"});
+  }
+  return std::make_unique<vga::Touching>(picture->pixels, picture->width, picture->height);
+}
+
+std::string hex_of(const vga::Rgb8& c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c[0], c[1], c[2]);
+  return text;
+}
+
+// tbpconv --check PALETTE: the pairs a deficiency confuses and the near duplicates, a line each,
+// then a summary. Returns the exit status.
+int check_palette(const Options& options, std::ostream& out, std::ostream& err,
+                  std::ostream& warnings) {
+  const Palette palette =
+      at_depth(palette_file_named(*options.check, options, err, warnings), Depth::eight_bit);
+  std::vector<vga::Rgb8> colours;
+  for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
+  const std::unique_ptr<vga::Touching> touching =
+      options.picture ? touching_in(*options.picture) : nullptr;
+  const std::vector<vga::Finding> findings =
+      vga::vision_findings(colours, touching.get(), options.severity.value_or(1.0f));
+  std::array<int, 4> by_vision{};
+  for (const vga::Finding& f : findings) {
+    ++by_vision[std::size_t(f.vision)];
+    const bool duplicate = f.vision == vga::Vision::normal;
+    char line[128];
+    std::snprintf(line, sizeof line, "%-9s %4d %s %4d %s  normal %.3f",
+                  duplicate ? "duplicate" : std::string(vga::vision_name(f.vision)).c_str(),
+                  f.first, hex_of(colours[std::size_t(f.first)]).c_str(), f.second,
+                  hex_of(colours[std::size_t(f.second)]).c_str(), double(f.normal));
+    out << line;
+    if (!duplicate) {
+      std::snprintf(line, sizeof line, "  seen %.3f", double(f.seen));
+      out << line;
+    }
+    out << '\n';
+  }
+  const auto count = colours.size();
+  std::size_t pairs = count * (count - 1) / 2;
+  if (touching) {
+    pairs = 0;
+    for (std::size_t first = 0; first < count; ++first) {
+      for (std::size_t second = first + 1; second < count; ++second) {
+        if ((*touching)(int(first), int(second))) ++pairs;
+      }
+    }
+  }
+  out << "summary: " << count << (count == 1 ? " entry, " : " entries, ") << pairs
+      << (pairs == 1 ? " pair" : " pairs") << (touching ? " that touch in the picture" : "")
+      << ": protan " << by_vision[1] << ", deutan " << by_vision[2] << ", tritan " << by_vision[3]
+      << ", duplicates " << by_vision[0] << '\n';
+  out.flush();
+  return options.strict && !findings.empty() ? 3 : 0;
+}
+
 // tbpconv --remap PALETTE PICTURE OUT.png: the picture in the palette's colours.
 void remap_picture(const Options& options, std::ostream& out, std::ostream& err,
                    std::ostream& warnings) {
@@ -490,13 +649,8 @@ void remap_picture(const Options& options, std::ostream& out, std::ostream& err,
   if (out_file != kStandard && format_of_path(out_file) != Format::png) {
     throw UsageError{"--remap writes a PNG picture; give OUT a name ending .png"};
   }
-  const Format by_name = format_for(options.from, palette_file, "--from", true);
-  auto bytes = vga::read_file(palette_file, largest_file(by_name));
-  if (!bytes) throw ConvertError(bytes.failure());
-  const Source source(palette_file, err, warnings);
-  Palette palette = read_palette(format_of_bytes(by_name, *bytes, source), *bytes, source);
-  keep_first(palette, options.first, source);
-  palette = at_depth(palette, Depth::eight_bit);
+  const Palette palette =
+      at_depth(palette_file_named(palette_file, options, err, warnings), Depth::eight_bit);
   std::vector<vga::Rgb8> table;
   for (const Colour& c : palette.colours) table.push_back({c.red, c.green, c.blue});
   const vga::Picture picture = true_colour_picture(in_file, "--remap");
@@ -541,6 +695,31 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
       out << "tbpconv " << KIT_VERSION << '\n';
       return 0;
     }
+    if (options.strict && !options.check) throw UsageError{"--strict goes with --check PALETTE"};
+    if (options.severity && !options.check && !options.simulate) {
+      throw UsageError{"--severity goes with --simulate or --check"};
+    }
+    if (options.picture && !options.check && options.commands.empty()) {
+      throw UsageError{"--picture goes with --check, or with --do for separate"};
+    }
+    if (options.check) {
+      if (options.to || !options.commands.empty() || options.simulate || options.colours ||
+          options.remap || options.cycle) {
+        throw UsageError{
+            "--check looks at a palette; it takes no --to, --do, --simulate, --colors, --remap "
+            "or --cycle"};
+      }
+      if (!options.files.empty()) {
+        throw UsageError{"--check reads only PALETTE; unexpected argument '" +
+                         vga::clipped(options.files[0]) + "'"};
+      }
+      return check_palette(options, out, err, warnings);
+    }
+    if (options.simulate && (options.cycle || options.colours || options.remap)) {
+      throw UsageError{
+          "--simulate writes a palette as seen; it takes no --colors, --remap or "
+          "--cycle"};
+    }
     if (options.files.size() > 2)
       throw UsageError{"unexpected argument '" + vga::clipped(options.files[2]) + "'"};
     if (options.files.size() != 2) throw UsageError{"give one input and one output file"};
@@ -562,6 +741,9 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
       throw UsageError{"--colors makes a palette and --remap a picture; give one of them"};
     }
     if (options.at && !options.colours) throw UsageError{"--at goes with --colors N"};
+    if (options.picture && (options.colours || options.remap)) {
+      throw UsageError{"--picture goes with --check, or with --do for separate"};
+    }
     if (options.remap && !options.commands.empty()) {
       throw UsageError{"--do changes a palette; it does not go with --remap"};
     }
@@ -578,13 +760,18 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     }
     const std::string& in_file = options.files[0];
     const std::string& out_file = options.files[1];
+    const std::unique_ptr<vga::Touching> touching =
+        options.picture ? touching_in(*options.picture) : nullptr;
     const Conversion conversion{in_file,
                                 format_for(options.from, in_file, "--from", true),
                                 out_file,
                                 format_for(options.to, out_file, "--to", false),
                                 options.from.has_value(),
                                 options.first,
-                                options.commands};
+                                options.commands,
+                                touching.get(),
+                                options.simulate,
+                                options.severity.value_or(1.0f)};
     convert(conversion, in, out, err, warnings);
     return 0;
   } catch (const UsageError& e) {

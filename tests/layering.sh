@@ -23,7 +23,8 @@ declare -A may=(
   [hosts/window_kind]="colour entry files formats machine"
   [hosts/window]="hosts/window_kind hosts/core colour files formats machine pictures record"
   [hosts/canvas]="entry hosts/core files formats machine pictures record"
-  [editor]="files formats machine palette_ops"
+  # The editor: the colour library for the pairs of entries its picture shows side by side.
+  [editor]="colour files formats machine palette_ops"
   [driftwalk]="machine"
   [wavedrop]="machine"
   # The converter's refusals are worded as the entry words a program's (a header alone); it

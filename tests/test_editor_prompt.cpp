@@ -3,8 +3,11 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "colour/vision_check.h"
 #include "editor/tintbench.h"
 #include "machine/machine.h"
 #include "tests/kit_test.h"
@@ -128,6 +131,56 @@ TEST_F(EditorPrompt, ACommandOverEntrySevenWorksOnTheUsersColourNotThePromptsInk
   command(s, "swap 7 8").dump("swapped");
   ASSERT_EQ(run(s), 0);
   EXPECT_EQ(rgb(dump("swapped").entry(8)), (Rgb{1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// The deuteranopia and protanopia pairs of tests/test_vision_check.cpp in six bits
+// (round(v * 63 / 255)): #c04020 48 16 8 and #608000 24 32 0, #002060 0 8 24 and #600060
+// 24 0 24. As the screen shows them (python3, as there): normal 0.2227, deutan 0.0039; normal
+// 0.1734, protan 0.0067; every other pair of the four at least 0.24 apart for every eye.
+constexpr const char* kFour[4] = {"48 16 8", "24 32 0", "0 8 24", "24 0 24"};
+
+// Sets the editor's picture pairs for a test, and takes them away after it.
+struct PicturePairs {
+  explicit PicturePairs(std::vector<std::uint8_t> pixels, int width) {
+    tintbench::Use_Picture_Pairs(
+        std::make_shared<const vga::Touching>(pixels, width, int(pixels.size()) / width));
+  }
+  ~PicturePairs() { tintbench::Use_Picture_Pairs(nullptr); }
+  PicturePairs(const PicturePairs&) = delete;
+  PicturePairs& operator=(const PicturePairs&) = delete;
+};
+
+TEST_F(EditorPrompt, SeparateIsOneStepOfTheHistoryAndTakesThePicturesPairs) {
+  for (const bool pictured : {false, true}) {
+    // Entries 10 and 11 merge, 12 and 13 merge; in the picture only 12 and 13 touch.
+    std::unique_ptr<PicturePairs> pairs;
+    if (pictured) {
+      pairs = std::make_unique<PicturePairs>(std::vector<std::uint8_t>{10, 0, 11, 0, 12, 13}, 6);
+    }
+    ScriptBuilder s = editor_script();
+    pick(s, 10, 1);
+    pick(s, 13, 2);
+    for (int at = 0; at < 4; ++at) command(s, "set " + std::to_string(10 + at) + " " + kFour[at]);
+    s.dump("before");
+    command(s, "separate").dump("separated");
+    s.keys(kUndo).wait(5).dump("undone");
+    ASSERT_EQ(run(s), 0);
+    const Dump before = dump("before"), after = dump("separated");
+    const auto moved = [&](int entry) {
+      return rgb(after.entry(entry)) != rgb(before.entry(entry));
+    };
+    EXPECT_EQ(moved(10) + moved(11), pictured ? 0 : 1) << pictured;
+    EXPECT_EQ(moved(12) + moved(13), 1) << pictured;
+    std::string others = table(after), kept = table(before);
+    others.replace(30, 12, 12, '\0');
+    kept.replace(30, 12, 12, '\0');
+    EXPECT_EQ(others, kept) << "only entries 10..13 may move";
+    EXPECT_EQ(table(dump("undone")), table(before)) << "one undo takes it all back";
+  }
 }
 
 }  // namespace

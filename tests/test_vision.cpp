@@ -28,7 +28,7 @@ TEST(Vision, ColoursAsThePublishedMatricesSeeThem) {
   for (const auto& c : cases) {
     const Rgb8 seen = vga::seen_srgb8(vga::vision_matrix(c.vision, c.severity), c.colour);
     EXPECT_EQ(seen, c.seen) << vga::vision_name(c.vision) << " " << c.severity << ": "
-                            << int(seen.r) << " " << int(seen.g) << " " << int(seen.b);
+                            << int(seen[0]) << " " << int(seen[1]) << " " << int(seen[2]);
   }
 }
 
@@ -39,7 +39,8 @@ TEST(Vision, GreysStayGreyAndNormalVisionChangesNothing) {
     for (int level = 0; level < 256; ++level) {
       const auto v = static_cast<std::uint8_t>(level);
       const Rgb8 seen = vga::seen_srgb8(vga::vision_matrix(vision), {v, v, v});
-      EXPECT_LE(std::abs(seen.r - level) + std::abs(seen.g - level) + std::abs(seen.b - level), 1)
+      EXPECT_LE(std::abs(seen[0] - level) + std::abs(seen[1] - level) + std::abs(seen[2] - level),
+                1)
           << vga::vision_name(vision) << " " << level;
     }
   }
