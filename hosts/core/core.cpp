@@ -427,9 +427,11 @@ void InteractiveCore::set_vision(Vision vision) {
   view.vision = vision;
   frames_.set_view(view);
   platform_->vision_shown(vision);
+  constexpr std::string_view kBackToNormal = "normal view";
   if (vision == Vision::normal) {
-    tell_notice("normal view");
+    tell_notice(std::string(kBackToNormal));
   } else {
+    if (notice_ == kBackToNormal) notice_.clear();  // the view's own word says it now
     title_stale_ = true;
   }
 }
