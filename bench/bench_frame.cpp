@@ -103,7 +103,7 @@ void BM_ShownFrame(benchmark::State& state) {
   vga::FrameColours colours;
   std::vector<std::uint32_t> out(vga::kScreenBytes);
   for (auto _ : state) {
-    const vga::ShownFrame frame = colours.frame(f.m, vga::kArgb8888, faithful, false);
+    const vga::ShownFrame frame = colours.frame(f.m, vga::kArgb8888, {.faithful = faithful}, false);
     if (by_rows) {
       for (int y = 0; y < vga::kScreenHeight; ++y) frame.row(y, out.data() + y * vga::kScreenWidth);
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 // The options every host kind that shows the screen may share: --picture FILE with how a
 // true-colour one takes the table's entries and its colour cycling, --aspect and
-// --faithful-panel.
+// --faithful-panel (--vision is in entry/vision_option.h).
 #include <memory>
 #include <string_view>
 

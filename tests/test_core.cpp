@@ -29,6 +29,7 @@ class CountingPresenter final : public vga::Presenter {
   bool present(const vga::ShownFrame& frame) override {
     ++frames;
     panel_in_own_colours = frame.panel_lut != nullptr;
+    first_pixel = frame.lut[frame.pixels[0]];
     return true;
   }
   std::optional<vga::DriverPoint> to_driver(int x, int y) const override {
@@ -36,6 +37,7 @@ class CountingPresenter final : public vga::Presenter {
   }
   int frames = 0;
   bool panel_in_own_colours = false;
+  std::uint32_t first_pixel = 0;  // as the live table shows the screen's first pixel
 };
 
 // The events of one pump, in order.
@@ -74,6 +76,10 @@ class SyntheticPlatform final : public vga::Platform {
   void file_made(const std::string& path) override { files.push_back(path); }
   void show_title(const char* title) override { titles.emplace_back(title); }
   void keys_awaited(bool awaited) override { awaited_told.push_back(awaited); }
+  void follow_frame(const vga::Machine&, vga::Vision vision, HostClock::time_point, bool) override {
+    followed_for = vision;
+  }
+  void vision_shown(vga::Vision vision) override { visions_told.push_back(vision); }
 
   HostClock::time_point clock = HostClock::time_point{} + 1h;
   std::deque<Events> queued;
@@ -81,6 +87,8 @@ class SyntheticPlatform final : public vga::Platform {
   std::vector<std::string> files;
   std::vector<std::string> titles;
   std::vector<bool> awaited_told;
+  vga::Vision followed_for = vga::kNormalVision;  // what follows the frames was last shown for
+  std::vector<vga::Vision> visions_told;
   CountingPresenter screen;
   HostClock::time_point due = HostClock::time_point::max();
   int pumps = 0;
@@ -173,6 +181,74 @@ TEST(InteractiveCore, ThePanelInItsOwnColoursAndF11ForTheFaithfulView) {
   d.core->delay(*d.m, 40'000'000);
   EXPECT_EQ(d.platform->screen.frames, ++frames);
   EXPECT_FALSE(d.platform->screen.panel_in_own_colours);
+}
+
+// F9, any modifier, is the host's and steps the view through the four visions, Shift+F9 back: a
+// frame shows each, its colours as that vision sees them, the picture beside it follows, the
+// title says the view while it lasts, and the machine's pixels and colours are never touched;
+// F12 still saves the machine's own colours. Red as each vision sees it was worked out by hand
+// from the published matrices (linear (1, 0, 0) through the matrix's first column, clipped,
+// encoded): protanopia (0.152286, 0.114503, 0) gives (109, 95, 0), deuteranopia (0.367322,
+// 0.280085, 0) gives (163, 144, 0), tritanopia (1, 0, 0.004733) gives (255, 0, 15).
+TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
+  kit_test::ScratchDir dir;
+  Driven d;
+  const std::string caption = "tintbench - sunset.tbp";
+  std::copy(caption.begin(), caption.end(), d.m->caption.begin());
+  ++d.m->caption_serial;
+  d.m->vram[0] = 5;
+  d.m->set_dac(5, {63, 0, 0});
+  d.core->delay(*d.m, 40'000'000);
+  EXPECT_EQ(d.platform->screen.first_pixel, 0xFFFF0000u);
+  const auto vram = d.m->vram;
+  const auto dac = d.m->dac;
+  const std::uint32_t dac_serial = d.m->dac_serial;
+  ASSERT_EQ(d.platform->visions_told, std::vector{vga::kNormalVision});  // from the start
+
+  const struct {
+    vga::KeyModifiers modifiers;
+    const char* vision;
+    std::uint32_t red_shown;
+    const char* title;
+  } steps[] = {
+      {{}, "protan", 0xFF6D5F00u, "tintbench - sunset.tbp - protan view"},
+      {{.ctrl = true}, "deutan", 0xFFA39000u, "tintbench - sunset.tbp - deutan view"},
+      {{}, "tritan", 0xFFFF000Fu, "tintbench - sunset.tbp - tritan view"},
+      {{}, "normal", 0xFFFF0000u, "tintbench - sunset.tbp - normal view"},  // for a moment
+      {{.shift = true}, "tritan", 0xFFFF000Fu, "tintbench - sunset.tbp - tritan view"},
+      {{.shift = true}, "deutan", 0xFFA39000u, "tintbench - sunset.tbp - deutan view"},
+  };
+  int frames = d.platform->screen.frames;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.vision);
+    EXPECT_EQ(d.core->key_down(vga::usage::kF9, step.modifiers, 0, false), vga::KeyUse::host);
+    EXPECT_EQ(d.core->key_down(vga::usage::kF9, step.modifiers, 0, true), vga::KeyUse::host);
+    d.core->delay(*d.m, 40'000'000);
+    EXPECT_FALSE(d.m->keys.waiting());
+    EXPECT_EQ(vga::name_of_vision(d.core->vision()), step.vision);  // once, however long held
+    EXPECT_EQ(d.platform->screen.frames, ++frames);
+    EXPECT_EQ(d.platform->screen.first_pixel, step.red_shown);
+    EXPECT_EQ(d.platform->followed_for, d.core->vision());
+    EXPECT_EQ(d.platform->visions_told.back(), d.core->vision());
+    ASSERT_FALSE(d.platform->titles.empty());
+    EXPECT_EQ(d.platform->titles.back(), step.title);
+  }
+  EXPECT_EQ(d.platform->visions_told.size(), std::size(steps) + 1);
+  EXPECT_EQ(d.m->vram, vram);
+  EXPECT_EQ(d.m->dac, dac);
+  EXPECT_EQ(d.m->dac_serial, dac_serial);
+
+  // F12 saves the machine's colours whatever the view; the view's word stays in the title.
+  d.core->key_down(vga::usage::kF12, {}, 0, false);
+  d.core->mouse_called(*d.m);
+  const kit_test::Png shot = kit_test::read_png("tintbench-0001.png");
+  ASSERT_EQ(shot.palette.size(), 256u);
+  EXPECT_EQ(shot.palette[5], (std::array<std::uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ(d.platform->titles.back(),
+            "tintbench - sunset.tbp - deutan view - saved tintbench-0001.png");
+  d.platform->clock += vga::kNoticeTime;
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->titles.back(), "tintbench - sunset.tbp - deutan view");
 }
 
 // A page shows frames at its own animation frames: the verbs never do, and a program waiting

@@ -82,6 +82,10 @@ std::vector<Case> cases() {
     table.push_back({p, "--scale=17" + own, 2, "option '--scale' takes a whole number 1..16", ""});
     table.push_back({p, "--scale", 2, "option '--scale' needs a value", ""});
     table.push_back({p, "--aspect=maybe" + own, 2, "option '--aspect' takes on or off", ""});
+    table.push_back({p, "--headless s.txt --vision deutan" + own, 0, "", ""});
+    table.push_back({p, "--vision=grey" + own, 2,
+                     "option '--vision' takes normal, protan, deutan or tritan", ""});
+    table.push_back({p, "--vision", 2, "option '--vision' needs a value", ""});
 #endif
   }
   // The editor without a palette, with its own flag, and with a palette that looks like one.

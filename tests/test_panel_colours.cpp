@@ -133,7 +133,7 @@ struct Shown {
 };
 
 Shown shown(const vga::Machine& m, bool faithful) {
-  return {vga::window_picture(m, 640, 400, 200, false, faithful)};
+  return {vga::window_picture(m, 640, 400, 200, false, {.faithful = faithful})};
 }
 
 struct Loaded {
@@ -350,7 +350,7 @@ TEST(ShownFrame, ThePanelInItsColoursAndTheLiveAreasInTheTable) {
   for (const bool faithful : {false, true}) {
     SCOPED_TRACE(faithful ? "faithful" : "in its own colours");
     vga::FrameColours colours;
-    const vga::ShownFrame frame = colours.frame(m, vga::kArgb8888, faithful, true);
+    const vga::ShownFrame frame = colours.frame(m, vga::kArgb8888, {.faithful = faithful}, true);
     std::vector<std::uint32_t> whole(vga::kScreenBytes);
     frame.compose(whole.data());
     std::array<std::uint32_t, 320> row{};
@@ -367,7 +367,7 @@ TEST(ShownFrame, ThePanelInItsColoursAndTheLiveAreasInTheTable) {
   m.panel.shown = false;
   vga::FrameColours colours;
   std::vector<std::uint32_t> whole(vga::kScreenBytes);
-  colours.frame(m, vga::kArgb8888, false, true).compose(whole.data());
+  colours.frame(m, vga::kArgb8888, {}, true).compose(whole.data());
   for (std::size_t i = 0; i < vga::kScreenBytes; ++i) ASSERT_EQ(whole[i], argb(m.dac[m.vram[i]]));
 }
 
@@ -382,12 +382,12 @@ TEST(ShownFrame, KeptTablesFollowThePanelAndTheMachine) {
   m.panel.live_count = 1;
   vga::FrameColours colours;
   std::vector<std::uint32_t> out(vga::kScreenBytes);
-  colours.frame(m, vga::kArgb8888, false, true).compose(out.data());
+  colours.frame(m, vga::kArgb8888, {}, true).compose(out.data());
   EXPECT_EQ(out[0], 0xFF000000u);
   m.panel.colours[9] = {63, 0, 0};
   ++m.panel.serial;
   m.set_dac(9, {0, 0, 63});
-  colours.frame(m, vga::kArgb8888, false, true).compose(out.data());
+  colours.frame(m, vga::kArgb8888, {}, true).compose(out.data());
   EXPECT_EQ(out[0], 0xFFFF0000u);
   EXPECT_EQ(out[160 * 320 + 100], 0xFF0000FFu);
 }

@@ -19,6 +19,7 @@
 #include "entry/entry.h"
 #include "entry/host_kind.h"
 #include "entry/picture_option.h"
+#include "entry/vision_option.h"
 #include "files/report.h"
 #include "formats/picture.h"
 #include "hosts/canvas/page_picture.h"
@@ -49,6 +50,9 @@ void kit_keys_awaited(int awaited);
 void kit_put_picture(const std::uint8_t* pixels, int width, int height);
 // The CRT look is on (1) or off (0) now, by a key or by the page's asking: its toggle shows it.
 void kit_crt_shown(int on);
+// The vision the screen is shown for now ("normal", "protan", ...), by F9, by the page's asking
+// or from the start: its control shows it.
+void kit_vision_shown(const char* vision);
 }
 
 namespace vga {
@@ -210,8 +214,12 @@ class CanvasPlatform final : public Platform {
     return true;
   }
   void file_made(const std::string& path) override { kit_file_made(path.c_str()); }
-  void follow_frame(const Machine& m, Clock::time_point now, bool /*frame_shown*/) override {
-    if (picture_ && picture_->follow(m, now)) put_picture();
+  void follow_frame(const Machine& m, Vision vision, Clock::time_point now,
+                    bool /*frame_shown*/) override {
+    if (picture_ && picture_->follow(m, vision, now)) put_picture();
+  }
+  void vision_shown(Vision vision) override {
+    kit_vision_shown(std::string(name_of_vision(vision)).c_str());
   }
   void keys_awaited(bool awaited) override { kit_keys_awaited(awaited ? 1 : 0); }
 
@@ -236,6 +244,9 @@ class CanvasPlatform final : public Platform {
   }
 
   void crt(bool on) { core_->set_crt(on); }
+
+  // The page's control steps the vision as F9 does.
+  void step_vision() { core_->step_vision(); }
 
   void set_visible(bool visible) { core_->set_hidden(!visible); }
 
@@ -320,7 +331,7 @@ class CanvasPlatform final : public Platform {
 
   bool toggle_picture_cycling() {
     if (!picture_) return false;
-    const bool on = picture_->toggle_cycling(machine(), Clock::now());
+    const bool on = picture_->toggle_cycling(machine(), core_->vision(), Clock::now());
     put_picture();
     return on;
   }
@@ -355,6 +366,7 @@ class CanvasKind final : public HostKind {
   void add_options(CLI::App& app) override {
     add_aspect_option(app);
     add_faithful_panel_option(app);
+    add_vision_option(app);
   }
   bool wanted() const override { return true; }
 
@@ -364,6 +376,7 @@ class CanvasKind final : public HostKind {
     CanvasPlatform& canvas = *platform;
     CoreOptions options{info.name, aspect, false, false, kCanvasPacing};
     options.faithful_panel = wanted_faithful_panel();
+    options.vision = wanted_vision();
     auto host =
         std::make_unique<InteractiveCore>(std::move(options), std::move(platform), machine());
     canvas.attach(*host);
@@ -395,6 +408,11 @@ EMSCRIPTEN_KEEPALIVE void kit_aspect(int on) {
 
 EMSCRIPTEN_KEEPALIVE void kit_crt(int on) {
   if (vga::the_canvas_host) vga::the_canvas_host->crt(on != 0);
+}
+
+// The screen shown for the next vision, as F9 steps it.
+EMSCRIPTEN_KEEPALIVE void kit_vision_step() {
+  if (vga::the_canvas_host) vga::the_canvas_host->step_vision();
 }
 
 EMSCRIPTEN_KEEPALIVE void kit_visible(int visible) {

@@ -95,6 +95,10 @@ mergeInto(LibraryManager.library, {
     Module.kit.crtShown(on !== 0);
   },
 
+  kit_vision_shown: function (vision) {
+    Module.kit.visionShown(UTF8ToString(vision));
+  },
+
   // A file is flushed to disk when it is in the browser's storage: the page writes its record
   // to IndexedDB there and then (web/page/storage.mjs), and a failure (the storage quota) fails
   // the flush, so that a save that cannot be kept says so and leaves the old file as it was. The

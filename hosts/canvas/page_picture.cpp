@@ -32,27 +32,28 @@ std::int64_t PagePicture::show_time_ns(HostClock::time_point now) const {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(now - opened_at_).count();
 }
 
-bool PagePicture::follow(const Machine& m, HostClock::time_point now) {
+bool PagePicture::follow(const Machine& m, Vision vision, HostClock::time_point now) {
   if (px_w_ <= 0 || px_h_ <= 0) return false;
   const std::int64_t change_ns = show_.next_change_ns();
   const bool moved =
       change_ns != std::numeric_limits<std::int64_t>::max() && show_time_ns(now) >= change_ns;
-  if (!stale_ && show_.shows_table(m.dac_serial) && !moved) return false;
-  present(m, now);
+  if (!stale_ && show_.shows_table(m.dac_serial) && vision == shown_vision_ && !moved) return false;
+  present(m, vision, now);
   return true;
 }
 
-bool PagePicture::toggle_cycling(const Machine& m, HostClock::time_point now) {
+bool PagePicture::toggle_cycling(const Machine& m, Vision vision, HostClock::time_point now) {
   show_.set_cycling(!show_.cycling(), show_time_ns(now));
-  if (px_w_ > 0 && px_h_ > 0) present(m, now);
+  if (px_w_ > 0 && px_h_ > 0) present(m, vision, now);
   return show_.cycling();
 }
 
-void PagePicture::present(const Machine& m, HostClock::time_point now) {
+void PagePicture::present(const Machine& m, Vision vision, HostClock::time_point now) {
   show_.update(m.dac, m.dac_serial, show_time_ns(now));
   stale_ = false;
   pixels_.resize(static_cast<std::size_t>(px_w_) * static_cast<std::size_t>(px_h_) * 4);
-  const ColourLut lut = colour_lut(show_.colours(), pixel_layout_);
+  const ColourLut lut = colour_lut(show_.colours(), pixel_layout_, vision);
+  shown_vision_ = vision;
   scaler_.draw(show_.shown(), lut, pixel_layout_.opaque, layout(), pixels_.data(),
                std::ptrdiff_t{px_w_} * 4, px_w_, px_h_);
 }

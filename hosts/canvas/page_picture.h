@@ -27,13 +27,14 @@ class PagePicture {
   void resize(int css_w, int css_h, int px_w, int px_h);
   void set_aspect(bool aspect);
 
-  // Draws the picture again when what it shows has changed: the colour table, its cycling's
-  // next step, its canvas; true when it did, and pixels() holds it.
-  bool follow(const Machine& m, HostClock::time_point now);
+  // Draws the picture again when what it shows has changed: the colour table, the vision the
+  // screen is shown for, its cycling's next step, its canvas; true when it did, and pixels()
+  // holds it.
+  bool follow(const Machine& m, Vision vision, HostClock::time_point now);
 
   // The cycling stopped where it was, or started again from there, and the picture drawn;
   // whether it turns now.
-  bool toggle_cycling(const Machine& m, HostClock::time_point now);
+  bool toggle_cycling(const Machine& m, Vision vision, HostClock::time_point now);
   bool cycling() const { return show_.cycling(); }
   int moving_ranges() const { return show_.moving_ranges(); }
 
@@ -47,7 +48,7 @@ class PagePicture {
  private:
   Layout layout() const;
   std::int64_t show_time_ns(HostClock::time_point now) const;
-  void present(const Machine& m, HostClock::time_point now);
+  void present(const Machine& m, Vision vision, HostClock::time_point now);
 
   PictureShow show_;
   PixelLayout pixel_layout_;
@@ -56,7 +57,8 @@ class PagePicture {
   int css_w_ = 0, css_h_ = 0, px_w_ = 0, px_h_ = 0;
   PictureScaler scaler_;
   std::vector<std::uint8_t> pixels_;
-  bool stale_ = true;  // drawn for another canvas, or never
+  bool stale_ = true;                    // drawn for another canvas, or never
+  Vision shown_vision_ = kNormalVision;  // the vision it was last drawn for
 };
 
 }  // namespace vga

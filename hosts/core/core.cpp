@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "colour/vision.h"
 #include "files/report.h"
 #include "hosts/core/layout.h"
 #include "hosts/core/window_picture.h"
@@ -23,7 +24,8 @@ InteractiveCore::InteractiveCore(CoreOptions options, std::unique_ptr<Platform> 
       frames_(FrameLog::from_environment(options_.program)),
       machine_(m),
       last_sync_(platform_->now()) {
-  frames_.set_faithful(options_.faithful_panel);
+  frames_.set_view({.faithful = options_.faithful_panel, .vision = options_.vision});
+  platform_->vision_shown(options_.vision);
 }
 
 InteractiveCore::~InteractiveCore() = default;
@@ -281,7 +283,7 @@ void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, 
     title_stale_ = true;
   }
   if (m.caption_serial != caption_serial_ || title_stale_) show_title(m, now);
-  platform_->follow_frame(m, now, frame_shown);
+  platform_->follow_frame(m, vision(), now, frame_shown);
 }
 
 // The program's title, and after it for a moment the file just made: the program keeps its
@@ -291,6 +293,8 @@ void InteractiveCore::show_title(const Machine& m, HostClock::time_point now) {
   title_stale_ = false;
   std::string title = m.caption[0] != '\0' ? m.caption.data() : options_.program;
   if (m.status[0] != '\0') title += std::string(" - ") + m.status.data();
+  // A view of another vision is said for as long as it lasts: its colours are not the table's.
+  title += vision_in_title(vision());
   if (!notice_.empty() && now < notice_until_) title += " - " + notice_;
   platform_->show_title(title.c_str());
 }
@@ -339,10 +343,15 @@ void InteractiveCore::click_for_program(DriverPoint at, MouseButton which) {
   click_waits_ = true;
 }
 
-// Alt+Enter, and F11 and F12 with any modifier, are the host's own: the program never sees them.
+// Alt+Enter, and F9, F11 and F12 with any modifier, are the host's own: the program never sees
+// them.
 KeyUse InteractiveCore::key_down(std::uint16_t usage, KeyModifiers modifiers, char letter,
                                  bool repeat) {
   news_ = true;
+  if (usage == usage::kF9) {
+    if (!repeat) step_vision(modifiers.shift);
+    return KeyUse::host;
+  }
   if (usage == usage::kF12) {
     if (!repeat) host_key(modifiers);
     return KeyUse::host;
@@ -395,9 +404,36 @@ void InteractiveCore::toggle_crt() {
 // The title says for a moment which view the key gave, since a palette that hides nothing looks
 // the same in both.
 void InteractiveCore::toggle_faithful_panel() {
-  options_.faithful_panel = !options_.faithful_panel;
-  frames_.set_faithful(options_.faithful_panel);
-  tell_notice(options_.faithful_panel ? "panel in the live colours" : "panel in its own colours");
+  ShownView view = frames_.view();
+  view.faithful = !view.faithful;
+  frames_.set_view(view);
+  tell_notice(view.faithful ? "panel in the live colours" : "panel in its own colours");
+}
+
+// F9 steps through the visions in their order, Shift+F9 back, round and round.
+void InteractiveCore::step_vision(bool back) {
+  const auto at = static_cast<std::size_t>(std::find(kVisions.begin(), kVisions.end(), vision()) -
+                                           kVisions.begin());
+  const std::size_t step = back ? kVisions.size() - 1 : 1;
+  set_vision(kVisions[(at + step) % kVisions.size()]);
+}
+
+// The title says the view while it is not normal vision; back to normal it says so for a
+// moment, since the title's mark going is easy to miss.
+void InteractiveCore::set_vision(Vision vision) {
+  news_ = true;
+  if (vision == this->vision()) return;
+  ShownView view = frames_.view();
+  view.vision = vision;
+  frames_.set_view(view);
+  platform_->vision_shown(vision);
+  constexpr std::string_view kBackToNormal = "normal view";
+  if (vision == Vision::normal) {
+    tell_notice(std::string(kBackToNormal));
+  } else {
+    if (notice_ == kBackToNormal) notice_.clear();  // the view's own word says it now
+    title_stale_ = true;
+  }
 }
 
 void InteractiveCore::set_crt(bool on) {
@@ -454,7 +490,7 @@ void InteractiveCore::save_window_picture(const Machine& m) {
   const std::optional<Size> size = presenter ? presenter->output_size() : std::nullopt;
   if (!size) return;
   const WindowPicture picture = window_picture(m, size->w, size->h, shown_height(options_.aspect),
-                                               options_.crt, options_.faithful_panel);
+                                               options_.crt, frames_.view());
   const Result<std::string> path =
       vga::save_window_picture(options_.program, picture.rgb, size->w, size->h);
   if (!path) {

@@ -2,8 +2,8 @@
 // The interactive core: the policy every interactive host follows, whatever its window system.
 // It keeps program time with real time, paces the program's polls and key tests, decides when
 // a frame is due, feeds the mouse and the key buffer, keeps a quick press for the next read,
-// takes the host's own keys (F11, F12, Alt+Enter) and saves screenshots. A platform supplies only
-// what its system alone has: waiting, its events, a screen and a presenter.
+// takes the host's own keys (F9, F11, F12, Alt+Enter) and saves screenshots. A platform supplies
+// only what its system alone has: waiting, its events, a screen and a presenter.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -76,10 +76,14 @@ class Platform {
   // The open screen's presenter; null while there is none.
   virtual Presenter* presenter() = 0;
 
-  // What follows the frames: the program's title, the user's picture in a window of its own.
+  // What follows the frames: the program's title, the user's picture in a window of its own,
+  // shown as `vision` sees it, as the frames are.
   virtual void show_title(const char* /*title*/) {}
-  virtual void follow_frame(const Machine& /*m*/, HostClock::time_point /*now*/,
+  virtual void follow_frame(const Machine& /*m*/, Vision /*vision*/, HostClock::time_point /*now*/,
                             bool /*frame_shown*/) {}
+  // The vision the screen is shown for, whichever way it came (F9, the page's asking, the
+  // start): a page's control shows it.
+  virtual void vision_shown(Vision /*vision*/) {}
   virtual void pointer_shown(bool /*shown*/) {}
   // Whether the program waits in a key read (a prompt, "press a key"): from the first wait for
   // a key until it next polls the mouse or delays. A page opens a phone's keyboard for it.
@@ -103,9 +107,12 @@ struct CoreOptions {
   // one (a page's animation frames, through refresh()).
   bool frames_from_verbs = true;
   Pacing pacing;
-  // A panel the program told shown through the live table too, as the machine holds it, rather
-  // than in its own colours (F11 toggles it).
+  // The view to start with (F11 toggles the first, F9 steps the second): a panel the program
+  // told shown through the live table too, as the machine holds it, rather than in its own
+  // colours; the colours as a person with this vision sees them. From then on the frames hold
+  // the view.
   bool faithful_panel = false;
+  Vision vision = kNormalVision;
 };
 
 // What became of a key press.
@@ -149,6 +156,11 @@ class InteractiveCore final : public Host {
   void set_aspect(bool aspect);
   // The CRT look on or off, as Ctrl+F12 turns it, where the platform has it.
   void set_crt(bool on);
+  // The screen shown as `vision` sees it; or the next vision of kVisions (the one before with
+  // `back`), round and round, as F9 (Shift+F9) steps it.
+  void set_vision(Vision vision);
+  void step_vision(bool back = false);
+  Vision vision() const { return frames_.view().vision; }
   void want_screenshot();
   // The run may end without the program's end (a page hidden or closed): what has changed is
   // kept at the next wait, whatever the pause.

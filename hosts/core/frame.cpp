@@ -5,17 +5,30 @@
 #define KIT_FRAME_X86 1
 #endif
 
+#include "colour/vision.h"
 #include "machine/levels.h"
 
 namespace vga {
 
-ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout) {
+ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout,
+                     Vision vision) {
+  const auto pixel = [&layout](Rgb8 c) {
+    return layout.opaque | std::uint32_t{c.r} << layout.red_shift |
+           std::uint32_t{c.g} << layout.green_shift | std::uint32_t{c.b} << layout.blue_shift;
+  };
   ColourLut lut{};
+  if (vision == Vision::normal) {
+    for (std::size_t i = 0; i < lut.size(); ++i) {
+      const RGB_color c = dac[i];
+      lut[i] = pixel({dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue)});
+    }
+    return lut;
+  }
+  const Matrix3 matrix = vision_matrix(vision);
   for (std::size_t i = 0; i < lut.size(); ++i) {
     const RGB_color c = dac[i];
-    lut[i] = layout.opaque | std::uint32_t{dac_to_8bit(c.red)} << layout.red_shift |
-             std::uint32_t{dac_to_8bit(c.green)} << layout.green_shift |
-             std::uint32_t{dac_to_8bit(c.blue)} << layout.blue_shift;
+    lut[i] =
+        pixel(seen_srgb8(matrix, {dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue)}));
   }
   return lut;
 }

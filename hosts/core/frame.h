@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "hosts/core/vision_view.h"
 #include "machine/machine.h"
 
 namespace vga {
@@ -22,8 +23,12 @@ inline constexpr PixelLayout kArgb8888{};
 
 using ColourLut = std::array<std::uint32_t, 256>;
 
-// The colour table as 32-bit pixels, each channel as the VGA put it on the wire.
-ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout);
+// The colour table as 32-bit pixels, each channel as the VGA put it on the wire; for a vision
+// other than normal, each colour as a person with that vision sees it (colour/vision.h). The
+// simulation is paid once an entry where the table is made, never once a pixel, so a frame
+// shown as another vision sees it costs what any frame costs.
+ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout,
+                     Vision vision = kNormalVision);
 
 // Every pixel through `lut` into `out`, which has room for as many, by the widest lanes the
 // processor has (chosen once, at load).

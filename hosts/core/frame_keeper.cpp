@@ -36,7 +36,7 @@ void FrameLog::frame_shown(std::int64_t time_ns, std::uint32_t serial) {
 // colours and areas have a serial of their own.
 bool FrameKeeper::changed(const Machine& m) const {
   return exposed_ || m.dac_serial != shown_dac_serial_ || m.panel.serial != shown_panel_serial_ ||
-         faithful_ != shown_faithful_ || pointer_spot(m.mouse) != shown_pointer_ ||
+         view_ != shown_view_ || pointer_spot(m.mouse) != shown_pointer_ ||
          std::memcmp(m.vram.data(), shown_vram_.data(), kScreenBytes) != 0;
 }
 
@@ -60,12 +60,12 @@ bool FrameKeeper::show_if_due(const Machine& m, bool can_show, HostClock::time_p
 }
 
 void FrameKeeper::show(const Machine& m, std::int64_t program_time_ns, Presenter& presenter) {
-  const ShownFrame frame = colours_.frame(m, presenter.pixel_layout(), faithful_, exposed_);
+  const ShownFrame frame = colours_.frame(m, presenter.pixel_layout(), view_, exposed_);
   if (presenter.present(frame) && log_) log_->frame_shown(program_time_ns, m.dac_serial);
   std::memcpy(shown_vram_.data(), m.vram.data(), kScreenBytes);
   shown_dac_serial_ = m.dac_serial;
   shown_panel_serial_ = m.panel.serial;
-  shown_faithful_ = faithful_;
+  shown_view_ = view_;
   shown_pointer_ = frame.pointer;
   exposed_ = false;
 }

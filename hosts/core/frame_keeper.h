@@ -41,10 +41,10 @@ class FrameKeeper {
 
   void set_refresh(std::chrono::nanoseconds period) { frame_period_ = period; }
   void expose() { exposed_ = true; }
-  // Whether a panel the program told is shown through the live table too, as the machine
-  // holds it, rather than in its own colours.
-  void set_faithful(bool faithful) { faithful_ = faithful; }
-  bool faithful() const { return faithful_; }
+  // How the screen is shown (shown_frame.h): the one place the host's view is held, which the
+  // next frame shows.
+  void set_view(const ShownView& view) { view_ = view; }
+  const ShownView& view() const { return view_; }
   bool changed(const Machine& m) const;
   HostClock::time_point next_frame() const { return next_frame_; }
 
@@ -70,9 +70,9 @@ class FrameKeeper {
   std::array<std::uint8_t, kScreenBytes> shown_vram_{};
   std::uint32_t shown_dac_serial_ = 0;
   std::uint32_t shown_panel_serial_ = 0;
-  bool shown_faithful_ = false;
+  ShownView shown_view_{};
   PointerSpot shown_pointer_{false, -1, -1};
-  bool faithful_ = false;
+  ShownView view_{};
 
   // The colour tables in the presenter's pixels.
   FrameColours colours_;

@@ -11,6 +11,7 @@ namespace usage {
 inline constexpr std::uint16_t kA = 0x04;
 inline constexpr std::uint16_t kZ = 0x1D;
 inline constexpr std::uint16_t kEnter = 0x28;
+inline constexpr std::uint16_t kF9 = 0x42;
 inline constexpr std::uint16_t kF11 = 0x44;
 inline constexpr std::uint16_t kF12 = 0x45;
 inline constexpr std::uint16_t kKeypadEnter = 0x58;

@@ -86,18 +86,19 @@ void ShownFrame::compose(std::uint32_t* out) const {
   }
 }
 
-ShownFrame FrameColours::frame(const Machine& m, const PixelLayout& layout, bool faithful,
+ShownFrame FrameColours::frame(const Machine& m, const PixelLayout& layout, const ShownView& view,
                                bool whole) {
-  if (!(layout_ == layout)) live_valid_ = panel_valid_ = false;
+  if (!(layout_ == layout) || vision_ != view.vision) live_valid_ = panel_valid_ = false;
   layout_ = layout;
+  vision_ = view.vision;
   if (!live_valid_ || live_serial_ != m.dac_serial) {
-    live_ = colour_lut(m.dac, layout);
+    live_ = colour_lut(m.dac, layout, vision_);
     live_serial_ = m.dac_serial;
     live_valid_ = true;
   }
-  const bool own = m.panel.shown && !faithful;
+  const bool own = m.panel.shown && !view.faithful;
   if (own && (!panel_valid_ || panel_serial_ != m.panel.serial)) {
-    panel_ = colour_lut(m.panel.colours, layout);
+    panel_ = colour_lut(m.panel.colours, layout, vision_);
     panel_serial_ = m.panel.serial;
     panel_valid_ = true;
   }

@@ -36,16 +36,29 @@ struct ShownFrame {
   void compose(std::uint32_t* out) const;
 };
 
+// What a view of the screen changes of what is shown, never of the machine's pixels or colours:
+// which table a panel is shown through, and whose eyes the colours are shown for.
+struct ShownView {
+  // A panel the program told shown through the live table too, as the machine holds it, rather
+  // than in its own colours.
+  bool faithful = false;
+  // The colours as a person with this vision sees them.
+  Vision vision = kNormalVision;
+  friend bool operator==(const ShownView&, const ShownView&) = default;
+};
+
 // The colour tables frames are shown through, each rebuilt only when what it comes from changed:
-// the machine's table, the panel's colours, the presenter's pixel layout.
+// the machine's table, the panel's colours, the presenter's pixel layout, the vision.
 class FrameColours {
  public:
-  // The screen of `m` as shown: a panel the program told in the panel's own colours unless
-  // `faithful`, everything in the live table otherwise. The frame refers to the tables kept here.
-  ShownFrame frame(const Machine& m, const PixelLayout& layout, bool faithful, bool whole);
+  // The screen of `m` as `view` shows it: a panel the program told in the panel's own colours
+  // unless the view is faithful, everything in the live table otherwise; both tables as the
+  // view's vision sees them. The frame refers to the tables kept here.
+  ShownFrame frame(const Machine& m, const PixelLayout& layout, const ShownView& view, bool whole);
 
  private:
   PixelLayout layout_{};
+  Vision vision_ = kNormalVision;  // of the tables kept
   ColourLut live_{};
   std::uint32_t live_serial_ = 0;
   bool live_valid_ = false;

@@ -9,11 +9,11 @@
 namespace vga {
 
 WindowPicture window_picture(const Machine& m, int output_w, int output_h, int shown_h, bool crt,
-                             bool faithful) {
+                             const ShownView& view) {
   WindowPicture picture{output_w, output_h, {}};
   if (output_w <= 0 || output_h <= 0) return picture;
   FrameColours colours;
-  const ShownFrame frame = colours.frame(m, kArgb8888, faithful, true);
+  const ShownFrame frame = colours.frame(m, kArgb8888, view, true);
   const Layout layout = layout_for(output_w, output_h, shown_h);
   const auto w = static_cast<std::size_t>(output_w);
   const auto h = static_cast<std::size_t>(output_h);

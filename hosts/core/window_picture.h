@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/core/shown_frame.h"
 #include "machine/machine.h"
 
 namespace vga {
@@ -15,9 +16,10 @@ struct WindowPicture {
 };
 
 // The screen, its colours and the pointer as they are now, in an output of `output_w` x
-// `output_h` pixels showing the 200 rows as `shown_h`; a panel the program told in its own
-// colours unless `faithful`, as the window shows it.
+// `output_h` pixels showing the 200 rows as `shown_h`, as the window shows them in `view`: a
+// panel the program told in its own colours unless the view is faithful, the colours as its
+// vision sees them.
 WindowPicture window_picture(const Machine& m, int output_w, int output_h, int shown_h, bool crt,
-                             bool faithful = false);
+                             const ShownView& view = {});
 
 }  // namespace vga

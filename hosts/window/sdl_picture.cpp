@@ -19,7 +19,8 @@ constexpr std::chrono::nanoseconds kFramePeriod{1'000'000'000 / 60};
 std::unique_ptr<PictureWindow> PictureWindow::open(std::shared_ptr<const Picture> picture,
                                                    PaletteMapping mapping, SDL_Window* main,
                                                    bool aspect, bool cycle_blend,
-                                                   const std::string& program, const Machine& m) {
+                                                   const std::string& program, const Machine& m,
+                                                   Vision vision) {
   int main_x = 0, main_y = 0, main_w = 0, main_h = 0;
   SDL_GetWindowPosition(main, &main_x, &main_y);
   SDL_GetWindowSize(main, &main_w, &main_h);
@@ -50,7 +51,7 @@ std::unique_ptr<PictureWindow> PictureWindow::open(std::shared_ptr<const Picture
   }
   std::unique_ptr<PictureWindow> opened(new PictureWindow(std::move(picture), mapping, window,
                                                           aspect, cycle_blend, std::move(title)));
-  opened->present(m, HostClock::now());
+  opened->present(m, vision, HostClock::now());
   opened->show_title(m);  // how many ranges turn
   return opened;
 }
@@ -75,7 +76,7 @@ Layout PictureWindow::layout(int w, int h) const {
   return layout_for(w, h, picture_.width, picture_.height, shown_h_);
 }
 
-bool PictureWindow::handle(const Machine& m, const SDL_Event& e) {
+bool PictureWindow::handle(const Machine& m, Vision vision, const SDL_Event& e) {
   const Uint32 id = SDL_GetWindowID(window_);
   switch (e.type) {
     case SDL_WINDOWEVENT:
@@ -97,7 +98,7 @@ bool PictureWindow::handle(const Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          present(m, HostClock::now());
+          present(m, vision, HostClock::now());
           break;
         default:
           break;
@@ -137,7 +138,7 @@ bool PictureWindow::is_cycle_key(const SDL_Keysym& key) {
 void PictureWindow::toggle_cycling(const Machine& m) {
   const HostClock::time_point now = HostClock::now();
   show_.set_cycling(!show_.cycling(), show_time_ns(now));
-  present(m, now);
+  present(m, shown_vision_, now);
   show_title(m);
 }
 
@@ -152,14 +153,15 @@ HostClock::time_point PictureWindow::next_due(const Machine& m) const {
   return std::max(next_frame_, opened_at_ + std::chrono::nanoseconds(change_ns));
 }
 
-void PictureWindow::follow(const Machine& m, HostClock::time_point now, bool frame_shown) {
+void PictureWindow::follow(const Machine& m, Vision vision, HostClock::time_point now,
+                           bool frame_shown) {
   if (!frame_shown && now < next_frame_) return;
-  if (show_.shows_table(m.dac_serial) && now < next_due(m)) return;
-  present(m, now);
+  if (show_.shows_table(m.dac_serial) && vision == shown_vision_ && now < next_due(m)) return;
+  present(m, vision, now);
   next_frame_ = now + kFramePeriod;
 }
 
-void PictureWindow::present(const Machine& m, HostClock::time_point now) {
+void PictureWindow::present(const Machine& m, Vision vision, HostClock::time_point now) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
   if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
@@ -170,13 +172,16 @@ void PictureWindow::present(const Machine& m, HostClock::time_point now) {
     SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
   }
   show_.update(m.dac, m.dac_serial, show_time_ns(now));
-  const ColourLut lut = colour_lut(show_.colours(), kArgb8888);
+  const ColourLut lut = colour_lut(show_.colours(), kArgb8888, vision);
+  const bool new_vision = vision != shown_vision_;
+  shown_vision_ = vision;
   scaler_.draw(show_.shown(), lut, kArgb8888.opaque, layout(surface->w, surface->h),
                static_cast<std::uint8_t*>(staging_->pixels), staging_->pitch, surface->w,
                surface->h);
   SDL_BlitSurface(staging_, nullptr, surface, nullptr);
   SDL_UpdateWindowSurface(window_);
-  if (hovered_) show_title(m);  // the colour under the pointer may be another now
+  // The colour under the pointer may be another now; the title says the view as the main one's.
+  if (hovered_ || new_vision) show_title(m);
 }
 
 void PictureWindow::hover(const Machine& m, int x, int y) {
@@ -205,6 +210,7 @@ void PictureWindow::click(const Machine& m, int x, int y, Uint8 button) {
 void PictureWindow::show_title(const Machine& /*m*/) {
   std::string title = title_;
   if (const std::string mode = show_.mode(); !mode.empty()) title += " - " + mode;
+  title += vision_in_title(shown_vision_);
   if (hovered_) {
     const int index = show_.shown().at(hovered_->x, hovered_->y);
     // The colour shown there, which the cycling may have turned from the table's.

@@ -157,7 +157,8 @@ class WindowPlatform final : public Platform {
     SDL_ShowCursor(SDL_ENABLE);
     if (options_.picture) {
       picture_ = PictureWindow::open(options_.picture, options_.picture_mapping, window_.get(),
-                                     options_.aspect, options_.cycle_blend, options_.title, m);
+                                     options_.aspect, options_.cycle_blend, options_.title, m,
+                                     core_->vision());
     }
     return true;
   }
@@ -223,8 +224,9 @@ class WindowPlatform final : public Platform {
 
   void show_title(const char* title) override { SDL_SetWindowTitle(window_.get(), title); }
 
-  void follow_frame(const Machine& m, Clock::time_point now, bool frame_shown) override {
-    if (picture_) picture_->follow(m, now, frame_shown);
+  void follow_frame(const Machine& m, Vision vision, Clock::time_point now,
+                    bool frame_shown) override {
+    if (picture_) picture_->follow(m, vision, now, frame_shown);
   }
 
   bool toggle_fullscreen() override {
@@ -285,7 +287,7 @@ class WindowPlatform final : public Platform {
   }
 
   void handle(InteractiveCore& core, const SDL_Event& e) {
-    if (picture_ && picture_->handle(machine_, e)) {
+    if (picture_ && picture_->handle(machine_, core.vision(), e)) {
       if (const auto pick = picture_->take_pick()) core.click_for_program(pick->at, pick->which);
       if (picture_->closed()) picture_.reset();  // closing it closes only it
       return;
@@ -394,6 +396,7 @@ Result<std::unique_ptr<Host>> make_window_host(const WindowOptions& options, Mac
   WindowPlatform& window = *platform;
   CoreOptions core{options.title, options.aspect, options.crt, true, Pacing{}};
   core.faithful_panel = options.faithful_panel;
+  core.vision = options.vision;
   auto host = std::make_unique<InteractiveCore>(std::move(core), std::move(platform), m);
   window.attach(*host);
   return std::unique_ptr<Host>(std::move(host));

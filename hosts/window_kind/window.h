@@ -12,6 +12,8 @@ namespace vga {
 
 struct Machine;
 struct Picture;
+// colour/vision.h's, whose enumerators this header may not know: see hosts/core/vision_view.h.
+enum class Vision;
 
 struct WindowOptions {
   std::string title;
@@ -23,9 +25,11 @@ struct WindowOptions {
   bool cycle_blend = false;                // the picture's cycling colours fade step to step
   PaletteMapping picture_mapping;          // how a true-colour picture takes the entries
   bool faithful_panel = false;             // a program's panel through the live table too
+  Vision vision{};  // the colours as a person with it sees them; normal, the first, by default
 };
 
-// In the window F11 shows a program's panel in its own colours or through the live table, F12
+// In the window F9 steps the vision the screen is shown for, F11 shows a program's panel in its
+// own colours or through the live table, F12
 // saves a screenshot, Shift+F12 the window's picture as shown, Ctrl+F12
 // toggles the CRT look and Alt+Enter full screen; the program sees none of these keys. The host
 // drives `m`, the program's machine: the module has none of its own. When no display can be

@@ -12,6 +12,7 @@
 #include "entry/host_kind.h"
 #include "entry/options_text.h"
 #include "entry/picture_option.h"
+#include "entry/vision_option.h"
 #include "files/report.h"
 #include "files/text_words.h"
 #include "hosts/window_kind/window_module.h"
@@ -61,6 +62,7 @@ class WindowKind final : public HostKind {
     add_aspect_option(app);
     add_picture_option(app);
     add_faithful_panel_option(app);
+    add_vision_option(app);
     app.add_flag("--crt", options_.crt,
                  "as a VGA monitor showed it: scanlines, glow, a curve (Ctrl+F12\n"
                  "toggles it, Shift+F12 saves the window as shown)");
@@ -72,6 +74,8 @@ class WindowKind final : public HostKind {
            "  F12           save what the window shows as an indexed PNG in the current folder,\n"
            "                PROGRAM-0001.png, -0002.png, ..., never over an old one\n"
            "  Ctrl+F12      the CRT look on and off\n"
+           "  F9            the colours as seen with normal vision, protanopia, deuteranopia,\n"
+           "                tritanopia, in turn (Shift+F9 back)\n"
            "  F11           a panel in its own colours (the default) or the live ones\n"
            "  Shift+F12     save the window's picture as it shows it (RGB PNG, numbered too)\n"
            "  Space         in the --picture window: its colour cycling stopped and started\n"
@@ -82,6 +86,7 @@ class WindowKind final : public HostKind {
     options_.title = info.name;
     options_.aspect = wanted_aspect();
     options_.faithful_panel = wanted_faithful_panel();
+    options_.vision = wanted_vision();
     auto picture = wanted_picture();
     if (!picture) {
       report(info.name, picture.failure());

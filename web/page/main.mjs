@@ -6,7 +6,7 @@ import { keepShared, paletteInAddress } from './link.mjs';
 import { closePicture, listenToPicture, putPicture } from './picture.mjs';
 import { flush, FOLDER, keepChanged, keeps, openFolder, settled } from './storage.mjs';
 import {
-  $, crtShown, download, fitCanvas, focusScreen, keysAwaited, listenToControls, log, news, page, params,
+  $, crtShown, visionShown, download, fitCanvas, focusScreen, keysAwaited, listenToControls, log, news, page, params,
   pointerShown, PROGRAMS, putFrame, refreshPalettes, screenMode, showListing, squarePixels,
   trouble,
 } from './ui.mjs';
@@ -148,7 +148,7 @@ function boot() {
     },
     // The canvas host's side in the page (hosts/canvas/canvas_library.js).
     kit: {
-      putFrame, putPicture, screenMode, pointerShown, keysAwaited, crtShown,
+      putFrame, putPicture, screenMode, pointerShown, keysAwaited, crtShown, visionShown,
       title: (text) => {
         page.title = text;
         document.title = text + ' \u2014 tintbench kit';

@@ -32,6 +32,7 @@ export const page = {
   keysAwaited: false,  // the program waits in a key read (a prompt)
   sharedLink: null,  // the last link to a palette the page made
   crt: false,  // the CRT look is on
+  vision: 'normal',  // whose eyes the screen's colours are shown for: normal, protan, deutan, tritan
   picture: null,  // the picture shown beside the screen: its name, moving ranges, cycling, frames
   messages: [],
   module: null,
@@ -131,6 +132,14 @@ export function keysAwaited(awaited) {
 export function crtShown(on) {
   page.crt = on;
   $('crt').setAttribute('aria-pressed', String(on));
+}
+
+// The vision's control names the view and is pressed while it is not normal vision, whichever
+// way it was stepped (F9).
+export function visionShown(vision) {
+  page.vision = vision;
+  $('vision').setAttribute('aria-pressed', String(vision !== 'normal'));
+  $('vision-name').textContent = vision;
 }
 
 export function toggleFullScreen() {
@@ -259,6 +268,11 @@ export function listenToControls() {
   });
   $('crt').addEventListener('click', () => {
     page.module._kit_crt(page.crt ? 0 : 1);
+    news();
+    focusScreen();
+  });
+  $('vision').addEventListener('click', () => {
+    page.module._kit_vision_step();
     news();
     focusScreen();
   });

@@ -457,6 +457,40 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
+  test('shows the screen as people with colour-vision deficiencies see it by F9 and by its control', async () => {
+    // Entry 0, which colour box A shows, pure red; every other entry grey.
+    const level = (v) => Buffer.from([v << 2]).toString('base64url')[0];
+    const plane = (first) => level(first) + level(32).repeat(255);
+    const page = await exactPage(false, '?run=tintbench&aspect=off#palette=' + plane(63) + plane(0) + plane(0));
+    const g = await geometry(page);
+    const boxA = screenToCanvas(g, 70, 93, 3);
+    const shows = (want) => until(page, (x, y, rgb) => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+      return d[0] === rgb[0] && d[1] === rgb[1] && d[2] === rgb[2];
+    }, ...boxA, want);
+    await shows([255, 0, 0]);
+    assert.equal(await page.evaluate(() => kitPage.vision), 'normal');
+    // Red as each vision sees it, worked out by hand from the published matrices (linear
+    // (1, 0, 0) through each matrix's first column, clipped, encoded): F9 for the first two,
+    // the control for the rest, each saying the view in the title and on the control.
+    const views = [['protan', [109, 95, 0]], ['deutan', [163, 144, 0]], ['tritan', [255, 0, 15]],
+      ['normal', [255, 0, 0]]];
+    for (const [i, [vision, red]] of views.entries()) {
+      if (i < 2) await page.keyboard.press('F9');
+      else await page.click('#vision');
+      await until(page, (v) => kitPage.vision === v, vision);
+      await shows(red);
+      assert.equal(await page.evaluate(() => document.getElementById('vision').getAttribute('aria-pressed')),
+        String(vision !== 'normal'));
+      assert.equal(await page.evaluate(() => document.getElementById('vision-name').textContent), vision);
+      await until(page, (v) => kitPage.title.endsWith(' - ' + v + ' view'), vision);
+      if (vision === 'protan') await keep(page, 'vision-protan.png');
+    }
+    // F9 went to no program: a key in the editor's buffer would begin the name at its prompt.
+    assert.equal(await page.evaluate(() => kitPage.keysAwaited), false);
+    await page.browserContext().close();
+  });
+
   test('shows a picture of the folder through the live table beside the screen, and a click on it picks colour A', async () => {
     const page = await openPage(1280, 800);
     await started(page, '?run=tintbench&aspect=off');
