@@ -87,7 +87,7 @@ class SyntheticPlatform final : public vga::Platform {
   std::vector<std::string> files;
   std::vector<std::string> titles;
   std::vector<bool> awaited_told;
-  vga::Vision followed_for = vga::kNormalVision;  // what follows the frames was last shown for
+  vga::Vision followed_for = vga::Vision::normal;  // what follows the frames was last shown for
   std::vector<vga::Vision> visions_told;
   CountingPresenter screen;
   HostClock::time_point due = HostClock::time_point::max();
@@ -203,7 +203,7 @@ TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
   const auto vram = d.m->vram;
   const auto dac = d.m->dac;
   const std::uint32_t dac_serial = d.m->dac_serial;
-  ASSERT_EQ(d.platform->visions_told, std::vector{vga::kNormalVision});  // from the start
+  ASSERT_EQ(d.platform->visions_told, std::vector{vga::Vision::normal});  // from the start
 
   const struct {
     vga::KeyModifiers modifiers;
@@ -225,7 +225,7 @@ TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
     EXPECT_EQ(d.core->key_down(vga::usage::kF9, step.modifiers, 0, true), vga::KeyUse::host);
     d.core->delay(*d.m, 40'000'000);
     EXPECT_FALSE(d.m->keys.waiting());
-    EXPECT_EQ(vga::name_of_vision(d.core->vision()), step.vision);  // once, however long held
+    EXPECT_EQ(vga::vision_name(d.core->vision()), step.vision);  // once, however long held
     EXPECT_EQ(d.platform->screen.frames, ++frames);
     EXPECT_EQ(d.platform->screen.first_pixel, step.red_shown);
     EXPECT_EQ(d.platform->followed_for, d.core->vision());

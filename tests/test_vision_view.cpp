@@ -1,7 +1,6 @@
 // The screen shown as people with a colour-vision deficiency see it: every colour of the frame,
 // the panel's own and the live ones, is the colour as colour/vision.h sees the machine's, and
-// the CRT look draws those colours; the machine's table stays as it was. (Not kit_test.h:
-// colour/vision.h and colour/palette_map.h, which it brings, each define a type Rgb8.)
+// the CRT look draws those colours; the machine's table stays as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,7 +24,7 @@ vga::Rgb8 eight(RGB_color c) {
 }
 
 std::uint32_t argb(vga::Rgb8 c) {
-  return 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  return 0xFF000000u | std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
 }
 
 // Every entry of the screen in a colour of its own, and a panel in other colours whose strip

@@ -219,7 +219,7 @@ class CanvasPlatform final : public Platform {
     if (picture_ && picture_->follow(m, vision, now)) put_picture();
   }
   void vision_shown(Vision vision) override {
-    kit_vision_shown(std::string(name_of_vision(vision)).c_str());
+    kit_vision_shown(std::string(vision_name(vision)).c_str());
   }
   void keys_awaited(bool awaited) override { kit_keys_awaited(awaited ? 1 : 0); }
 

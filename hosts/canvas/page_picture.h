@@ -58,7 +58,7 @@ class PagePicture {
   PictureScaler scaler_;
   std::vector<std::uint8_t> pixels_;
   bool stale_ = true;                    // drawn for another canvas, or never
-  Vision shown_vision_ = kNormalVision;  // the vision it was last drawn for
+  Vision shown_vision_ = Vision::normal;  // the vision it was last drawn for
 };
 
 }  // namespace vga

@@ -9,6 +9,7 @@
 #include "colour/vision.h"
 #include "files/report.h"
 #include "hosts/core/layout.h"
+#include "hosts/core/vision_view.h"
 #include "hosts/core/window_picture.h"
 #include "record/screenshot.h"
 

@@ -112,7 +112,7 @@ struct CoreOptions {
   // colours; the colours as a person with this vision sees them. From then on the frames hold
   // the view.
   bool faithful_panel = false;
-  Vision vision = kNormalVision;
+  Vision vision = Vision::normal;
 };
 
 // What became of a key press.

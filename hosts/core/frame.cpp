@@ -13,8 +13,8 @@ namespace vga {
 ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout,
                      Vision vision) {
   const auto pixel = [&layout](Rgb8 c) {
-    return layout.opaque | std::uint32_t{c.r} << layout.red_shift |
-           std::uint32_t{c.g} << layout.green_shift | std::uint32_t{c.b} << layout.blue_shift;
+    return layout.opaque | std::uint32_t{c[0]} << layout.red_shift |
+           std::uint32_t{c[1]} << layout.green_shift | std::uint32_t{c[2]} << layout.blue_shift;
   };
   ColourLut lut{};
   if (vision == Vision::normal) {

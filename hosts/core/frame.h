@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "hosts/core/vision_view.h"
+#include "colour/vision.h"
 #include "machine/machine.h"
 
 namespace vga {
@@ -28,7 +28,7 @@ using ColourLut = std::array<std::uint32_t, 256>;
 // simulation is paid once an entry where the table is made, never once a pixel, so a frame
 // shown as another vision sees it costs what any frame costs.
 ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& layout,
-                     Vision vision = kNormalVision);
+                     Vision vision = Vision::normal);
 
 // Every pixel through `lut` into `out`, which has room for as many, by the widest lanes the
 // processor has (chosen once, at load).

@@ -43,7 +43,7 @@ struct ShownView {
   // than in its own colours.
   bool faithful = false;
   // The colours as a person with this vision sees them.
-  Vision vision = kNormalVision;
+  Vision vision = Vision::normal;
   friend bool operator==(const ShownView&, const ShownView&) = default;
 };
 
@@ -58,7 +58,7 @@ class FrameColours {
 
  private:
   PixelLayout layout_{};
-  Vision vision_ = kNormalVision;  // of the tables kept
+  Vision vision_ = Vision::normal;  // of the tables kept
   ColourLut live_{};
   std::uint32_t live_serial_ = 0;
   bool live_valid_ = false;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/report.h"
+#include "hosts/core/vision_view.h"
 
 namespace vga {
 namespace {

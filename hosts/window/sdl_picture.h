@@ -77,7 +77,7 @@ class PictureWindow {
   SDL_Surface* staging_ = nullptr;                      // ARGB8888, the window's size
   HostClock::time_point opened_at_ = HostClock::now();  // the picture's own motion starts
   HostClock::time_point next_frame_{};
-  Vision shown_vision_ = kNormalVision;  // the vision the picture was last drawn for
+  Vision shown_vision_ = Vision::normal;  // the vision the picture was last drawn for
   bool closed_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "colour/palette_map.h"
+#include "colour/vision.h"
 #include "files/failure.h"
 #include "machine/host.h"
 
@@ -12,8 +13,6 @@ namespace vga {
 
 struct Machine;
 struct Picture;
-// colour/vision.h's, whose enumerators this header may not know: see hosts/core/vision_view.h.
-enum class Vision;
 
 struct WindowOptions {
   std::string title;
