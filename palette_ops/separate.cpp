@@ -14,6 +14,9 @@ namespace {
 // How far a colour may go from its own, in six-bit levels a channel: OKLab moves by about 0.005
 // to 0.02 a level, so this reaches well past the largest change worth making.
 constexpr int kReach = 5;
+// Nor is a colour ever changed by more than this in OKLab: past it, the palette is no longer
+// the one the artist made.
+constexpr float kLargestChange = 0.05f;
 
 vga::Rgb8 eight_bit(RGB_color c, int top_level) {
   if (top_level != 63) return {c.red, c.green, c.blue};
@@ -75,8 +78,14 @@ class Separator {
       const std::optional<std::size_t> worst = worst_pair(given_up);
       if (!worst) break;
       const auto [first, second] = pairs_[*worst];
-      std::optional<Candidate> move_first = best_move(first, second);
-      std::optional<Candidate> move_second = best_move(second, first);
+      std::optional<Candidate> move_first = best_move(first, second, false);
+      std::optional<Candidate> move_second = best_move(second, first, false);
+      // Where a crowd of close colours leaves no move that harms none, one that leaves the
+      // entry's pairs nearer apart in all than they were.
+      if (!move_first && !move_second) {
+        move_first = best_move(first, second, true);
+        move_second = best_move(second, first, true);
+      }
       if (!move_first && !move_second) {
         given_up[*worst] = true;
         continue;
@@ -174,7 +183,8 @@ class Separator {
         for (int cb = b0; cb <= b1; ++cb) {
           const RGB_color colour = from_six_bit(cr, cg, cb, top_level_);
           const vga::SeenColour seen = seer_(eight_bit(colour, top_level_));
-          found.push_back({colour, seen, vga::seen_distance(own, seen, vga::Vision::normal)});
+          const float change = vga::seen_distance(own, seen, vga::Vision::normal);
+          if (change <= kLargestChange) found.push_back({colour, seen, change});
         }
       }
     }
@@ -184,10 +194,17 @@ class Separator {
   }
 
   // The least change of `entry` that takes it `apart_` from `other` under every deficiency and
-  // leaves no other pair it is in named where it was not, or closer than it was.
-  std::optional<Candidate> best_move(int entry, int other) {
+  // leaves no other pair it is in named where it was not, or closer than it was; or, `traded`,
+  // one that may bring another pair closer so long as the shortfall of all the entry's pairs
+  // together is less than before.
+  std::optional<Candidate> best_move(int entry, int other, bool traded) {
+    const float before = traded ? shortfall(entry, seen(entry)) : 0.0f;
     for (const Candidate& c : candidates(entry)) {
       if (vga::least_deficient_distance(c.seen, seen(other)) < apart_) continue;
+      if (traded) {
+        if (shortfall(entry, c.seen) < before) return c;
+        continue;
+      }
       bool harms = false;
       for (int partner = low_; partner <= high_ && !harms; ++partner) {
         if (partner == entry || partner == other || !counts(entry, partner)) continue;
@@ -204,6 +221,19 @@ class Separator {
       if (!harms) return c;
     }
     return std::nullopt;
+  }
+
+  // How far short of `apart_` all the named pairs of `entry` fall together, were it `as`.
+  float shortfall(int entry, const vga::SeenColour& as) const {
+    float total = 0;
+    for (int partner = low_; partner <= high_; ++partner) {
+      if (partner == entry || !counts(entry, partner)) continue;
+      if (least_square(as, seen(partner)) >= apart_ * apart_) continue;
+      const float normal_as = vga::seen_distance(as, seen(partner), vga::Vision::normal);
+      const float least_as = vga::least_deficient_distance(as, seen(partner));
+      if (named_pair(pair_of(entry, partner), normal_as, least_as)) total += apart_ - least_as;
+    }
+    return total;
   }
 
   void apply(int entry, const Candidate& c) {
