@@ -27,8 +27,10 @@ class NodeSignals {
   }
 
  private:
+#if defined(__EMSCRIPTEN__)
   static constexpr unsigned kVerbsPerLook = 4096;  // a look costs a call into JavaScript
   unsigned verbs_left_ = kVerbsPerLook;
+#endif
 };
 
 }  // namespace vga
