@@ -48,14 +48,14 @@ std::optional<int> Mark_Of(std::int16_t index) {
   return index;
 }
 
-std::shared_ptr<const vga::Touching> picture_pairs;
+Picture_Pairs picture_pairs = nullptr;
 
 // Runs `line` on `table`; true when the table is the one to take. What a command that did its
 // work could not do is told before the panel returns.
 bool Run_Command(const char* line, RGB_color (&table)[256]) {
   const palette_ops::Marks marks{Mark_Of(index_A), Mark_Of(index_B)};
-  const palette_ops::Outcome outcome =
-      palette_ops::run(line, {table, 63, picture_pairs.get()}, &marks);
+  const std::shared_ptr<const vga::Touching> pairs = picture_pairs ? picture_pairs() : nullptr;
+  const palette_ops::Outcome outcome = palette_ops::run(line, {table, 63, pairs.get()}, &marks);
   switch (outcome.kind) {
     case palette_ops::Outcome::Kind::done:
       if (outcome.message.empty()) return true;
@@ -81,8 +81,8 @@ bool Run_Command(const char* line, RGB_color (&table)[256]) {
 
 }  // namespace
 
-void Use_Picture_Pairs(std::shared_ptr<const vga::Touching> touching) {
-  picture_pairs = std::move(touching);
+void Use_Picture_Pairs(Picture_Pairs pairs_now) {
+  picture_pairs = pairs_now;
 }
 
 void Command_Prompt() {

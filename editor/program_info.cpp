@@ -9,14 +9,24 @@ namespace tintbench {
 
 namespace {
 
-// The editor with the pairs of entries its user's indexed picture shows side by side, for
-// separate: the host has read the picture by now.
-int Main_With_Picture(int argc, char** argv) {
+// The pairs of entries the user's indexed picture shows side by side, for separate: worked out
+// once a picture, whichever the host shows now.
+std::shared_ptr<const vga::Touching> Picture_Pairs_Now() {
+  static std::shared_ptr<const vga::Picture> seen;
+  static std::shared_ptr<const vga::Touching> pairs;
   const std::shared_ptr<const vga::Picture> picture = vga::shown_picture();
-  Use_Picture_Pairs(
-      picture && !picture->true_colour()
-          ? std::make_shared<const vga::Touching>(picture->pixels, picture->width, picture->height)
-          : nullptr);
+  if (picture != seen) {
+    seen = picture;
+    pairs = picture && !picture->true_colour()
+                ? std::make_shared<const vga::Touching>(picture->pixels, picture->width,
+                                                        picture->height)
+                : nullptr;
+  }
+  return pairs;
+}
+
+int Main_With_Picture(int argc, char** argv) {
+  Use_Picture_Pairs(&Picture_Pairs_Now);
   return Main_Keeping_Work(argc, argv);
 }
 

@@ -118,10 +118,13 @@ void Wait_For_Click_Or_Key();
 // step; a refused command is told on the prompt screen and changes nothing.
 inline constexpr int kPrompt_Key = ':';
 void Command_Prompt();
-// The pairs of entries that touch in the user's indexed picture (--picture), which separate
-// takes as tbpconv --check names them; null, every pair counts (no picture, or a true-colour
-// one, whose entries change with the table). Set before a run; a reset leaves it.
-void Use_Picture_Pairs(std::shared_ptr<const vga::Touching> touching);
+// The pairs of entries that touch in the user's indexed picture (--picture, or the one a page
+// shows beside the screen), which separate takes as tbpconv --check names them; null, every
+// pair counts (no picture, or a true-colour one, whose entries change with the table). Asked
+// at each command, since a page's picture may come and go while the editor runs; set before a
+// run, and a reset leaves it.
+using Picture_Pairs = std::shared_ptr<const vga::Touching> (*)();
+void Use_Picture_Pairs(Picture_Pairs pairs_now);
 void Quit_Now();
 
 // Undo and redo of the whole colour table, a step per press of the mouse buttons, and the

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/options_text.h"
@@ -99,6 +100,10 @@ Result<std::shared_ptr<const Picture>> wanted_picture() {
 
 std::shared_ptr<const Picture> shown_picture() {
   return shown;
+}
+
+void picture_shown(std::shared_ptr<const Picture> picture) {
+  shown = std::move(picture);
 }
 
 void report_picture_warnings(std::string_view program, const Picture& picture) {

@@ -30,6 +30,9 @@ void report_picture_warnings(std::string_view program, const Picture& picture);
 // The picture wanted_picture() last gave this run's host, or null: for a program that works on
 // what the picture shows (the editor's separate takes the entries that touch in it).
 std::shared_ptr<const Picture> shown_picture();
+// A host that shows a picture of its own accord (a page's, opened while the program runs) tells
+// it here; null when it shows none.
+void picture_shown(std::shared_ptr<const Picture> picture);
 // After parsing: whether the cycling colours fade from step to step (--cycle-blend).
 bool wanted_cycle_blend();
 

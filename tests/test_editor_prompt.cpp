@@ -146,10 +146,14 @@ constexpr const char* kFour[4] = {"48 16 8", "24 32 0", "0 8 24", "24 0 24"};
 // Sets the editor's picture pairs for a test, and takes them away after it.
 struct PicturePairs {
   explicit PicturePairs(std::vector<std::uint8_t> pixels, int width) {
-    tintbench::Use_Picture_Pairs(
-        std::make_shared<const vga::Touching>(pixels, width, int(pixels.size()) / width));
+    now = std::make_shared<const vga::Touching>(pixels, width, int(pixels.size()) / width);
+    tintbench::Use_Picture_Pairs([] { return now; });
   }
-  ~PicturePairs() { tintbench::Use_Picture_Pairs(nullptr); }
+  ~PicturePairs() {
+    tintbench::Use_Picture_Pairs(nullptr);
+    now.reset();
+  }
+  static inline std::shared_ptr<const vga::Touching> now;
   PicturePairs(const PicturePairs&) = delete;
   PicturePairs& operator=(const PicturePairs&) = delete;
 };

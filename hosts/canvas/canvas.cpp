@@ -303,12 +303,17 @@ class CanvasPlatform final : public Platform {
     for (const std::string& warning : read->warnings) {
       report(program_, Failure{.file = path, .reason = "warning: " + warning});
     }
-    picture_ = std::make_unique<PagePicture>(std::make_shared<const Picture>(std::move(*read)),
-                                             core_->aspect(), kCanvasRgba, Clock::now());
+    auto shown = std::make_shared<const Picture>(std::move(*read));
+    picture_shown(shown);  // the editor's separate takes the pairs that touch in it
+    picture_ =
+        std::make_unique<PagePicture>(std::move(shown), core_->aspect(), kCanvasRgba, Clock::now());
     picture_->resize(css_w, css_h, px_w, px_h);
     return true;
   }
-  void close_picture() { picture_.reset(); }
+  void close_picture() {
+    picture_.reset();
+    picture_shown(nullptr);
+  }
   PagePicture* picture() { return picture_.get(); }
 
   void picture_resized(int css_w, int css_h, int px_w, int px_h) {

@@ -491,6 +491,40 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
+  test('separates the entries that touch in the picture the page shows, and only those', async () => {
+    const page = await openPage(1280, 800);
+    await started(page, '?run=tintbench&aspect=off');
+    const command = async (line) => {
+      await page.keyboard.type(':');
+      await until(page, () => kitPage.keysAwaited);
+      await page.keyboard.type(line, { delay: 10 });
+      await page.keyboard.press('Enter');
+      await until(page, () => !kitPage.keysAwaited);
+    };
+    // Two pairs each one eye takes for one colour (the editor's own test works them out):
+    // 10 and 11 under deuteranopia, 12 and 13 under protanopia.
+    const four = ['48 16 8', '24 32 0', '0 8 24', '24 0 24'];
+    for (let at = 0; at < 4; ++at) await command(`set ${10 + at} ${four[at]}`);
+    // In the picture only 12 and 13 stand side by side.
+    const png = [...indexedPng(6, 1, [10, 0, 11, 0, 12, 13])];
+    await page.evaluate((bytes) => kitPage.module.FS.writeFile('/files/pairs.png', new Uint8Array(bytes)), png);
+    await page.click('#picture-toggle');
+    await page.select('#picture-file', 'pairs.png');
+    await until(page, () => kitPage.picture && kitPage.picture.frames > 0);
+    const entries = () => page.evaluate(() => {
+      const at = kitPage.module._kit_colour_table();
+      const t = kitPage.module.HEAPU8.subarray(at, at + 768);
+      return [10, 11, 12, 13].map((i) => [t[3 * i], t[3 * i + 1], t[3 * i + 2]].join(' '));
+    });
+    assert.deepEqual(await entries(), four);
+    await page.focus('#screen');  // the keys go to the program again, not to the picture's list
+    await command('separate 10 13');
+    const after = await entries();
+    assert.deepEqual(after.slice(0, 2), four.slice(0, 2), 'the pair that never touches stays');
+    assert.equal((after[2] !== four[2]) + (after[3] !== four[3]), 1, 'one end of the pair that touches moves');
+    await page.browserContext().close();
+  });
+
   test('shows a picture of the folder through the live table beside the screen, and a click on it picks colour A', async () => {
     const page = await openPage(1280, 800);
     await started(page, '?run=tintbench&aspect=off');
