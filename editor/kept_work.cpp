@@ -6,7 +6,6 @@
 // next run says what is kept, and LOAD brings it back by a short name ("kept1" the newest)
 // from any folder. A script's run does only what its script says, so it keeps nothing and says
 // nothing of it.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,8 +38,10 @@ constexpr std::size_t kKept_Runs = 20;
 // A name of a run's file is tried with " 2", " 3" and on where another run took it.
 constexpr int kName_Tries = 99;
 
-// What this run has kept: its file (empty before the first write) and the table in it.
+// What this run has kept: its file (empty before the first write), the stem it was named by
+// and the table in it.
 std::string kept_path;
+std::string kept_stem;
 RGB_color kept_table[256];
 bool keeping_failed_told = false;
 char run_started[24] = "";  // the local time of the run's start, as its file's name gives it
@@ -96,20 +97,6 @@ std::string Kept_Name_Of(const std::string& folder, const std::string& stem, int
   return folder + "/" + stem + (number > 1 ? " " + std::to_string(number) : "") + ".tbp";
 }
 
-bool Is_Own_Name(const std::string& folder, const std::string& stem) {
-  for (int number = 1; number <= kName_Tries; ++number) {
-    if (kept_path == Kept_Name_Of(folder, stem, number)) return true;
-  }
-  return false;
-}
-
-void Flush_Folder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  static_cast<void>(::fsync(fd));
-  ::close(fd);
-}
-
 // The kept files of every run, newest first.
 struct Kept_File {
   std::string path;
@@ -132,14 +119,25 @@ std::vector<Kept_File> Kept_Files(const std::string& folder) {
   return files;
 }
 
+// The name LOAD takes for the kept file `at` places from the newest: "kept1" for the newest.
+std::string Load_Name(std::size_t at) {
+  return std::string(kKept_Prefix) + std::to_string(at + 1);
+}
+
+// The kept files there are, without making the state folder: none where it is not there yet.
+std::vector<Kept_File> Existing_Kept_Files() {
+  std::error_code ignored;
+  const std::string folder = vga::state_folder();
+  if (folder.empty() || !std::filesystem::is_directory(folder, ignored)) return {};
+  return Kept_Files(folder);
+}
+
 // The oldest runs' files go beyond the last kKept_Runs; this run's own stays.
 void Remove_Old_Kept_Files(const std::string& folder) {
   const std::vector<Kept_File> files = Kept_Files(folder);
-  bool removed = false;
   for (std::size_t at = kKept_Runs; at < files.size(); ++at) {
-    if (files[at].path != kept_path) removed |= ::unlink(files[at].path.c_str()) == 0;
+    if (files[at].path != kept_path) vga::remove_file(files[at].path);
   }
-  if (removed) Flush_Folder(folder);
 }
 
 // The table into this run's file: the one it has, or a new one whose name no other run has
@@ -149,7 +147,7 @@ vga::Result<void> Write_Kept_Table(const RGB_color (&table)[256]) {
   if (!folder) return folder.failure();
   const auto bytes = vga::to_planar(std::span<const RGB_color, 256>(table));
   const std::string stem = Kept_Stem();
-  if (!kept_path.empty() && Is_Own_Name(*folder, stem)) {
+  if (!kept_path.empty() && stem == kept_stem) {
     vga::Result<vga::FileWriter> writer = vga::FileWriter::open(kept_path);
     if (!writer) return writer.failure();
     writer->private_to_user();
@@ -163,8 +161,9 @@ vga::Result<void> Write_Kept_Table(const RGB_color (&table)[256]) {
   const vga::Result<std::string> named = writer->commit_first_free(
       [&](int number) { return Kept_Name_Of(*folder, stem, number); }, kName_Tries);
   if (!named) return Kept_Failure(*folder, named.failure().reason);
-  if (!kept_path.empty() && ::unlink(kept_path.c_str()) == 0) Flush_Folder(*folder);
+  if (!kept_path.empty()) vga::remove_file(kept_path);
   kept_path = *named;
+  kept_stem = stem;
   Remove_Old_Kept_Files(*folder);
   return {};
 }
@@ -173,18 +172,14 @@ vga::Result<void> Write_Kept_Table(const RGB_color (&table)[256]) {
 // folder is flushed, which keeps the removal in a page's storage too.
 void Forget_Kept_Work() {
   if (kept_path.empty()) return;
-  const std::string path = std::exchange(kept_path, std::string());
-  if (::unlink(path.c_str()) != 0) return;
-  Flush_Folder(std::filesystem::path(path).parent_path().string());
+  vga::remove_file(std::exchange(kept_path, std::string()));
 }
 
 // The short name LOAD takes for `path`: "kept1" the newest run's, and on.
 std::string Short_Name_Of(const std::string& path) {
-  const vga::Result<std::string> folder = Kept_Folder();
-  if (!folder) return {};
-  const std::vector<Kept_File> files = Kept_Files(*folder);
+  const std::vector<Kept_File> files = Existing_Kept_Files();
   for (std::size_t at = 0; at < files.size(); ++at) {
-    if (files[at].path == path) return std::string(kKept_Prefix) + std::to_string(at + 1);
+    if (files[at].path == path) return Load_Name(at);
   }
   return {};
 }
@@ -250,7 +245,7 @@ void Tell_Kept_Work() {
   }
   const std::vector<Kept_File> files = Kept_Files(*folder);
   if (files.empty()) return;
-  const std::string newest = std::string(kKept_Prefix) + "1";
+  const std::string newest = Load_Name(0);
   if (files.size() == 1) {
     vga::report("tintbench", "the unsaved colours of an earlier run are kept in " + files[0].path +
                                  "; LOAD " + newest + " brings them back");
@@ -285,10 +280,7 @@ std::string Kept_File_Named(std::string_view name) {
     if (!n) return {};
     number = std::size_t(*n);
   }
-  std::error_code ignored;
-  const std::string folder = vga::state_folder();
-  if (folder.empty() || !std::filesystem::is_directory(folder, ignored)) return {};
-  const std::vector<Kept_File> files = Kept_Files(folder);
+  const std::vector<Kept_File> files = Existing_Kept_Files();
   return number <= files.size() ? files[number - 1].path : std::string();
 }
 
@@ -297,6 +289,7 @@ std::string Kept_File_Named(std::string_view name) {
 int Main_Keeping_Work(int argc, char** argv) {
   Start_Run_Clock();
   kept_path.clear();
+  kept_stem.clear();
   keeping_failed_told = false;
   Tell_Kept_Work();
   vga::set_work_keeper(&Keep_Work_Now);
@@ -314,13 +307,9 @@ int Main_Keeping_Work(int argc, char** argv) {
 
 std::vector<Kept_Entry> Kept_Work() {
   std::vector<Kept_Entry> entries;
-  std::error_code ignored;
-  const std::string folder = vga::state_folder();
-  if (folder.empty() || !std::filesystem::is_directory(folder, ignored)) return entries;
-  const std::vector<Kept_File> files = Kept_Files(folder);
+  const std::vector<Kept_File> files = Existing_Kept_Files();
   for (std::size_t at = 0; at < files.size(); ++at) {
-    entries.push_back({std::string(kKept_Prefix) + std::to_string(at + 1),
-                       std::filesystem::path(files[at].path).stem().string()});
+    entries.push_back({Load_Name(at), std::filesystem::path(files[at].path).stem().string()});
   }
   return entries;
 }

@@ -584,6 +584,12 @@ Result<std::string> FileWriter::commit_first_free(const std::function<std::strin
   return name;
 }
 
+bool remove_file(const std::string& path) {
+  if (calls.unlink(path.c_str()) != 0) return false;
+  flush_folder(folder_of(path));
+  return true;
+}
+
 Result<void> write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   Result<FileWriter> file = FileWriter::open(path);
   if (!file) return file.failure();

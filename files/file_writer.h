@@ -123,6 +123,10 @@ class FileWriter {
   std::vector<std::uint8_t> buffer_;
 };
 
+// Removes the file at `path` and flushes its folder, so that the removal lasts as a commit's new
+// name does (in a page's storage too); false, errno set, when it could not be removed.
+bool remove_file(const std::string& path);
+
 // The whole file at once: open, write `bytes`, commit.
 Result<void> write_file(const std::string& path, std::span<const std::uint8_t> bytes);
 Result<void> write_file(const std::string& path, std::string_view bytes);

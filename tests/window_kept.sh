@@ -23,6 +23,15 @@ change_entry() {
   click $((31 + $1)) 160
   click "${black_a[@]}"
 }
+# wait_for_log TEXT: the editor's log holds TEXT within 5 s.
+wait_for_log() {
+  local _
+  for _ in $(seq 50); do
+    grep -qF "$1" "$work/tintbench.log" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # wait_for_title PATTERN: the window's title matches within 5 s.
 wait_for_title() {
   local _
@@ -135,41 +144,29 @@ if start tintbench --scale 2; then
 fi
 
 # ---- No home to keep anything in: said at the start.
-(cd "$run_dir" && exec env -u HOME -u XDG_STATE_HOME "$bin/tintbench") >"$work/tintbench.log" 2>&1 &
-program_pid=$!
-for _ in $(seq 50); do
-  grep -q "cannot be kept" "$work/tintbench.log" && break
-  sleep 0.1
-done
-grep -qxF "tintbench: unsaved work cannot be kept: neither XDG_STATE_HOME nor HOME is set" \
-  "$work/tintbench.log" && ok "with no home the editor says unsaved work cannot be kept" ||
-  fail "with no home: $(cat "$work/tintbench.log")"
-stop
+launcher=(env -u HOME -u XDG_STATE_HOME)
+if start tintbench; then
+  wait_for_log "cannot be kept"
+  grep -qxF "tintbench: unsaved work cannot be kept: neither XDG_STATE_HOME nor HOME is set" \
+    "$work/tintbench.log" && ok "with no home the editor says unsaved work cannot be kept" ||
+    fail "with no home: $(cat "$work/tintbench.log")"
+  stop
+fi
+launcher=()
 
 # ---- A write cut short by the file size limit is told for what it is. The limit leaves room
 # for the log, not for a kept table's 768 bytes.
 rm -rf "$state"
-(cd "$run_dir" && XDG_STATE_HOME=$work/state exec prlimit --fsize=700 "$bin/tintbench") \
-  >"$work/tintbench.log" 2>&1 &
-program_pid=$!
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n1)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-if [[ -n $window ]]; then
+launcher=(prlimit --fsize=700)
+if start tintbench; then
   change_entry 80
-  for _ in $(seq 40); do
-    grep -q "cannot keep" "$work/tintbench.log" && break
-    sleep 0.1
-  done
+  wait_for_log "cannot keep"
   grep -qF "tintbench: cannot keep your unsaved colours in '$state': File too large" \
     "$work/tintbench.log" && ok "a kept table past the file size limit is told as such" ||
     fail "past the file size limit: $(cat "$work/tintbench.log")"
-else
-  fail "no window under the file size limit: $(cat "$work/tintbench.log")"
+  stop
 fi
-stop
+launcher=()
 
 # ---- Another user's link in the folder's place is not followed (only root can plant one).
 if [[ $(id -u) -eq 0 ]] && id nobody >/dev/null 2>&1; then

@@ -68,14 +68,17 @@ start_xvfb() {
 }
 
 # start NAME ARGS...: runs a program in run_dir in the background and waits for its window.
+# The array `launcher`, when set, is the command that starts it (`prlimit --fsize=700`, say).
 window=
 program_name=
+launcher=()
 start() {
   local name=$1
   shift
   program_name=$name
   # What a run keeps for the user goes to a folder of the test's, never the user's own.
-  (cd "$run_dir" && XDG_STATE_HOME=$work/state exec "$bin/$name" "$@") >"$work/$name.log" 2>&1 &
+  (cd "$run_dir" && XDG_STATE_HOME=$work/state exec "${launcher[@]}" "$bin/$name" "$@") \
+    >"$work/$name.log" 2>&1 &
   program_pid=$!
   window=
   local _

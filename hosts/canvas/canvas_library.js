@@ -122,10 +122,7 @@ mergeInto(LibraryManager.library, {
           wakeUp(0);
           return;
         }
-        var quota = err.name === 'QuotaExceededError' ||
-                    (err.target && err.target.error &&
-                     err.target.error.name === 'QuotaExceededError');
-        wakeUp(quota ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}});
+        wakeUp(Module.kit.quotaExceeded(err) ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}});
       });
     });
   },

@@ -4,7 +4,7 @@ import { listenForFiles } from './import.mjs';
 import { listenToInput } from './input.mjs';
 import { keepShared, paletteInAddress } from './link.mjs';
 import { closePicture, listenToPicture, putPicture } from './picture.mjs';
-import { flush, FOLDER, keepChanged, keeps, openFolder, settled } from './storage.mjs';
+import { flush, FOLDER, keepChanged, keeps, openFolder, quotaExceeded, settled } from './storage.mjs';
 import {
   $, crtShown, visionShown, download, fitCanvas, focusScreen, keysAwaited, listenToControls, log, news, page, params,
   pointerShown, PROGRAMS, putFrame, refreshPalettes, screenMode, showListing, squarePixels,
@@ -154,7 +154,7 @@ function boot() {
         document.title = text + ' \u2014 tintbench kit';
       },
       fileMade: (name) => { keepChanged(); download(name); showListing(); },
-      keeps, flush,
+      keeps, flush, quotaExceeded,
     },
   };
 

@@ -160,6 +160,13 @@ done <"$work/native-files"
 # the GIF whole (its trailer written) and no temporary left. Its length is the signal's moment,
 # so only its shape is compared.
 printf 'wait 600000\n' >"$scripts/long.txt"
+# recording_begun DIR: a recording's temporary in DIR has its first frames, within 5 s.
+recording_begun() {
+  for _ in $(seq 100); do
+    [ -n "$(find "$1" -name '.partial-*' -size +1k 2>/dev/null)" ] && return 0
+    sleep 0.05
+  done
+}
 for side in native node; do
   dir=$work/signals-$side
   mkdir -p "$dir"
@@ -167,10 +174,7 @@ for side in native node; do
     (cd "$dir" && exec "$work/runners/$side/wavedrop" --headless "$scripts/long.txt" --record \
       rec.gif rainbow) 2>"$dir/err" &
     pid=$!
-    for _ in $(seq 100); do
-      [ -n "$(find "$dir" -name '.partial-*' -size +1k 2>/dev/null)" ] && break
-      sleep 0.05
-    done
+    recording_begun "$dir"
     kill -"${signal#*:}" "$pid"
     wait "$pid"
     status=$?
@@ -185,10 +189,7 @@ for side in native node; do
   (cd "$dir" && exec "$work/runners/$side/wavedrop" --headless "$scripts/long.txt" --record \
     rec.gif rainbow) 2>"$dir/err" &
   pid=$!
-  for _ in $(seq 100); do
-    [ -n "$(find "$dir" -name '.partial-*' -size +1k 2>/dev/null)" ] && break
-    sleep 0.05
-  done
+  recording_begun "$dir"
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
   [ "$side" = native ] || [ -n "$(find "$dir" -name '.partial-*')" ] ||
