@@ -13,10 +13,12 @@ namespace {
 
 // How far a colour may go from its own, in six-bit levels a channel: OKLab moves by about 0.005
 // to 0.02 a level, so this reaches well past the largest change worth making.
-constexpr int kReach = 5;
+constexpr int kReach = 8;
 // Nor is a colour ever changed by more than this in OKLab: past it, the palette is no longer
 // the one the artist made.
 constexpr float kLargestChange = 0.05f;
+// How many colours an end hemmed in by a partner tries before the pair is left.
+constexpr int kMostPushes = 64;
 
 vga::Rgb8 eight_bit(RGB_color c, int top_level) {
   if (top_level != 63) return {c.red, c.green, c.blue};
@@ -87,7 +89,7 @@ class Separator {
         move_second = best_move(second, first, true);
       }
       if (!move_first && !move_second) {
-        given_up[*worst] = true;
+        if (!hemmed_in(first, second, done.moves)) given_up[*worst] = true;
         continue;
       }
       // Of the two ends, the one that changes least from its own colour moves.
@@ -96,6 +98,7 @@ class Separator {
       apply(second_moves ? second : first, second_moves ? *move_second : *move_first);
       ++done.moves;
     }
+    relax();
     for (std::size_t at = 0; at < pairs_.size(); ++at) {
       if (violation(at) > 0) done.left.push_back({pairs_[at][0], pairs_[at][1], least_[at]});
     }
@@ -205,22 +208,170 @@ class Separator {
         if (shortfall(entry, c.seen) < before) return c;
         continue;
       }
-      bool harms = false;
-      for (int partner = low_; partner <= high_ && !harms; ++partner) {
-        if (partner == entry || partner == other || !counts(entry, partner)) continue;
-        // Most partners are far from the colour tried: they can be neither named nor worse.
-        if (least_square(c.seen, seen(partner)) >= apart_ * apart_) continue;
-        const float normal_before = normal(entry, partner);
-        const float least_before = least(entry, partner);
-        const float normal_after = vga::seen_distance(c.seen, seen(partner), vga::Vision::normal);
-        const float least_after = vga::least_deficient_distance(c.seen, seen(partner));
-        const std::size_t at = pair_of(entry, partner);
-        if (!named_pair(at, normal_after, least_after)) continue;
-        harms = !named_pair(at, normal_before, least_before) || least_after < least_before;
-      }
-      if (!harms) return c;
+      if (!harms(entry, other, c.seen)) return c;
     }
     return std::nullopt;
+  }
+
+  // A pair neither end can take apart alone: an end that pushes a partner on, or steps of
+  // either end part of the way until one can finish. Steps that end nowhere are taken back, so
+  // that no colour changes for a pair left as it was.
+  bool hemmed_in(int first, int second, int& moves) {
+    const std::vector<RGB_color> colours(colours_.begin() + low_, colours_.begin() + high_ + 1);
+    const std::vector<vga::SeenColour> seen = seen_;
+    const std::vector<float> normal = normal_, least = least_;
+    const int moves_before = moves;
+    while (moves < kMostMoves) {
+      if (pushed_step(first, second)) {
+        moves += 2;
+        return true;
+      }
+      const std::optional<Candidate> move_first = best_move(first, second, false);
+      const std::optional<Candidate> move_second = best_move(second, first, false);
+      if (move_first || move_second) {
+        apply(move_first ? first : second, move_first ? *move_first : *move_second);
+        ++moves;
+        return true;
+      }
+      if (!partial_step(first, second)) break;
+      ++moves;
+    }
+    std::copy(colours.begin(), colours.end(), colours_.begin() + low_);
+    seen_ = seen;
+    normal_ = normal;
+    least_ = least;
+    moves = moves_before;
+    return false;
+  }
+
+  // Where an end is hemmed in by a partner, the end takes the pair apart and pushes that one
+  // partner on, if the partner can then go without harm; tried on a few of the nearest colours.
+  bool pushed_step(int first, int second) {
+    for (const auto& [entry, other] : {std::pair(first, second), std::pair(second, first)}) {
+      int tries = 0;
+      for (const Candidate& c : candidates(entry)) {
+        if (tries == kMostPushes) break;
+        if (vga::least_deficient_distance(c.seen, seen(other)) < apart_) continue;
+        const std::optional<int> partner = only_harmed(entry, other, c.seen);
+        if (!partner) continue;
+        ++tries;
+        const Candidate was{colours_[std::size_t(entry)], seen(entry), change(entry)};
+        apply(entry, c);
+        if (const std::optional<Candidate> push = best_move(*partner, entry, false)) {
+          apply(*partner, *push);
+          return true;
+        }
+        apply(entry, was);
+      }
+    }
+    return false;
+  }
+
+  // The one partner whose pair with `entry` the colour `as` would harm, if exactly one.
+  std::optional<int> only_harmed(int entry, int other, const vga::SeenColour& as) const {
+    std::optional<int> harmed;
+    for (int partner = low_; partner <= high_; ++partner) {
+      if (partner == entry || partner == other || !counts(entry, partner)) continue;
+      if (!harms_pair(entry, partner, as)) continue;
+      if (harmed) return std::nullopt;
+      harmed = partner;
+    }
+    return harmed;
+  }
+
+  // Takes the pair part of the way apart by the end that gains most; false when neither can.
+  bool partial_step(int first, int second) {
+    const std::optional<Candidate> move_first = partial_move(first, second);
+    const std::optional<Candidate> move_second = partial_move(second, first);
+    if (!move_first && !move_second) return false;
+    const auto gain = [this](int entry, int other, const std::optional<Candidate>& c) {
+      return c ? vga::least_deficient_distance(c->seen, seen(other)) - least(entry, other) : 0.0f;
+    };
+    const bool second_moves = gain(second, first, move_second) > gain(first, second, move_first);
+    apply(second_moves ? second : first, second_moves ? *move_second : *move_first);
+    return true;
+  }
+
+  // Moves made early are often more than the end needs once later moves have taken partners
+  // away: each moved entry, largest change first, goes back to the colour nearest its own that
+  // keeps every pair it is in as far apart as the check asks, or no nearer than it is.
+  void relax() {
+    for (int pass = 0; pass < 3; ++pass) {
+      std::vector<int> moved;
+      for (int entry = low_; entry <= high_; ++entry) {
+        if (change(entry) > 0) moved.push_back(entry);
+      }
+      std::stable_sort(moved.begin(), moved.end(),
+                       [this](int x, int y) { return change(x) > change(y); });
+      bool any = false;
+      for (const int entry : moved) {
+        const float now = change(entry);
+        for (const Candidate& c : candidates(entry)) {
+          if (c.change >= now) break;
+          if (keeps(entry, c.seen)) {
+            apply(entry, c);
+            any = true;
+            break;
+          }
+        }
+      }
+      if (!any) break;
+    }
+  }
+
+  float change(int entry) const {
+    return vga::seen_distance(own_[std::size_t(entry - low_)], seen(entry), vga::Vision::normal);
+  }
+
+  // Whether `entry`, were it `as`, would leave each of its pairs met where it is met now, and
+  // none that falls short nearer than it is.
+  bool keeps(int entry, const vga::SeenColour& as) const {
+    for (int partner = low_; partner <= high_; ++partner) {
+      if (partner == entry || !counts(entry, partner)) continue;
+      if (least_square(as, seen(partner)) >= apart_ * apart_) continue;
+      const std::size_t at = pair_of(entry, partner);
+      const float normal_as = vga::seen_distance(as, seen(partner), vga::Vision::normal);
+      const float least_as = vga::least_deficient_distance(as, seen(partner));
+      if (!named_pair(at, normal_as, least_as)) continue;
+      if (violation(at) == 0 || least_as < least_[at]) return false;
+    }
+    return true;
+  }
+
+  // Whether `entry`, were it `as`, would leave its pair with `partner` named where it was not,
+  // or nearer than it was.
+  bool harms_pair(int entry, int partner, const vga::SeenColour& as) const {
+    // Most partners are far from the colour tried: they can be neither named nor worse.
+    if (least_square(as, seen(partner)) >= apart_ * apart_) return false;
+    const std::size_t at = pair_of(entry, partner);
+    const float normal_after = vga::seen_distance(as, seen(partner), vga::Vision::normal);
+    const float least_after = vga::least_deficient_distance(as, seen(partner));
+    if (!named_pair(at, normal_after, least_after)) return false;
+    return !named_pair(at, normal_[at], least_[at]) || least_after < least_[at];
+  }
+
+  // Whether `entry`, were it `as`, would harm a pair it is in other than the one with `other`.
+  bool harms(int entry, int other, const vga::SeenColour& as) const {
+    for (int partner = low_; partner <= high_; ++partner) {
+      if (partner == entry || partner == other || !counts(entry, partner)) continue;
+      if (harms_pair(entry, partner, as)) return true;
+    }
+    return false;
+  }
+
+  // Where neither end of a pair can take it apart alone, the harmless colour of `entry` that
+  // takes it furthest from `other`, so that the other end may finish the work.
+  std::optional<Candidate> partial_move(int entry, int other) {
+    const float now = least(entry, other);
+    std::optional<Candidate> best;
+    float furthest = now;
+    for (const Candidate& c : candidates(entry)) {
+      const float apart = vga::least_deficient_distance(c.seen, seen(other));
+      if (apart <= furthest || harms(entry, other, c.seen)) continue;
+      furthest = apart;
+      best = c;
+    }
+    return best;
   }
 
   // How far short of `apart_` all the named pairs of `entry` fall together, were it `as`.

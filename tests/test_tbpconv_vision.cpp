@@ -143,19 +143,25 @@ TEST(TbpconvSeparate, TakesThePairsApartOnTheWayAndSaysWhatItCouldNot) {
             "eye, the worst entries 0 and 1 at 0.005\n");
 }
 
-// A crowd of close colours, the random walk's trail: where every move that takes the worst pair
-// apart brings another closer, separate trades rather than give up. Through the palette
-// --colors makes for the README's picture, 107 touching pairs are named; before the trading
-// three were left, and the independent check (docs/scripts/separation_check.py) finds one.
-TEST(TbpconvSeparate, TakesACrowdOfCloseColoursApartByTrading) {
-  Scratch dir;
-  const std::string picture = std::string(KIT_SOURCE_DIR) + "/docs/images/driftwalk.png";
-  ASSERT_EQ(tbpconv_run({"--colors", "256", picture, "trail.gpl"}).status, 0);
-  ASSERT_EQ(tbpconv_run({"--remap", "trail.gpl", picture, "trail.png"}).status, 0);
-  const Outcome done =
-      tbpconv_run({"--picture", "trail.png", "--do", "separate", "trail.gpl", "apart.gpl"});
-  EXPECT_EQ(done.status, 0);
-  EXPECT_NE(done.err.find("2 pairs are still closer than 0.020"), std::string::npos) << done.err;
+// Two crowds from the README's pictures, through the palettes --colors makes of them: the random
+// walk's trail (107 touching pairs named, most of them near duplicates, where every move that
+// takes the worst pair apart brings another closer, so separate trades), and the editor's
+// screen, where a yellow-green is hemmed in between a yellow and a green (it moves and pushes
+// the green on). Nothing is left for the check to name.
+TEST(TbpconvSeparate, TakesCrowdsOfCloseColoursApart) {
+  for (const char* name : {"driftwalk", "tintbench"}) {
+    Scratch dir;
+    const std::string picture = std::string(KIT_SOURCE_DIR) + "/docs/images/" + name + ".png";
+    ASSERT_EQ(tbpconv_run({"--colors", "256", picture, "p.gpl"}).status, 0);
+    ASSERT_EQ(tbpconv_run({"--remap", "p.gpl", picture, "p.png"}).status, 0);
+    ASSERT_EQ(tbpconv_run({"--check", "p.gpl", "--picture", "p.png", "--strict"}).status, 3);
+    const Outcome done =
+        tbpconv_run({"--picture", "p.png", "--do", "separate", "p.gpl", "apart.gpl"});
+    EXPECT_EQ(done.status, 0) << name;
+    EXPECT_EQ(done.err, "") << name;
+    EXPECT_EQ(tbpconv_run({"--check", "apart.gpl", "--picture", "p.png", "--strict"}).status, 0)
+        << name;
+  }
 }
 
 }  // namespace
