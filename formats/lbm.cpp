@@ -334,24 +334,29 @@ Result<LbmPalette> read_lbm_palette(std::string_view bytes) {
   return palette;
 }
 
-// The BMHD of a palette says 8 planes, no compression, square pixels and a picture of 320 x
-// 200 with no BODY. ilbmtoppm (netpbm) reads a FORM of a CMAP alone as a colour map just as
-// well, but readers that look for the size before anything else (GrafX2's) want one.
-std::string write_lbm_palette(const std::vector<Rgb8>& colours,
-                              const std::vector<CycleRange>& ranges) {
+namespace {
+
+// A BMHD of `width` x `height` pixels in 8 planes, square pixels, with or without ByteRun1.
+std::string bmhd_of(int width, int height, bool compressed) {
   std::string bmhd;
-  append_be(bmhd, 320, 2);
-  append_be(bmhd, 200, 2);
-  append_be(bmhd, 0, 4);                       // x, y
-  bmhd += std::string("\x08\x00\x00\x00", 4);  // planes, masking, compression, pad
-  append_be(bmhd, 0, 2);                       // transparent colour
-  bmhd += std::string("\x01\x01", 2);          // the pixel's aspect
-  append_be(bmhd, 320, 2);
-  append_be(bmhd, 200, 2);
+  append_be(bmhd, std::uint32_t(width), 2);
+  append_be(bmhd, std::uint32_t(height), 2);
+  append_be(bmhd, 0, 4);                                    // x, y
+  bmhd += std::string("\x08\x00", 2);                       // planes, masking
+  bmhd += compressed ? '\x01' : '\x00';                     // compression
+  bmhd += '\0';                                             // pad
+  append_be(bmhd, 0, 2);                                    // transparent colour
+  bmhd += std::string("\x01\x01", 2);                       // the pixel's aspect
+  append_be(bmhd, std::uint32_t(std::max(width, 320)), 2);  // the page
+  append_be(bmhd, std::uint32_t(std::max(height, 200)), 2);
+  return bmhd;
+}
+
+// The CMAP and a CRNG a range, 16 at most, after the BMHD.
+std::string colour_chunks(const std::vector<Rgb8>& colours, const std::vector<CycleRange>& ranges) {
   std::string cmap;
   for (const Rgb8& colour : colours) cmap.append(colour.begin(), colour.end());
   std::string chunks;
-  append_chunk(chunks, "BMHD", bmhd);
   append_chunk(chunks, "CMAP", cmap);
   for (const CycleRange& range :
        std::span(ranges).first(std::min(ranges.size(), std::size_t(kMostCycleRanges)))) {
@@ -363,9 +368,87 @@ std::string write_lbm_palette(const std::vector<Rgb8>& colours,
     crng += char(range.last);
     append_chunk(chunks, "CRNG", crng);
   }
+  return chunks;
+}
+
+std::string form_of(std::string_view kind, const std::string& chunks) {
   std::string bytes = "FORM";
   append_be(bytes, std::uint32_t(4 + chunks.size()), 4);
-  return bytes + "ILBM" + chunks;
+  return bytes.append(kind) + chunks;
+}
+
+// ByteRun1 (PackBits) of one row: runs of three or more equal bytes as -(n - 1) and the byte,
+// the rest as n - 1 and n bytes as they are, at most 128 a count.
+void pack_row(std::span<const std::uint8_t> row, std::string& out) {
+  std::size_t at = 0;
+  while (at < row.size()) {
+    std::size_t run = 1;
+    while (at + run < row.size() && run < 128 && row[at + run] == row[at]) ++run;
+    if (run >= 3) {
+      out += char(std::int8_t(1 - int(run)));
+      out += char(row[at]);
+      at += run;
+      continue;
+    }
+    // Bytes as they are, up to the next run of three.
+    std::size_t literal = 0;
+    while (at + literal < row.size() && literal < 128) {
+      const std::size_t next = at + literal;
+      if (next + 2 < row.size() && row[next] == row[next + 1] && row[next] == row[next + 2]) break;
+      ++literal;
+    }
+    out += char(literal - 1);
+    out.append(reinterpret_cast<const char*>(row.data() + at), literal);
+    at += literal;
+  }
+}
+
+// Row by row, the eight planes of an ILBM (each row a whole number of 16-bit words, bit 7 of a
+// byte the leftmost pixel), or the bytes of a PBM's row padded to an even width.
+std::string body_of(const Picture& picture, bool pbm) {
+  const auto width = std::size_t(picture.width);
+  std::string body;
+  std::vector<std::uint8_t> row;
+  for (std::size_t y = 0; y < std::size_t(picture.height); ++y) {
+    const std::span<const std::uint8_t> pixels(picture.pixels.data() + y * width, width);
+    if (pbm) {
+      row.assign(pixels.begin(), pixels.end());
+      row.resize(width + width % 2, 0);
+      pack_row(row, body);
+      continue;
+    }
+    const std::size_t row_bytes = (width + 15) / 16 * 2;
+    for (int plane = 0; plane < 8; ++plane) {
+      row.assign(row_bytes, 0);
+      for (std::size_t x = 0; x < width; ++x) {
+        if ((pixels[x] >> plane & 1) != 0) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+      }
+      pack_row(row, body);
+    }
+  }
+  return body;
+}
+
+}  // namespace
+
+// The BMHD of a palette says 8 planes, no compression, square pixels and a picture of 320 x
+// 200 with no BODY. ilbmtoppm (netpbm) reads a FORM of a CMAP alone as a colour map just as
+// well, but readers that look for the size before anything else (GrafX2's) want one.
+std::string write_lbm_palette(const std::vector<Rgb8>& colours,
+                              const std::vector<CycleRange>& ranges) {
+  std::string chunks;
+  append_chunk(chunks, "BMHD", bmhd_of(320, 200, false));
+  return form_of("ILBM", chunks + colour_chunks(colours, ranges));
+}
+
+std::string write_lbm(const Picture& picture, const std::vector<Rgb8>& colours,
+                      const std::vector<CycleRange>& ranges, LbmKind kind) {
+  const bool pbm = kind == LbmKind::pbm;
+  std::string chunks;
+  append_chunk(chunks, "BMHD", bmhd_of(picture.width, picture.height, true));
+  chunks += colour_chunks(colours, ranges);
+  append_chunk(chunks, "BODY", body_of(picture, pbm));
+  return form_of(pbm ? "PBM " : "ILBM", chunks);
 }
 
 std::vector<std::string> lbm_range_changes(std::span<const CycleRange> ranges) {

@@ -51,6 +51,13 @@ Result<LbmPalette> read_lbm_palette(std::string_view bytes);
 // DOS programs that read its palettes take one (see the writer for what the BMHD says).
 std::string write_lbm_palette(const std::vector<Rgb8>& colours,
                               const std::vector<CycleRange>& ranges);
+enum class LbmKind { ilbm, pbm };
+
+// A whole indexed picture as Deluxe Paint saves one: BMHD, the CMAP of `colours`, a CRNG a
+// range (16 at most) and the BODY in ByteRun1, eight bit planes (an ILBM) or a byte a pixel (a
+// PBM).
+std::string write_lbm(const Picture& picture, const std::vector<Rgb8>& colours,
+                      const std::vector<CycleRange>& ranges, LbmKind kind);
 // What write_lbm_palette does to `ranges` that it cannot keep as they are, one sentence a
 // range (formats/cycle_range.h's crng_changes): for the caller to tell as warnings.
 std::vector<std::string> lbm_range_changes(std::span<const CycleRange> ranges);
