@@ -14,61 +14,6 @@
 namespace vga {
 namespace {
 
-struct Box {
-  int left = 0, top = 0, right = -1, bottom = -1;
-  bool empty() const { return right < left; }
-  void add(const Box& other) {
-    if (other.empty()) return;
-    if (empty()) {
-      *this = other;
-      return;
-    }
-    left = std::min(left, other.left);
-    top = std::min(top, other.top);
-    right = std::max(right, other.right);
-    bottom = std::max(bottom, other.bottom);
-  }
-};
-
-// Where each index stands in the picture: a frame redraws the boxes of the indexes whose
-// colour changed, found without going over the pixels again.
-std::array<Box, 256> boxes_of(const Picture& picture) {
-  std::array<Box, 256> boxes{};
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) boxes[picture.at(x, y)].add({x, y, x, y});
-  }
-  return boxes;
-}
-
-struct Frame {
-  Rgb8Palette shown{};
-  std::int64_t duration_cs = 0;
-  Box box;
-};
-
-// The frames as the GIF holds them: those that show the picture alike made one.
-std::vector<Frame> gif_frames(const Picture& picture, std::span<const PictureGifFrame> frames) {
-  const std::array<Box, 256> boxes = boxes_of(picture);
-  std::vector<Frame> out;
-  for (const PictureGifFrame& f : frames) {
-    if (f.duration_cs <= 0) continue;
-    Frame next{shown_palette(f.colours), f.duration_cs, {}};
-    if (out.empty()) {
-      next.box = {0, 0, picture.width - 1, picture.height - 1};
-    } else {
-      for (std::size_t i = 0; i < 256; ++i) {
-        if (next.shown[i] != out.back().shown[i]) next.box.add(boxes[i]);
-      }
-      if (next.box.empty()) {
-        out.back().duration_cs += f.duration_cs;
-        continue;
-      }
-    }
-    out.push_back(next);
-  }
-  return out;
-}
-
 bool put_loop(GifFileType* file) {
   // Loop for ever, as viewers expect of an animation.
   static const GifByteType kLoop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -93,7 +38,7 @@ bool put_cycle_ranges(GifFileType* file, const std::vector<CycleRange>& ranges) 
          EGifPutExtensionTrailer(file) != GIF_ERROR;
 }
 
-bool put_frame(GifFileType* file, const Picture& picture, const Frame& frame) {
+bool put_frame(GifFileType* file, const Picture& picture, const CycleFrame& frame) {
   std::array<GifColorType, 256> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
     colours[i] = {frame.shown[i][0], frame.shown[i][1], frame.shown[i][2]};
@@ -124,7 +69,7 @@ Result<void> write_picture_gif(const Picture& picture, std::span<const PictureGi
   EGifSetGifVersion(file, true);
   bool ok = EGifPutScreenDesc(file, picture.width, picture.height, 8, 0, nullptr) != GIF_ERROR &&
             put_loop(file) && put_cycle_ranges(file, picture.ranges);
-  for (const Frame& frame : gif_frames(picture, frames)) {
+  for (const CycleFrame& frame : cycle_frames(picture, frames).frames) {
     if (!ok) break;
     ok = put_frame(file, picture, frame);
   }

@@ -9,18 +9,13 @@
 #include "files/failure.h"
 #include "formats/picture.h"
 #include "machine/rgb.h"
+#include "record/cycle_frames.h"
 
 namespace vga {
 
-struct PictureGifFrame {
-  std::array<RGB_color, 256> colours{};
-  std::int64_t duration_cs = 0;
-};
-
-// Writes `frames` of `picture` to `path`, in place of any file there only once it is whole. A
-// frame whose colours show the picture as the frame before it did lengthens that one instead;
-// every other frame holds the colour table of its own and only the part of the picture whose
-// colours changed. On failure the file "cannot write".
+// Writes `frames` of `picture` to `path`, in place of any file there only once it is whole, as
+// record/cycle_frames.h makes them: each frame holds the colour table of its own and only the
+// part of the picture whose colours changed. On failure the file "cannot write".
 Result<void> write_picture_gif(const Picture& picture, std::span<const PictureGifFrame> frames,
                                const std::string& path);
 
