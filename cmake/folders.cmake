@@ -7,9 +7,11 @@
 
 get_filename_component(KIT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
-# kit_folder(TARGET FOLDER [HEADERS TARGET]): TARGET is the library (or program, or test) of
-# FOLDER, a path from the top of the tree. It exports FOLDER's headers itself, or with HEADERS
-# links the header-only target that does (a folder whose headers some link without its code).
+# kit_folder(TARGET FOLDER [HEADERS OTHER]): TARGET is a library (or program, or test) of
+# FOLDER, a path from the top of the tree. It exports FOLDER's headers itself, or, with HEADERS,
+# links the target of the same folder that exports them: a header-only one where others take
+# the headers without the code (the machine's, the entry's), so that a folder's headers have
+# one include folder.
 function(kit_folder target folder)
   cmake_parse_arguments(FOLDER "" "HEADERS" "" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY KIT_FOLDERS "${target} ${folder}")
