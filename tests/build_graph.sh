@@ -3,10 +3,13 @@
 # are the folders that tests/layering.sh lets the folder include, no more and no fewer. The
 # graph is CMake's own (cmake --graphviz) of a fresh configure of the tree; which folder each
 # target holds is what the build wrote down (folders.txt, from cmake/folders.cmake).
-# Usage: build_graph.sh SOURCE_DIR [CMAKE]
+# Usage: build_graph.sh SOURCE_DIR [CMAKE [CMAKE_OPTIONS ...]]
+#   KIT_GRAPH_DEPS=DIR  the web build's libraries (its deps/ folder), which a fresh configure of
+#                       the web build would otherwise build again
 set -u
 root=$(cd "$1" && pwd) || exit 1
 cmake=${2:-cmake}
+shift $(($# < 2 ? $# : 2))
 here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d) || exit 1
@@ -14,9 +17,12 @@ trap 'rm -rf "$work"' EXIT
 # One graph, of the whole build, and none a target.
 printf 'set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n' \
   >"$work/CMakeGraphVizOptions.cmake"
+if [ -n "${KIT_GRAPH_DEPS:-}" ]; then
+  mkdir -p "$work/deps" && cp -r "$KIT_GRAPH_DEPS/include" "$KIT_GRAPH_DEPS/lib" "$work/deps/" || exit 1
+fi
 # A Debug configure skips the check of whole-program optimisation, which the graph does not
 # depend on.
-if ! "$cmake" -S "$root" -B "$work" -DCMAKE_BUILD_TYPE=Debug --graphviz="$work/graph.dot" \
+if ! "$cmake" -S "$root" -B "$work" -DCMAKE_BUILD_TYPE=Debug "$@" --graphviz="$work/graph.dot" \
   >"$work/configure.log" 2>&1; then
   cat "$work/configure.log" >&2
   exit 1
@@ -62,7 +68,8 @@ sorted() { tr ' ' '\n' | sed '/^$/d' | sort -u; }
 
 status=0
 for folder in "${!may[@]}"; do
-  # A host of another platform (the page's canvas) has no target in this build.
+  # A host of another platform (the page's canvas, the window) has no target in this build;
+  # the web build's test holds the canvas host.
   if ! printf '%s\n' "${folder_of[@]}" | grep -qx "$folder"; then
     echo "$folder: not built here" >&2
     continue
