@@ -71,7 +71,12 @@ for folder in "${!may[@]}"; do
   # A host of another platform (the page's canvas, the window) has no target in this build;
   # the web build's test holds the canvas host.
   if ! printf '%s\n' "${folder_of[@]}" | grep -qx "$folder"; then
-    echo "$folder: not built here" >&2
+    if [ -d "$work/$folder/CMakeFiles" ]; then
+      echo "$folder is built, but kit_folder names no target of it" >&2
+      status=1
+    else
+      echo "$folder: not built here" >&2
+    fi
     continue
   fi
   expected=${may[$folder]}
