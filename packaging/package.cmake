@@ -5,7 +5,7 @@
 set(KIT_PACKAGE_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(KIT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tintbench-kit)
 
-# The changelog's newest entry names the version being packaged; the project's version is the
+# The changelog's newest entry names the version being packaged; cmake/version.cmake is the
 # one home of that number, so the two must agree.
 file(STRINGS ${KIT_PACKAGE_DIR}/changelog KIT_CHANGELOG_HEAD LIMIT_COUNT 1)
 if(NOT KIT_CHANGELOG_HEAD MATCHES "^tintbench-kit \\(${PROJECT_VERSION}\\) ")

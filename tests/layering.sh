@@ -2,6 +2,8 @@
 # Each folder is a library, and each library includes only the libraries below it: this table
 # is the rule, and every quoted include of every source file is held to it.
 # Usage: layering.sh SOURCE_DIR
+#        layering.sh SOURCE_DIR --table   prints the table, a line "folder: folders" each (and
+#                                         "main: folders" for a program's main.cpp), and ends
 set -u
 root=$(cd "${1:-$(dirname "$0")/..}" && pwd) || exit 1
 
@@ -36,6 +38,12 @@ declare -A may=(
 # A program's main.cpp and program_info.cpp (what the entry runs) are the files of it that
 # meet the entry.
 main_may="entry"
+
+if [ "${2:-}" = "--table" ]; then
+  for folder in "${!may[@]}"; do echo "$folder: ${may[$folder]}"; done
+  echo "main: $main_may"
+  exit 0
+fi
 
 status=0
 cd "$root" || exit 1
