@@ -4,13 +4,15 @@
 
 #include "files/counted.h"
 #include "machine/levels.h"
+#include "machine/machine.h"
 #include "pictures/cycling.h"
 
 namespace vga {
 namespace {
 
-// While the colours blend, they change every moment: a frame at the display's usual pace.
-constexpr std::int64_t kBlendFrame_ns = 1'000'000'000 / 60 + 1;
+// While the colours blend, they change every moment: a frame at the display's usual pace, a
+// nanosecond on so that the frame's moment is past the step's.
+constexpr std::int64_t kBlendFrame_ns = kFramePeriod_ns + 1;
 
 }  // namespace
 
