@@ -120,6 +120,8 @@ void InteractiveCore::mode_set(Machine& m) {
     if (!platform_->open_screen(m)) throw ProgramExit{1};
     screen_open_ = true;
     hidden_ = false;
+    // The look as the core holds it: off where the platform has none.
+    if (options_.crt && !platform_->set_crt(true)) options_.crt = false;
   }
   frames_.expose();
   if (!options_.frames_from_verbs) return;

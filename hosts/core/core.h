@@ -88,6 +88,7 @@ class Platform {
   // The host's actions; false where the platform has none (F12's variants are a screenshot
   // then).
   virtual bool toggle_fullscreen() { return false; }
+  // The CRT look on or off; a screen opens without it, and the core tells it on where it is.
   virtual bool set_crt(bool /*on*/) { return false; }
   // The pointer's place in window coordinates now, if the system tells it.
   virtual std::optional<WindowPoint> pointer_position() const { return std::nullopt; }
@@ -185,6 +186,8 @@ class InteractiveCore final : public Host {
   bool toggle_picture_cycling();
 
   bool aspect() const { return options_.aspect; }
+  // The program's machine, which the verbs are given too.
+  const Machine& machine() const { return machine_; }
   Platform& platform() { return *platform_; }
 
  private:

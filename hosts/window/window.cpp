@@ -54,8 +54,7 @@ std::optional<MouseButton> button_of(Uint8 button) {
 
 class WindowPlatform final : public Platform {
  public:
-  WindowPlatform(const WindowOptions& options, const Machine& m)
-      : options_(options), machine_(m), crt_(options.crt) {}
+  explicit WindowPlatform(const WindowOptions& options) : options_(options) {}
   ~WindowPlatform() override {
     if (display_lost()) abandon_display();
   }
@@ -101,7 +100,7 @@ class WindowPlatform final : public Platform {
       const bool unbounded = deadline == Clock::time_point::max();
       wait_readable(*display_fd_,
                     unbounded ? std::nullopt : std::optional<nanoseconds>(deadline - now),
-                    machine_.interrupted_by);
+                    core_->machine().interrupted_by);
     } else {
       // No connection to wait on: short sleeps, looking for input after each.
       std::this_thread::sleep_until(std::min(deadline, now + kWaitSlice_ms));
@@ -133,7 +132,7 @@ class WindowPlatform final : public Platform {
                                    SDL_WINDOWPOS_CENTERED, kScreenWidth * scale, shown_h() * scale,
                                    flags));
     if (!window_) return fail("cannot open the window");
-    presenter_ = make_sdl_presenter(window_.get(), shown_h(), crt_);
+    presenter_ = make_sdl_presenter(window_.get(), shown_h());
     if (!presenter_) return fail("cannot draw into the window");
     // Smaller, the scaler would have to drop screen rows. After the presenter: a renderer may
     // make the window anew, without its hints.
@@ -156,7 +155,7 @@ class WindowPlatform final : public Platform {
     if (const std::shared_ptr<const Picture>& picture = options_.picture) {
       const std::string title =
           options_.title + ": " + std::filesystem::path(picture->name).filename().string();
-      picture_ = PictureWindow::open(picture->width, shown_rows(picture->height, options_.aspect),
+      picture_ = PictureWindow::open(picture->width, shown_rows(picture->height, core_->aspect()),
                                      window_.get(), title, options_.title);
       if (picture_) {
         core_->open_picture(picture, options_.picture_mapping, options_.cycle_blend, title);
@@ -236,7 +235,6 @@ class WindowPlatform final : public Platform {
   }
 
   bool set_crt(bool on) override {
-    crt_ = on;
     if (presenter_) presenter_->set_crt(on);
     return true;
   }
@@ -248,7 +246,7 @@ class WindowPlatform final : public Platform {
   }
 
  private:
-  int shown_h() const { return shown_height(options_.aspect); }
+  int shown_h() const { return shown_height(core_->aspect()); }
 
   // Closing the picture's window closes only it.
   void close_picture() {
@@ -376,9 +374,7 @@ class WindowPlatform final : public Platform {
   int fit_shares_ = 1;
   int fit_scale_ = 0;
   std::optional<int> display_fd_;  // the display connection, to wait on for input
-  const Machine& machine_;
   InteractiveCore* core_ = nullptr;
-  bool crt_;            // the CRT look is on
   bool ended_ = false;  // the display's trouble has ended the run
 };
 
@@ -394,7 +390,7 @@ Result<std::unique_ptr<Host>> make_window_host(const WindowOptions& options, Mac
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface is for the host's own scaler; it must not be a texture in disguise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  auto platform = std::make_unique<WindowPlatform>(options, m);
+  auto platform = std::make_unique<WindowPlatform>(options);
   if (Result<void> started = platform->start(driver_chosen); !started) return started.failure();
   WindowPlatform& window = *platform;
   CoreOptions core{options.title, options.aspect, options.crt, true, Pacing{}};
