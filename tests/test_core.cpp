@@ -672,6 +672,44 @@ TEST(InteractiveCore, AClickOnThePicturePicksTheEntryThroughTheToldStrip) {
   EXPECT_EQ(d.m->mouse.buttons, 0);
 }
 
+// A true-colour picture larger than its surface takes its entries as it is shown: each shown
+// pixel the mean of the pixels under it. A 4 x 2 checkerboard of black and white shown 2 x 1
+// is two pixels of mean grey (510 / 4, 128), nearest to entry 2's (32 * 255 + 31) / 63 = 130
+// rather than to black or white; shown at its own size it is black and white again.
+TEST(InteractiveCore, APictureLargerThanItsSurfaceIsMappedAsShown) {
+  Driven d;
+  d.m->set_dac(1, {63, 63, 63});
+  d.m->set_dac(2, {32, 32, 32});
+  d.m->strip = {.told = true, .area = {32, 143, 285, 173}, .first_entry = 1};
+  auto picture = std::make_shared<vga::Picture>();
+  picture->name = "checks.png";
+  picture->width = 4;
+  picture->height = 2;
+  for (const int white : {0, 1, 0, 1, 1, 0, 1, 0}) {
+    for (int c = 0; c < 3; ++c) picture->rgb.push_back(white ? 255 : 0);
+  }
+  d.platform->picture.extent = {2, 1};
+  d.platform->picture_open = true;
+  d.core->open_picture(picture, {}, false, "tintbench: checks.png");
+  d.core->mouse_called(*d.m);
+  constexpr std::uint32_t kGrey = 0xFF828282u, kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  EXPECT_EQ(d.platform->picture.pixels, (std::vector{kGrey, kGrey}));
+  // The pointer names the source's pixel under it, and the entry shown there.
+  d.core->picture_pointer_at(0, 0);
+  EXPECT_EQ(d.platform->picture.title,
+            "tintbench: checks.png - true colour, nearest of all 256 - at 1, 1: index 2, red 32 "
+            "green 32 blue 32");
+  d.core->picture_click(0, 0, vga::MouseButton::left);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.x, 2 * 33);  // entry 2
+
+  d.platform->picture.extent = {4, 2};
+  d.core->picture_exposed();
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->picture.pixels,
+            (std::vector{kBlack, kWhite, kBlack, kWhite, kWhite, kBlack, kWhite, kBlack}));
+}
+
 TEST(InteractiveCore, TypedTextGoesInWithTheScanCodeOfItsKey) {
   Driven d;
   EXPECT_EQ(d.core->key_down(0x04, {}, 'a', false), vga::KeyUse::none);  // arrives as text

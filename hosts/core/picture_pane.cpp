@@ -76,13 +76,16 @@ bool PicturePane::toggle_cycling(const Machine& m, HostClock::time_point now,
 void PicturePane::present(const Machine& m, Vision vision, HostClock::time_point now,
                           PictureSurface& surface) {
   const Size size = surface.size();
+  const Layout shown_layout = layout(size);
+  // A picture larger than it is shown is mapped at the size it is shown.
+  show_.show_at_most(shown_layout.picture.w, shown_layout.picture.h);
   show_.update(m.dac, m.dac_serial, show_time_ns(now));
   stale_ = false;
   pixels_.resize(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
   const PixelLayout pixel_layout = surface.pixel_layout();
   const ColourLut lut = colour_lut(show_.colours(), pixel_layout, vision);
   shown_vision_ = vision;
-  scaler_.draw(show_.shown(), lut, pixel_layout.opaque, layout(size),
+  scaler_.draw(show_.shown(), lut, pixel_layout.opaque, shown_layout,
                reinterpret_cast<std::uint8_t*>(pixels_.data()), std::ptrdiff_t{size.w} * 4, size.w,
                size.h);
   surface.show(pixels_, size);
@@ -90,24 +93,35 @@ void PicturePane::present(const Machine& m, Vision vision, HostClock::time_point
   show_title(surface);
 }
 
-void PicturePane::hover(const Machine& /*m*/, int x, int y, PictureSurface& surface) {
+std::optional<PicturePane::Pointed> PicturePane::pointed(PicturePoint at, Size size) const {
+  const Layout l = layout(size);
+  const Picture& source = show_.source();
   const Picture& shown = show_.shown();
-  const auto point = picture_point(layout(surface.size()), shown.width, shown.height, x, y);
-  if (point != hovered_) note_.clear();
-  hovered_ = point;
+  const auto in_source = picture_point(l, source.width, source.height, at.x, at.y);
+  const auto in_shown = picture_point(l, shown.width, shown.height, at.x, at.y);
+  if (!in_source || !in_shown) return std::nullopt;
+  return Pointed{*in_source, *in_shown};
+}
+
+void PicturePane::hover(const Machine& /*m*/, int x, int y, PictureSurface& surface) {
+  const auto point = pointed({x, y}, surface.size());
+  const auto source = point ? std::optional(point->source) : std::nullopt;
+  if (source != hovered_) note_.clear();
+  hovered_ = source;
+  pointer_ = point ? std::optional(PicturePoint{x, y}) : std::nullopt;
   show_title(surface);
 }
 
 void PicturePane::leave(PictureSurface& surface) {
   hovered_.reset();
+  pointer_.reset();
   show_title(surface);
 }
 
 std::optional<int> PicturePane::entry_at(int x, int y, const PictureSurface& surface) const {
-  const Picture& shown = show_.shown();
-  const auto point = picture_point(layout(surface.size()), shown.width, shown.height, x, y);
+  const auto point = pointed({x, y}, surface.size());
   if (!point) return std::nullopt;
-  return shown.at(point->x, point->y);
+  return show_.shown().at(point->shown.x, point->shown.y);
 }
 
 void PicturePane::note(std::string text, PictureSurface& surface) {
@@ -120,13 +134,14 @@ void PicturePane::show_title(PictureSurface& surface) {
   std::string title = title_;
   if (const std::string mode = show_.mode(); !mode.empty()) title += " - " + mode;
   title += vision_in_title(shown_vision_);
-  if (hovered_) {
-    const int index = show_.shown().at(hovered_->x, hovered_->y);
+  const auto point = pointer_ ? pointed(*pointer_, surface.size()) : std::nullopt;
+  if (point) {
+    const int index = show_.shown().at(point->shown.x, point->shown.y);
     // The colour shown there, which the cycling may have turned from the table's.
     const RGB_color c = show_.colours()[static_cast<std::size_t>(index)];
     char where[96];
     std::snprintf(where, sizeof where, " - at %d, %d: index %d, red %d green %d blue %d",
-                  hovered_->x, hovered_->y, index, c.red, c.green, c.blue);
+                  point->source.x, point->source.y, index, c.red, c.green, c.blue);
     title += where;
     title += note_;
   }

@@ -86,12 +86,20 @@ class PicturePane {
   std::int64_t show_time_ns(HostClock::time_point now) const;
   void present(const Machine& m, Vision vision, HostClock::time_point now, PictureSurface& surface);
   void show_title(PictureSurface& surface);
+  // The source's pixel under surface point `at` and the shown pixel there (the same where the
+  // picture is shown at its own size); none off the picture.
+  struct Pointed {
+    PicturePoint source;
+    PicturePoint shown;
+  };
+  std::optional<Pointed> pointed(PicturePoint at, Size size) const;
 
   PictureShow show_;
   bool aspect_;
   std::string title_;  // without the mode and the pointer's pixel
   std::string shown_title_;
-  std::optional<PicturePoint> hovered_;
+  std::optional<PicturePoint> pointer_;  // on the surface, while over the picture
+  std::optional<PicturePoint> hovered_;  // the source's pixel under it
   std::string note_;
   PictureScaler scaler_;
   std::vector<std::uint32_t> pixels_;
