@@ -496,7 +496,7 @@ void InteractiveCore::picture_exposed() {
 void InteractiveCore::picture_pointer_at(int x, int y) {
   news_ = true;
   PictureSurface* surface = platform_->picture_surface();
-  if (picture_ && surface) picture_->hover(machine_, x, y, *surface);
+  if (picture_ && surface) picture_->hover(x, y, *surface);
 }
 
 void InteractiveCore::picture_pointer_left() {
@@ -510,7 +510,7 @@ void InteractiveCore::picture_click(int x, int y, MouseButton which) {
   news_ = true;
   PictureSurface* surface = platform_->picture_surface();
   if (!picture_ || !surface || which == MouseButton::middle) return;
-  picture_->hover(machine_, x, y, *surface);
+  picture_->hover(x, y, *surface);
   const std::optional<int> index = picture_->entry_at(x, y, *surface);
   if (!index) return;
   if (const auto at = strip_point(machine_.strip, *index)) {

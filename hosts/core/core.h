@@ -2,8 +2,9 @@
 // The interactive core: the policy every interactive host follows, whatever its window system.
 // It keeps program time with real time, paces the program's polls and key tests, decides when
 // a frame is due, feeds the mouse and the key buffer, keeps a quick press for the next read,
-// takes the host's own keys (F9, F11, F12, Alt+Enter) and saves screenshots. A platform supplies
-// only what its system alone has: waiting, its events, a screen and a presenter.
+// takes the host's own keys (F9, F11, F12, Alt+Enter), saves screenshots and shows the user's
+// picture beside the screen. A platform supplies only what its system alone has: waiting, its
+// events, a screen and a presenter, a surface for the picture.
 #include <chrono>
 #include <cstdint>
 #include <memory>

@@ -103,7 +103,7 @@ std::optional<PicturePane::Pointed> PicturePane::pointed(PicturePoint at, Size s
   return Pointed{*in_source, *in_shown};
 }
 
-void PicturePane::hover(const Machine& /*m*/, int x, int y, PictureSurface& surface) {
+void PicturePane::hover(int x, int y, PictureSurface& surface) {
   const auto point = pointed({x, y}, surface.size());
   const auto source = point ? std::optional(point->source) : std::nullopt;
   if (source != hovered_) note_.clear();

@@ -72,7 +72,7 @@ class PicturePane {
 
   // The pointer over surface point (x, y), or off the surface: the title names the pixel under
   // it and its colour.
-  void hover(const Machine& m, int x, int y, PictureSurface& surface);
+  void hover(int x, int y, PictureSurface& surface);
   void leave(PictureSurface& surface);
   // The entry the picture shows under surface point (x, y); none off the picture.
   std::optional<int> entry_at(int x, int y, const PictureSurface& surface) const;
