@@ -14,6 +14,7 @@
 #include "files/counted.h"
 #include "files/file_reader.h"
 #include "files/report.h"
+#include "machine/machine.h"
 #include "machine/services.h"
 #include "machine/vga.h"
 
@@ -28,8 +29,8 @@ constexpr long kHeaderBytes = 128;
 constexpr long kTrailerBytes = 769;
 // The most a 320 x 200 picture can take: every pixel a run of one, two bytes.
 constexpr long kLargestFile = kHeaderBytes + 2 * 64000 + kTrailerBytes;
-constexpr int kScreenColumns = 320;
-constexpr int kScreenRows = 200;
+constexpr int kScreenColumns = vga::kScreenWidth;
+constexpr int kScreenRows = vga::kScreenHeight;
 
 struct Window {
   int left, top, right, bottom;

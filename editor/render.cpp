@@ -40,6 +40,7 @@ void Tell_Panel() {
       {kColourBoxB.x0, kColourBoxB.y0, kColourBoxB.x1, kColourBoxB.y1},
   };
   vga::panel_drawn(picture_colours, live);
+  vga::strip_drawn(live[0], 1);  // column x0 is entry 1, as DrawPaletteLine paints it
 }
 
 void Blit_Num(std::int16_t number, std::int16_t x, std::int16_t y) {

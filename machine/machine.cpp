@@ -35,6 +35,7 @@ void Machine::reset() {
   notice.fill('\0');
   ++notice_serial;
   panel = PanelColours{.serial = panel.serial + 1};
+  strip = {};
   keep_work = nullptr;
   time_ns = 0;
 }

@@ -38,6 +38,9 @@ inline constexpr int kMouseButtons = 3;
 inline constexpr std::int64_t kServiceCost_ns = 10'000;  // what a driver or key call costs headless
 inline constexpr std::size_t kStatusBytes = 96;   // the state it shows beside it, with its NUL
 inline constexpr std::size_t kCaptionBytes = 64;  // the title a program gives, with its NUL
+// A frame at a display's usual pace, 60 a second: how often a display shows what changed where
+// it tells no faster refresh of its own, and how often colours that blend move.
+inline constexpr std::int64_t kFramePeriod_ns = 1'000'000'000 / 60;
 
 // Keystrokes as the BIOS keeps them: ASCII code and scan code, a small ring that drops what
 // does not fit.
@@ -97,6 +100,17 @@ struct PanelColours {
   std::uint32_t serial = 0;  // moves with every change of the above
 };
 
+// The row of entries a program offers one a column, as it tells a display of it: a click at
+// column `area.left + k` of the area picks entry `first_entry + k`. A display that shows the
+// user's picture beside the screen turns a click on the picture into a click here on the entry
+// under the pointer; none told, a click on the picture picks nothing.
+struct EntryStrip {
+  bool told = false;
+  ScreenArea area{};
+  int first_entry = 0;
+  friend bool operator==(const EntryStrip&, const EntryStrip&) = default;
+};
+
 struct Machine {
   // Page-aligned: row copies run up to twice as fast as from a window that starts mid-page.
   alignas(4096) std::array<std::uint8_t, kWindowBytes> vram{};
@@ -116,6 +130,7 @@ struct Machine {
   std::array<char, kStatusBytes> notice{};
   std::uint32_t notice_serial = 0;
   PanelColours panel;  // none shown until a program tells one
+  EntryStrip strip;    // none until a program tells one
   // What the program does to keep its unsaved work now, should the run end without its end
   // (a page closed or reloaded); null where it keeps none. A host calls it between two of the
   // program's verbs, where the program's state is whole.

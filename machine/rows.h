@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "machine/machine.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <emmintrin.h>
 #define VGA_ROWS_IN_LANES 1
@@ -15,7 +17,7 @@
 
 namespace vga {
 
-inline constexpr std::size_t kRowBytes = 320;
+inline constexpr auto kRowBytes = static_cast<std::size_t>(kScreenWidth);
 
 // How a row is copied here: in 16-byte lanes, which every x86-64 has, or in 32-byte lanes where
 // the processor has AVX2, with or without clearing the upper halves of the vector registers after

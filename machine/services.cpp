@@ -138,6 +138,10 @@ void panel_left() {
   ++panel.serial;
 }
 
+void strip_drawn(ScreenArea area, int first_entry) {
+  machine().strip = {.told = true, .area = area, .first_entry = first_entry};
+}
+
 void set_work_keeper(void (*keep)()) {
   machine().keep_work = keep;
 }

@@ -53,6 +53,11 @@ void panel_drawn(std::span<const RGB_color, 256> colours, std::span<const Screen
 // The screen shows no panel now (a prompt, a help screen): all of it through the live table.
 // Calls no host and costs nothing.
 void panel_left();
+// The row of entries the program has just drawn, where a click at the area's left column picks
+// `first_entry` and each column to the right the next (EntryStrip in machine/machine.h): a
+// display that shows the user's picture beside the screen makes a click on the picture a click
+// there. Calls no host and costs nothing.
+void strip_drawn(ScreenArea area, int first_entry);
 // How the program keeps its unsaved work at once (null: it keeps none), for a host whose run
 // may end without the program's end, as a page's does when it is closed. Calls no host and
 // costs nothing.

@@ -40,12 +40,12 @@ std::int16_t Read_Pixel_Fast(std::int16_t x, std::int16_t y) {
 }
 
 void V_Line(std::int16_t y1, std::int16_t y2, std::int16_t x, std::uint8_t color_ctr) {
-  auto offset = std::uint16_t(y1 * 320 + x);
+  auto offset = std::uint16_t(y1 * vga::kScreenWidth + x);
   // A wide counter: a 16-bit one would never pass a difference of 32767.
   const std::int16_t rows = std::int16_t(y2 - y1);
   for (int count = 0; rows >= count; ++count) {
     video_buffer[offset] = color_ctr;
-    offset = std::uint16_t(offset + 320);
+    offset = std::uint16_t(offset + vga::kScreenWidth);
   }
 }
 

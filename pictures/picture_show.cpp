@@ -1,39 +1,93 @@
 #include "pictures/picture_show.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "files/counted.h"
 #include "machine/levels.h"
+#include "machine/machine.h"
 #include "pictures/cycling.h"
 
 namespace vga {
 namespace {
 
-// While the colours blend, they change every moment: a frame at the display's usual pace.
-constexpr std::int64_t kBlendFrame_ns = 1'000'000'000 / 60 + 1;
+// While the colours blend, they change every moment: a frame at the display's usual pace, a
+// nanosecond on so that the frame's moment is past the step's.
+constexpr std::int64_t kBlendFrame_ns = kFramePeriod_ns + 1;
+
+// `rgb` (`width` x `height`, three bytes a pixel) reduced to `w` x `h`, no larger: each pixel
+// the mean, rounded, of the block of source pixels it covers.
+std::vector<std::uint8_t> reduced(std::span<const std::uint8_t> rgb, int width, int height, int w,
+                                  int h) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  for (int y = 0; y < h; ++y) {
+    const int y0 = static_cast<int>(static_cast<long long>(y) * height / h);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * height / h));
+    for (int x = 0; x < w; ++x) {
+      const int x0 = static_cast<int>(static_cast<long long>(x) * width / w);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * width / w));
+      std::array<std::uint32_t, 3> sum{};
+      for (int sy = y0; sy < y1; ++sy) {
+        const std::uint8_t* row =
+            &rgb[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x0)) *
+                 3];
+        for (int sx = x0; sx < x1; ++sx, row += 3) {
+          for (std::size_t c = 0; c < 3; ++c) sum[c] += row[c];
+        }
+      }
+      const auto count = static_cast<std::uint32_t>((y1 - y0) * (x1 - x0));
+      std::uint8_t* pixel = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                  static_cast<std::size_t>(x)) *
+                                 3];
+      for (std::size_t c = 0; c < 3; ++c) {
+        pixel[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+      }
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
 PictureShow::PictureShow(std::shared_ptr<const Picture> picture, PaletteMapping mapping)
     : source_(std::move(picture)), mapping_(mapping) {
   if (!source_->true_colour()) return;
-  mapper_ = std::make_unique<PaletteMapper>(source_->rgb, source_->width, source_->height, mapping);
   mapped_.name = source_->name;
-  mapped_.width = source_->width;
-  mapped_.height = source_->height;
-  mapped_.pixels.resize(source_->rgb.size() / 3);
+  map_size(source_->width, source_->height);
+}
+
+void PictureShow::map_size(int width, int height) {
+  const bool whole = width == source_->width && height == source_->height;
+  mapper_ = whole ? std::make_unique<PaletteMapper>(source_->rgb, width, height, mapping_)
+                  : std::make_unique<PaletteMapper>(
+                        reduced(source_->rgb, source_->width, source_->height, width, height),
+                        width, height, mapping_);
+  mapped_.width = width;
+  mapped_.height = height;
+  mapped_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  remap_ = true;
+}
+
+void PictureShow::show_at_most(int width, int height) {
+  if (!mapper_) return;
+  const int w = std::clamp(width, 1, source_->width);
+  const int h = std::clamp(height, 1, source_->height);
+  if (w != mapped_.width || h != mapped_.height) map_size(w, h);
 }
 
 bool PictureShow::update(const std::array<RGB_color, 256>& dac, std::uint32_t dac_serial,
                          std::int64_t time_ns) {
   shown_ns_ = time_ns;
   const bool table_changed = !ever_ || dac_serial != dac_serial_;
-  if (!table_changed && moving_ranges() == 0) return false;
+  if (!table_changed && !remap_ && moving_ranges() == 0) return false;
   bool indexes_changed = false;
-  if (table_changed) {
-    dac_ = dac;
+  if (table_changed) dac_ = dac;
+  if (table_changed || remap_) {
     // The picture takes the entries as edited; the cycling turns the colours of those entries.
-    if (mapper_) indexes_changed = map_to(dac);
+    if (mapper_) indexes_changed = map_to(dac_) || remap_;
+    remap_ = false;
   }
   dac_serial_ = dac_serial;
   const bool first = !ever_;

@@ -31,8 +31,13 @@ class PictureShow {
 
   // The picture as given.
   const Picture& source() const { return *source_; }
-  // The indexes shown, of the source's size.
+  // The indexes shown: of the source's size unless show_at_most made them smaller.
   const Picture& shown() const { return mapper_ ? mapped_ : *source_; }
+  // A true-colour picture shown no larger than `width` x `height` (a window smaller than the
+  // picture): its entries are taken for the picture reduced to that size, each pixel the mean
+  // of the source's pixels under it, so that a change of the table costs what the shown size
+  // costs; at the source's size again where that fits. An indexed picture keeps its indexes.
+  void show_at_most(int width, int height);
   // The colours the indexes are shown in.
   const std::array<RGB_color, 256>& colours() const { return colours_; }
   // The next time after `time_ns` at which what is shown changes by itself, though the table
@@ -66,7 +71,9 @@ class PictureShow {
   // The indexes' side: a true-colour picture's mapping, and the picture of the indexes it
   // gives, brought up to a table by map_to (true when any index changed).
   bool map_to(const std::array<RGB_color, 256>& dac);
+  void map_size(int width, int height);
   PaletteMapping mapping_;
+  bool remap_ = false;  // the size mapped changed: the next update maps whatever the table
   std::unique_ptr<PaletteMapper> mapper_;
   Picture mapped_;
   // The colours' side: the table as the machine last had it, and the motion's clock.

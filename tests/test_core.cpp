@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "editor/tintbench.h"
 #include "hosts/core/core.h"
 #include "hosts/core/pc_keys.h"
-#include "hosts/core/picture_view.h"
+#include "hosts/core/picture_pane.h"
 #include "machine/machine.h"
 #include "tests/kit_test.h"
 
@@ -38,6 +39,25 @@ class CountingPresenter final : public vga::Presenter {
   int frames = 0;
   bool panel_in_own_colours = false;
   std::uint32_t first_pixel = 0;  // as the live table shows the screen's first pixel
+};
+
+// Where the user's picture is shown beside the screen: a surface of a few pixels that keeps
+// what it was last given.
+class PictureStrip final : public vga::PictureSurface {
+ public:
+  vga::PixelLayout pixel_layout() const override { return {16, 8, 0, 0xFF000000u}; }
+  vga::Size size() const override { return extent; }
+  void show(std::span<const std::uint32_t> shown, vga::Size) override {
+    ++shows;
+    pixels.assign(shown.begin(), shown.end());
+  }
+  bool has_title() const override { return true; }
+  void show_title(const std::string& shown) override { title = shown; }
+
+  vga::Size extent;
+  int shows = 0;
+  std::vector<std::uint32_t> pixels;
+  std::string title;
 };
 
 // The events of one pump, in order.
@@ -65,10 +85,10 @@ class SyntheticPlatform final : public vga::Platform {
     }
   }
   bool waits_for_input() const override { return sleeps_until_input; }
-  HostClock::time_point next_due(const vga::Machine&) const override { return due; }
   bool open_screen(const vga::Machine&) override { return true; }
   void close_screen() override {}
   vga::Presenter* presenter() override { return &screen; }
+  vga::PictureSurface* picture_surface() override { return picture_open ? &picture : nullptr; }
   bool toggle_fullscreen() override {
     ++fullscreen_toggles;
     return true;
@@ -76,9 +96,6 @@ class SyntheticPlatform final : public vga::Platform {
   void file_made(const std::string& path) override { files.push_back(path); }
   void show_title(const char* title) override { titles.emplace_back(title); }
   void keys_awaited(bool awaited) override { awaited_told.push_back(awaited); }
-  void follow_frame(const vga::Machine&, vga::Vision vision, HostClock::time_point, bool) override {
-    followed_for = vision;
-  }
   void vision_shown(vga::Vision vision) override { visions_told.push_back(vision); }
 
   HostClock::time_point clock = HostClock::time_point{} + 1h;
@@ -87,10 +104,10 @@ class SyntheticPlatform final : public vga::Platform {
   std::vector<std::string> files;
   std::vector<std::string> titles;
   std::vector<bool> awaited_told;
-  vga::Vision followed_for = vga::Vision::normal;  // what follows the frames was last shown for
   std::vector<vga::Vision> visions_told;
   CountingPresenter screen;
-  HostClock::time_point due = HostClock::time_point::max();
+  PictureStrip picture;
+  bool picture_open = false;
   int pumps = 0;
   int fullscreen_toggles = 0;
   bool sleeps_until_input = false;
@@ -110,10 +127,27 @@ struct Driven {
   }
   ~Driven() { m->host = &vga::the_bare_host; }
 
+  // A picture one pixel high of `entries`, a pixel each, with `ranges`, shown on a surface of
+  // its own size beside the screen from now.
+  void open_picture(std::vector<std::uint8_t> entries, std::vector<vga::CycleRange> ranges = {}) {
+    auto picture = std::make_shared<vga::Picture>();
+    picture->name = "row.png";
+    picture->width = static_cast<int>(entries.size());
+    picture->height = 1;
+    picture->pixels = std::move(entries);
+    picture->ranges = std::move(ranges);
+    platform->picture.extent = {picture->width, 1};
+    platform->picture_open = true;
+    core->open_picture(std::move(picture), {}, false, "tintbench: row.png");
+  }
+
   std::unique_ptr<vga::Machine> m = std::make_unique<vga::Machine>();
   SyntheticPlatform* platform = nullptr;
   std::unique_ptr<vga::InteractiveCore> core;
 };
+
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
 TEST(InteractiveCore, AQuickClickIsKeptForTheNextReadOfTheMouse) {
   Driven d;
@@ -204,6 +238,7 @@ TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
   const auto dac = d.m->dac;
   const std::uint32_t dac_serial = d.m->dac_serial;
   ASSERT_EQ(d.platform->visions_told, std::vector{vga::Vision::normal});  // from the start
+  d.open_picture({5});  // the picture beside the screen follows the view
 
   const struct {
     vga::KeyModifiers modifiers;
@@ -228,7 +263,7 @@ TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
     EXPECT_EQ(vga::vision_name(d.core->vision()), step.vision);  // once, however long held
     EXPECT_EQ(d.platform->screen.frames, ++frames);
     EXPECT_EQ(d.platform->screen.first_pixel, step.red_shown);
-    EXPECT_EQ(d.platform->followed_for, d.core->vision());
+    EXPECT_EQ(d.platform->picture.pixels, std::vector{step.red_shown});
     EXPECT_EQ(d.platform->visions_told.back(), d.core->vision());
     ASSERT_FALSE(d.platform->titles.empty());
     EXPECT_EQ(d.platform->titles.back(), step.title);
@@ -346,8 +381,14 @@ TEST(InteractiveCore, AnIdlePollWaitsUntilSomethingIsDue) {
       {"a delay in the loop (a held button repeats by it)", true,
        [](Driven& d) { d.core->delay(*d.m, 0); }, 1ms, 0ms},
       {"the clock read in the loop", true, [](Driven& d) { d.core->clock_seconds(*d.m); }, 1s, 0ms},
-      {"the picture window's next frame", true,
-       [](Driven& d) { d.platform->due = d.platform->clock + 40ms; }, 40ms, 40ms},
+      // 25 steps a second from its opening, shown at 300 ms: the next is at 320 ms.
+      {"the picture's next cycling step", true,
+       [](Driven& d) {
+         d.open_picture({1, 2}, {{.first = 1, .last = 2, .steps_per_second = 25}});
+         d.core->mouse_called(*d.m);
+         d.platform->clock += 300ms;
+       },
+       20ms, 20ms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -512,21 +553,29 @@ TEST(InteractiveCore, AProgramsNoticeFollowsTheTitleForAMoment) {
   EXPECT_EQ(d.platform->titles.back(), caption);
 }
 
-// The picture's eyedropper lands on the editor's strip: column 31 + index, the hit map's 25.
+// The editor tells its strip as panel.h lays it out: entry k at column 31 + k, the hit map's
+// 25, so that a click on the picture lands where the editor's own strip click would.
 TEST(InteractiveCore, APictureClickIsAStripClickForOneReadThenThePointerIsBack) {
   struct Case {
     int index;
     int column;  // worked out from the panel: entry 1 at 32, entry 254 at 285
   };
+  tintbench::reset_state();
+  const vga::PanelColours panel = vga::machine().panel;
+  tintbench::Tell_Panel();
+  const vga::EntryStrip strip = vga::machine().strip;
+  vga::machine().panel = panel;
+  vga::machine().strip = {};
   for (const Case& c : {Case{1, 32}, Case{120, 151}, Case{254, 285}}) {
-    const auto at = vga::strip_point(c.index);
+    const auto at = vga::strip_point(strip, c.index);
     ASSERT_TRUE(at) << c.index;
     EXPECT_EQ(at->x, 2 * c.column);
-    tintbench::reset_state();
+    EXPECT_EQ(at->y, 158);  // the middle of rows 143..173
     EXPECT_EQ(tintbench::CheckButtons(std::int16_t(at->x / 2), std::int16_t(at->y)), 25);
   }
-  EXPECT_FALSE(vga::strip_point(0));
-  EXPECT_FALSE(vga::strip_point(255));
+  EXPECT_FALSE(vga::strip_point(strip, 0));
+  EXPECT_FALSE(vga::strip_point(strip, 255));
+  EXPECT_FALSE(vga::strip_point({}, 120));  // none told
 
   Driven d;
   d.platform->queued.push_back([](vga::InteractiveCore& core) { core.pointer_at(500, 20); });
@@ -540,6 +589,125 @@ TEST(InteractiveCore, APictureClickIsAStripClickForOneReadThenThePointerIsBack) 
   EXPECT_EQ(d.m->mouse.buttons, 0);
   EXPECT_EQ(d.m->mouse.x, 500);
   EXPECT_EQ(d.m->mouse.y, 20);
+}
+
+// The picture beside the screen turns by the platform's clock from its opening, which is
+// program time here: 25 steps a second is a step at 40 ms. Entries 1 and 2 trade colours each
+// step; stopped, it holds; started again it goes on from where it stood.
+TEST(InteractiveCore, ThePictureBesideTheScreenCyclesByTheClock) {
+  Driven d;
+  d.m->set_dac(1, {63, 0, 0});
+  d.m->set_dac(2, {0, 0, 63});
+  d.open_picture({1, 2}, {{.first = 1, .last = 2, .steps_per_second = 25}});
+  const PictureStrip& shown = d.platform->picture;
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(shown.pixels, (std::vector{kRed, kBlue}));
+  EXPECT_EQ(shown.title, "tintbench: row.png - 1 range cycling");
+  d.core->delay(*d.m, 39'000'000);
+  EXPECT_EQ(shown.pixels, (std::vector{kRed, kBlue}));
+  d.core->delay(*d.m, 1'000'000);
+  EXPECT_EQ(d.m->time_ns, 40'000'000);
+  EXPECT_EQ(shown.pixels, (std::vector{kBlue, kRed}));  // the first step
+
+  // Stopped at 50 ms for 100 ms: the next step comes 30 ms after it starts again.
+  d.core->delay(*d.m, 10'000'000);
+  EXPECT_TRUE(d.core->picture()->show().cycling());
+  EXPECT_FALSE(d.core->toggle_picture_cycling());
+  EXPECT_EQ(shown.title, "tintbench: row.png - cycling paused");
+  d.core->delay(*d.m, 100'000'000);
+  EXPECT_EQ(shown.pixels, (std::vector{kBlue, kRed}));
+  EXPECT_TRUE(d.core->toggle_picture_cycling());
+  d.core->delay(*d.m, 29'000'000);
+  EXPECT_EQ(shown.pixels, (std::vector{kBlue, kRed}));
+  d.core->delay(*d.m, 1'000'000);
+  EXPECT_EQ(shown.pixels, (std::vector{kRed, kBlue}));
+
+  // A change of the table shows on the picture with the next frame, not a step later.
+  const int shows = shown.shows;
+  d.m->set_dac(1, {0, 63, 0});
+  d.core->delay(*d.m, 17'000'000);
+  EXPECT_EQ(shown.shows, shows + 1);
+  EXPECT_EQ(shown.pixels, (std::vector{0xFF00FF00u, kBlue}));
+}
+
+// A click on a pixel of the picture picks the entry it shows, through the strip the program
+// told: a click there for the program's next read. The pointer over it names the pixel; an
+// entry the strip does not offer is said in the title, and no click is made.
+TEST(InteractiveCore, AClickOnThePicturePicksTheEntryThroughTheToldStrip) {
+  Driven d;
+  d.m->strip = {.told = true, .area = {32, 143, 285, 173}, .first_entry = 1};
+  d.m->set_dac(200, {21, 0, 21});
+  d.open_picture({0, 200, 7});
+  d.core->mouse_called(*d.m);
+  d.core->picture_pointer_at(1, 0);
+  EXPECT_EQ(d.platform->picture.title,
+            "tintbench: row.png - at 1, 0: index 200, red 21 green 0 blue 21");
+  d.core->picture_click(1, 0, vga::MouseButton::left);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 1);
+  EXPECT_EQ(d.m->mouse.x, 2 * 231);  // entry 200 at column 32 + 199
+  EXPECT_EQ(d.m->mouse.y, 158);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 0);
+
+  d.core->picture_click(2, 0, vga::MouseButton::right);  // entry 7, column 38
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 2);
+  EXPECT_EQ(d.m->mouse.x, 2 * 38);
+
+  d.core->mouse_called(*d.m);
+  d.core->picture_click(0, 0, vga::MouseButton::left);  // entry 0: not on the strip
+  d.core->picture_click(1, 0, vga::MouseButton::middle);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 0);
+  EXPECT_EQ(d.platform->picture.title,
+            "tintbench: row.png - at 0, 0: index 0, red 0 green 0 blue 0 - the strip does not "
+            "offer index 0");
+  d.core->picture_pointer_left();
+  EXPECT_EQ(d.platform->picture.title, "tintbench: row.png");
+
+  d.m->strip = {};  // a program that told none: a click picks nothing
+  d.core->picture_click(1, 0, vga::MouseButton::left);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.buttons, 0);
+}
+
+// A true-colour picture larger than its surface takes its entries as it is shown: each shown
+// pixel the mean of the pixels under it. A 4 x 2 checkerboard of black and white shown 2 x 1
+// is two pixels of mean grey (510 / 4, 128), nearest to entry 2's (32 * 255 + 31) / 63 = 130
+// rather than to black or white; shown at its own size it is black and white again.
+TEST(InteractiveCore, APictureLargerThanItsSurfaceIsMappedAsShown) {
+  Driven d;
+  d.m->set_dac(1, {63, 63, 63});
+  d.m->set_dac(2, {32, 32, 32});
+  d.m->strip = {.told = true, .area = {32, 143, 285, 173}, .first_entry = 1};
+  auto picture = std::make_shared<vga::Picture>();
+  picture->name = "checks.png";
+  picture->width = 4;
+  picture->height = 2;
+  for (const int white : {0, 1, 0, 1, 1, 0, 1, 0}) {
+    for (int c = 0; c < 3; ++c) picture->rgb.push_back(white ? 255 : 0);
+  }
+  d.platform->picture.extent = {2, 1};
+  d.platform->picture_open = true;
+  d.core->open_picture(picture, {}, false, "tintbench: checks.png");
+  d.core->mouse_called(*d.m);
+  constexpr std::uint32_t kGrey = 0xFF828282u, kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  EXPECT_EQ(d.platform->picture.pixels, (std::vector{kGrey, kGrey}));
+  // The pointer names the source's pixel under it, and the entry shown there.
+  d.core->picture_pointer_at(0, 0);
+  EXPECT_EQ(d.platform->picture.title,
+            "tintbench: checks.png - true colour, nearest of all 256 - at 1, 1: index 2, red 32 "
+            "green 32 blue 32");
+  d.core->picture_click(0, 0, vga::MouseButton::left);
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.m->mouse.x, 2 * 33);  // entry 2
+
+  d.platform->picture.extent = {4, 2};
+  d.core->picture_exposed();
+  d.core->mouse_called(*d.m);
+  EXPECT_EQ(d.platform->picture.pixels,
+            (std::vector{kBlack, kWhite, kBlack, kWhite, kWhite, kBlack, kWhite, kBlack}));
 }
 
 TEST(InteractiveCore, TypedTextGoesInWithTheScanCodeOfItsKey) {

@@ -12,8 +12,8 @@
 
 #include "colour/colour_space.h"
 #include "colour/palette_map.h"
-#include "files/text_words.h"
 #include "colour/quantise.h"
+#include "files/text_words.h"
 #include "formats/picture.h"
 #include "pictures/picture_show.h"
 #include "tests/kit_test.h"
@@ -265,6 +265,34 @@ TEST(PictureShow, ATrueColourPictureShowsTheNearestEntriesAsTheTableChanges) {
   EXPECT_EQ(indexed.mode(), "");
   indexed.update(dac, 1, 0);
   EXPECT_EQ(indexed.shown().pixels, (std::vector<std::uint8_t>{9, 4}));
+}
+
+// Shown smaller than it is, a true-colour picture takes its entries for the mean of the pixels
+// under each shown pixel: 3 x 1 shown 2 x 1 is the first pixel and the mean of the other two.
+// Pure reds lie on one line in OKLab, at distances in proportion to the cube root of linear
+// light, so the nearest of black, red 255 and red 150 (six-bit 37) is worked out by hand: 250
+// and 30 are nearest red and black, their mean 140 nearest 150.
+TEST(PictureShow, ShownSmallerATrueColourPictureMapsTheMeanUnderEachPixel) {
+  auto picture = std::make_shared<vga::Picture>();
+  picture->name = "reds.png";
+  picture->width = 3;
+  picture->height = 1;
+  picture->rgb = {0, 0, 0, 250, 0, 0, 30, 0, 0};
+  std::array<RGB_color, 256> dac{};
+  dac[1] = {63, 0, 0};
+  dac[2] = {37, 0, 0};
+  vga::PictureShow show(picture, {0, 2, vga::Dither::none});
+  show.update(dac, 1, 0);
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{0, 1, 0}));
+  show.show_at_most(2, 5);              // no taller than it is
+  EXPECT_TRUE(show.update(dac, 1, 0));  // mapped again, though the table is the same
+  EXPECT_EQ(show.shown().width, 2);
+  EXPECT_EQ(show.shown().height, 1);
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{0, 2}));
+  show.show_at_most(640, 480);  // room for all of it: its own pixels again
+  show.update(dac, 1, 0);
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{0, 1, 0}));
+  EXPECT_EQ(show.source().width, 3);
 }
 
 // A program that puts four colours in the table and lets the script run.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine/machine.h"
 #include "machine/palette.h"
 #include "machine/rows.h"
 #include "machine/services.h"
@@ -19,14 +20,14 @@ const std::array<std::int16_t, 36> Offsets = {0,  3,  6,  8,  11, 14, 16, 18, 21
 std::int16_t deg = 0;
 
 void Move_Down(std::int16_t y) {
-  vga::copy_row(video_buffer + (y + 1) * 320, video_buffer + y * 320);
+  vga::copy_row(video_buffer + (y + 1) * vga::kScreenWidth, video_buffer + y * vga::kScreenWidth);
 }
 
 void Draw_Line(std::int16_t startx) {
   // Left margin, the ramp of entries 1..254, right margin.
   std::memset(video_buffer, 0, std::size_t(startx));
   vga::index_run(video_buffer + startx, 1, 254);
-  std::memset(video_buffer + startx + 254, 0, std::size_t(320 - 254 - startx));
+  std::memset(video_buffer + startx + 254, 0, std::size_t(vga::kScreenWidth - 254 - startx));
 }
 
 void Run_It() {

@@ -22,7 +22,6 @@
 #include "entry/vision_option.h"
 #include "files/report.h"
 #include "formats/picture.h"
-#include "hosts/canvas/page_picture.h"
 #include "hosts/core/browser_keys.h"
 #include "hosts/core/core.h"
 #include "hosts/core/crt.h"
@@ -152,6 +151,35 @@ class CanvasPresenter final : public Presenter {
   std::vector<std::uint8_t> pixels_;
 };
 
+// The page's second canvas, where the user's picture is shown: `css_w` x `css_h` on the page
+// and `px_w` x `px_h` in pixels.
+class PictureCanvas final : public PictureSurface {
+ public:
+  void resize(int css_w, int css_h, int px_w, int px_h) {
+    css_w_ = css_w;
+    css_h_ = css_h;
+    px_w_ = px_w;
+    px_h_ = px_h;
+  }
+  // The page's point onto the canvas's pixels, as the screen's canvas takes it; none while the
+  // canvas has no size.
+  std::optional<WindowPoint> to_pixels(int css_x, int css_y) const {
+    if (css_w_ <= 0 || css_h_ <= 0 || px_w_ <= 0 || px_h_ <= 0) return std::nullopt;
+    return WindowPoint{static_cast<int>(static_cast<long long>(css_x) * px_w_ / css_w_),
+                       static_cast<int>(static_cast<long long>(css_y) * px_h_ / css_h_)};
+  }
+
+  PixelLayout pixel_layout() const override { return kCanvasRgba; }
+  Size size() const override { return {px_w_, px_h_}; }
+  void show(std::span<const std::uint32_t> pixels, Size size) override {
+    if (pixels.empty()) return;
+    kit_put_picture(reinterpret_cast<const std::uint8_t*>(pixels.data()), size.w, size.h);
+  }
+
+ private:
+  int css_w_ = 0, css_h_ = 0, px_w_ = 0, px_h_ = 0;
+};
+
 std::optional<MouseButton> button_of(int button) {
   switch (button) {  // MouseEvent.button
     case 0:
@@ -214,10 +242,7 @@ class CanvasPlatform final : public Platform {
     return true;
   }
   void file_made(const std::string& path) override { kit_file_made(path.c_str()); }
-  void follow_frame(const Machine& m, Vision vision, Clock::time_point now,
-                    bool /*frame_shown*/) override {
-    if (picture_ && picture_->follow(m, vision, now)) put_picture();
-  }
+  PictureSurface* picture_surface() override { return picture_.get(); }
   void vision_shown(Vision vision) override {
     kit_vision_shown(std::string(vision_name(vision)).c_str());
   }
@@ -239,7 +264,6 @@ class CanvasPlatform final : public Platform {
 
   void set_aspect(bool aspect) {
     core_->set_aspect(aspect);
-    if (picture_) picture_->set_aspect(aspect);
     resized(css_w_, css_h_, px_w_, px_h_);
   }
 
@@ -305,41 +329,37 @@ class CanvasPlatform final : public Platform {
     }
     auto shown = std::make_shared<const Picture>(std::move(*read));
     picture_shown(shown);  // the editor's separate takes the pairs that touch in it
-    picture_ =
-        std::make_unique<PagePicture>(std::move(shown), core_->aspect(), kCanvasRgba, Clock::now());
+    picture_ = std::make_unique<PictureCanvas>();
     picture_->resize(css_w, css_h, px_w, px_h);
+    core_->open_picture(std::move(shown), {}, false, "");
     return true;
   }
   void close_picture() {
     picture_.reset();
+    core_->close_picture();
     picture_shown(nullptr);
   }
-  PagePicture* picture() { return picture_.get(); }
-
-  void picture_resized(int css_w, int css_h, int px_w, int px_h) {
-    if (picture_) picture_->resize(css_w, css_h, px_w, px_h);
+  // How many of the shown picture's cycling ranges move.
+  int picture_moving_ranges() const {
+    return core_->picture() ? core_->picture()->show().moving_ranges() : 0;
   }
 
-  // The eyedropper: the left button picks the entry under the pointer as colour A, the right as
-  // B, by a click on the program's strip where it offers that entry.
+  void picture_resized(int css_w, int css_h, int px_w, int px_h) {
+    if (!picture_) return;
+    picture_->resize(css_w, css_h, px_w, px_h);
+    core_->picture_exposed();
+  }
+
+  // A click on the picture: the core's eyedropper takes it.
   void picture_click(int which, int css_x, int css_y) {
     const auto button = button_of(which);
-    if (!picture_ || (button != MouseButton::left && button != MouseButton::right)) return;
-    const auto index = picture_->index_at(css_x, css_y);
-    if (!index) return;
-    if (const auto at = strip_point(*index)) {
-      core_->click_for_program(*at, *button);
-    } else {
-      report(program_, "the strip does not offer index " + std::to_string(*index));
+    if (!picture_ || !button) return;
+    if (const auto at = picture_->to_pixels(css_x, css_y)) {
+      core_->picture_click(at->x, at->y, *button);
     }
   }
 
-  bool toggle_picture_cycling() {
-    if (!picture_) return false;
-    const bool on = picture_->toggle_cycling(machine(), core_->vision(), Clock::now());
-    put_picture();
-    return on;
-  }
+  bool toggle_picture_cycling() { return picture_ && core_->toggle_picture_cycling(); }
 
   // The page is about to go (hidden, closed or reloaded): what has changed is kept at the next
   // wait, whatever the pause.
@@ -349,14 +369,8 @@ class CanvasPlatform final : public Platform {
   void want_screenshot() { core_->want_screenshot(); }
 
  private:
-  void put_picture() {
-    const Size size = picture_->size();
-    if (picture_->pixels().empty()) return;
-    kit_put_picture(picture_->pixels().data(), size.w, size.h);
-  }
-
   std::string program_;  // names the messages
-  std::unique_ptr<PagePicture> picture_;
+  std::unique_ptr<PictureCanvas> picture_;
   CanvasPresenter presenter_;
   InteractiveCore* core_ = nullptr;
   int css_w_ = 0, css_h_ = 0, px_w_ = 0, px_h_ = 0;
@@ -460,7 +474,7 @@ EMSCRIPTEN_KEEPALIVE int kit_picture_open(const char* path, int css_w, int css_h
                                           int px_h) {
   auto* host = vga::the_canvas_host;
   if (!host || !host->open_picture(path, css_w, css_h, px_w, px_h)) return -1;
-  return host->picture()->moving_ranges();
+  return host->picture_moving_ranges();
 }
 
 EMSCRIPTEN_KEEPALIVE void kit_picture_close() {

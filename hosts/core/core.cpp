@@ -120,6 +120,8 @@ void InteractiveCore::mode_set(Machine& m) {
     if (!platform_->open_screen(m)) throw ProgramExit{1};
     screen_open_ = true;
     hidden_ = false;
+    // The look as the core holds it: off where the platform has none.
+    if (options_.crt && !platform_->set_crt(true)) options_.crt = false;
   }
   frames_.expose();
   if (!options_.frames_from_verbs) return;
@@ -216,7 +218,8 @@ HostClock::time_point InteractiveCore::poll_deadline(const Machine& m,
 HostClock::time_point InteractiveCore::idle_until(const Machine& m,
                                                   HostClock::time_point now) const {
   if (!platform_->waits_for_input()) return now + options_.pacing.idle_wait;
-  HostClock::time_point until = platform_->next_due(m);
+  HostClock::time_point until = HostClock::time_point::max();
+  if (picture_ && platform_->picture_surface()) until = picture_->next_due(m);
   if (!notice_.empty()) until = std::min(until, notice_until_);  // the title's own again
   if (clock_read_since_poll_) {
     const auto wall = std::chrono::system_clock::now();
@@ -284,7 +287,11 @@ void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, 
     title_stale_ = true;
   }
   if (m.caption_serial != caption_serial_ || title_stale_) show_title(m, now);
-  platform_->follow_frame(m, vision(), now, frame_shown);
+  // Where the display paces the frames, each refresh is a frame's moment for the picture too.
+  PictureSurface* surface = platform_->picture_surface();
+  if (picture_ && surface) {
+    picture_->follow(m, vision(), now, frame_shown || !options_.frames_from_verbs, *surface);
+  }
 }
 
 // The program's title, and after it for a moment the file just made: the program keeps its
@@ -457,6 +464,7 @@ void InteractiveCore::set_hidden(bool hidden) {
 
 void InteractiveCore::set_aspect(bool aspect) {
   options_.aspect = aspect;
+  if (picture_) picture_->set_aspect(aspect);
   expose();
 }
 
@@ -469,6 +477,58 @@ void InteractiveCore::close(int status) {
   news_ = true;
   closed_ = true;
   close_status_ = status;
+}
+
+// ---- The user's picture beside the screen.
+
+void InteractiveCore::open_picture(std::shared_ptr<const Picture> picture, PaletteMapping mapping,
+                                   bool cycle_blend, std::string title) {
+  news_ = true;
+  picture_.emplace(std::move(picture), mapping, cycle_blend, options_.aspect, std::move(title),
+                   platform_->now());
+}
+
+void InteractiveCore::picture_exposed() {
+  news_ = true;
+  if (picture_) picture_->expose();
+}
+
+void InteractiveCore::picture_pointer_at(int x, int y) {
+  news_ = true;
+  PictureSurface* surface = platform_->picture_surface();
+  if (picture_ && surface) picture_->hover(x, y, *surface);
+}
+
+void InteractiveCore::picture_pointer_left() {
+  news_ = true;
+  PictureSurface* surface = platform_->picture_surface();
+  if (picture_ && surface) picture_->leave(*surface);
+}
+
+// The eyedropper: the entry under the pointer, as the program's strip would choose it.
+void InteractiveCore::picture_click(int x, int y, MouseButton which) {
+  news_ = true;
+  PictureSurface* surface = platform_->picture_surface();
+  if (!picture_ || !surface || which == MouseButton::middle) return;
+  picture_->hover(x, y, *surface);
+  const std::optional<int> index = picture_->entry_at(x, y, *surface);
+  if (!index) return;
+  if (const auto at = strip_point(machine_.strip, *index)) {
+    click_for_program(*at, which);
+    return;
+  }
+  const std::string refusal = "the strip does not offer index " + std::to_string(*index);
+  if (surface->has_title()) {
+    picture_->note(" - " + refusal, *surface);
+  } else {
+    report(options_.program, refusal);
+  }
+}
+
+bool InteractiveCore::toggle_picture_cycling() {
+  news_ = true;
+  if (!picture_) return false;
+  return picture_->toggle_cycling(machine_, platform_->now(), platform_->picture_surface());
 }
 
 // ---- Pictures of the screen.

@@ -2,8 +2,9 @@
 // The interactive core: the policy every interactive host follows, whatever its window system.
 // It keeps program time with real time, paces the program's polls and key tests, decides when
 // a frame is due, feeds the mouse and the key buffer, keeps a quick press for the next read,
-// takes the host's own keys (F9, F11, F12, Alt+Enter) and saves screenshots. A platform supplies
-// only what its system alone has: waiting, its events, a screen and a presenter.
+// takes the host's own keys (F9, F11, F12, Alt+Enter), saves screenshots and shows the user's
+// picture beside the screen. A platform supplies only what its system alone has: waiting, its
+// events, a screen and a presenter, a surface for the picture.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "hosts/core/frame_keeper.h"
 #include "hosts/core/layout.h"
 #include "hosts/core/pc_keys.h"
+#include "hosts/core/picture_pane.h"
 #include "hosts/core/presenter.h"
 #include "machine/host.h"
 #include "machine/machine.h"
@@ -64,23 +66,18 @@ class Platform {
   // True when `wait_until` sleeps until input, an expose or a signal however far the deadline,
   // HostClock::time_point::max() included: then an idle program needs no wake-up of its own.
   virtual bool waits_for_input() const { return false; }
-  // The next moment the platform has something to show beside the frames (a picture window
-  // that follows the colour table), or HostClock::time_point::max().
-  virtual HostClock::time_point next_due(const Machine& /*m*/) const {
-    return HostClock::time_point::max();
-  }
 
   // The screen of graphics mode: false, the reason told, when it cannot be had.
   virtual bool open_screen(const Machine& m) = 0;
   virtual void close_screen() = 0;
   // The open screen's presenter; null while there is none.
   virtual Presenter* presenter() = 0;
+  // What the user's picture beside the screen is shown on (a window of its own, a page's
+  // canvas); null while there is none.
+  virtual PictureSurface* picture_surface() { return nullptr; }
 
-  // What follows the frames: the program's title, the user's picture in a window of its own,
-  // shown as `vision` sees it, as the frames are.
+  // What follows the frames: the program's title.
   virtual void show_title(const char* /*title*/) {}
-  virtual void follow_frame(const Machine& /*m*/, Vision /*vision*/, HostClock::time_point /*now*/,
-                            bool /*frame_shown*/) {}
   // The vision the screen is shown for, whichever way it came (F9, the page's asking, the
   // start): a page's control shows it.
   virtual void vision_shown(Vision /*vision*/) {}
@@ -92,6 +89,7 @@ class Platform {
   // The host's actions; false where the platform has none (F12's variants are a screenshot
   // then).
   virtual bool toggle_fullscreen() { return false; }
+  // The CRT look on or off; a screen opens without it, and the core tells it on where it is.
   virtual bool set_crt(bool /*on*/) { return false; }
   // The pointer's place in window coordinates now, if the system tells it.
   virtual std::optional<WindowPoint> pointer_position() const { return std::nullopt; }
@@ -172,7 +170,25 @@ class InteractiveCore final : public Host {
   // A display refresh: the frame, if anything changed since the last.
   void refresh();
 
+  // ---- The user's picture beside the screen, on the platform's picture_surface().
+  // Opened now, its surface's title led by `title`; another one in its place.
+  void open_picture(std::shared_ptr<const Picture> picture, PaletteMapping mapping,
+                    bool cycle_blend, std::string title);
+  void close_picture() { picture_.reset(); }
+  const PicturePane* picture() const { return picture_ ? &*picture_ : nullptr; }
+  // What happened on its surface: drawn afresh (shown, resized), the pointer over point (x, y)
+  // of it or off it, a click there (the left button picks the entry under the pointer as the
+  // program's strip gives it to the left button, the right as to the right), its cycling
+  // stopped or started (whether it turns now).
+  void picture_exposed();
+  void picture_pointer_at(int x, int y);
+  void picture_pointer_left();
+  void picture_click(int x, int y, MouseButton which);
+  bool toggle_picture_cycling();
+
   bool aspect() const { return options_.aspect; }
+  // The program's machine, which the verbs are given too.
+  const Machine& machine() const { return machine_; }
   Platform& platform() { return *platform_; }
 
  private:
@@ -236,6 +252,7 @@ class InteractiveCore final : public Host {
   bool keep_soon_ = false;
   std::optional<DriverPoint> return_to_;  // where the pointer is while a click elsewhere waits
   bool click_waits_ = false;
+  std::optional<PicturePane> picture_;
 };
 
 }  // namespace vga

@@ -63,7 +63,7 @@ class FrameKeeper {
 
  private:
   HostClock::time_point next_frame_{};  // the first frame is due at once
-  std::chrono::nanoseconds frame_period_{1'000'000'000 / 60};
+  std::chrono::nanoseconds frame_period_{kFramePeriod_ns};
   bool exposed_ = true;
 
   // What the screen shows now.

@@ -43,15 +43,4 @@ struct PicturePoint {
 std::optional<PicturePoint> picture_point(const Layout& layout, int width, int height, int x,
                                           int y);
 
-// The editor's palette strip offers entries 1..254 in screen columns 32..285 of rows 143..173
-// (editor/panel.h, button 25, and Select_Col's column - 31): the driver's point at the middle
-// of the column that chooses `index`, where a click on the picture lands so that the program
-// takes it as its own strip click; none for 0 and 255, which the strip does not offer.
-inline constexpr int kStripColumnOfEntry0 = 31;
-inline constexpr int kStripMiddleRow = 158;
-inline std::optional<DriverPoint> strip_point(int index) {
-  if (index < 1 || index > 254) return std::nullopt;
-  return DriverPoint{2 * (kStripColumnOfEntry0 + index), kStripMiddleRow};
-}
-
 }  // namespace vga

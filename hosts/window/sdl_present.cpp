@@ -40,31 +40,13 @@ void follow_pointer(SDL_Window* window, const ShownFrame& frame) {
   }
 }
 
-// Window coordinates through the layout of an output of `output_w` x `output_h` pixels, and
-// through the curve when the CRT look is on.
-std::optional<DriverPoint> window_to_driver(SDL_Window* window, int output_w, int output_h,
-                                            int shown_h, bool crt, int window_x, int window_y) {
-  int window_w = 0, window_h = 0;
-  SDL_GetWindowSize(window, &window_w, &window_h);
-  if (window_w <= 0 || window_h <= 0 || output_w <= 0 || output_h <= 0) return std::nullopt;
-  const Layout layout = layout_for(output_w, output_h, shown_h);
-  const auto to_driver = crt ? crt_driver_point : driver_point;
-  return to_driver(layout, window_x, window_y, window_w, window_h, output_w, output_h);
-}
-
 // The host's own scaler or the CRT look, straight into the window's frame buffer.
 class SurfacePresenter final : public SdlPresenter {
  public:
   SurfacePresenter(SDL_Window* window, int shown_h, PixelLayout layout)
-      : window_(window), shown_h_(shown_h), layout_(layout) {}
+      : SdlPresenter(window, shown_h), layout_(layout) {}
 
   PixelLayout pixel_layout() const override { return layout_; }
-
-  void set_crt(bool on) override {
-    if (on == (crt_ != nullptr)) return;
-    crt_ = on ? std::make_unique<CrtLook>() : nullptr;  // off, nothing of it is kept
-    scaler_.forget();
-  }
 
   std::optional<Size> output_size() const override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -97,27 +79,19 @@ class SurfacePresenter final : public SdlPresenter {
     return true;
   }
 
-  std::optional<DriverPoint> to_driver(int window_x, int window_y) const override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return std::nullopt;
-    return window_to_driver(window_, surface->w, surface->h, shown_h_, crt_ != nullptr, window_x,
-                            window_y);
-  }
-
  private:
-  SDL_Window* window_;
-  int shown_h_;
+  void look_changed() override { scaler_.forget(); }
+
   PixelLayout layout_;
   const SDL_Surface* surface_ = nullptr;
   Scaler scaler_;
-  std::unique_ptr<CrtLook> crt_;
 };
 
 // Through SDL's renderer: nearest into a whole-number render target, linear onto the window.
 class RendererPresenter final : public SdlPresenter {
  public:
   RendererPresenter(SDL_Window* window, int shown_h, RendererPtr renderer)
-      : window_(window), shown_h_(shown_h), renderer_(std::move(renderer)) {}
+      : SdlPresenter(window, shown_h), renderer_(std::move(renderer)) {}
 
   bool make_textures() {
     frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
@@ -133,12 +107,6 @@ class RendererPresenter final : public SdlPresenter {
     return make_textures();
   }
   PixelLayout pixel_layout() const override { return kArgb8888; }
-
-  void set_crt(bool on) override {
-    if (on == (crt_ != nullptr)) return;
-    crt_ = on ? std::make_unique<CrtLook>() : nullptr;  // off, nothing of it is kept
-    crt_texture_.reset();
-  }
 
   std::optional<Size> output_size() const override {
     Size size;
@@ -170,14 +138,9 @@ class RendererPresenter final : public SdlPresenter {
     return true;
   }
 
-  std::optional<DriverPoint> to_driver(int window_x, int window_y) const override {
-    int output_w = 0, output_h = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
-    return window_to_driver(window_, output_w, output_h, shown_h_, crt_ != nullptr, window_x,
-                            window_y);
-  }
-
  private:
+  void look_changed() override { crt_texture_.reset(); }
+
   // The look is drawn by the host into a texture of the output's size, shown pixel for pixel.
   bool present_crt(const ShownFrame& frame, int output_w, int output_h) {
     SDL_Renderer* r = renderer_.get();
@@ -213,15 +176,12 @@ class RendererPresenter final : public SdlPresenter {
     return true;
   }
 
-  SDL_Window* window_;
-  int shown_h_;
   RendererPtr renderer_;
   TexturePtr frame_;  // 320 x 200
   TexturePtr sharp_;  // the frame enlarged by whole numbers, nearest neighbour
   int sharp_x_ = 0;
   int sharp_y_ = 0;
   std::array<std::uint32_t, kScreenBytes> screen_{};
-  std::unique_ptr<CrtLook> crt_;
   TexturePtr crt_texture_;  // the output's size
   int crt_w_ = 0;
   int crt_h_ = 0;
@@ -286,10 +246,26 @@ std::unique_ptr<SdlPresenter> choose_sdl_presenter(SDL_Window* window, int shown
 
 }  // namespace
 
-std::unique_ptr<SdlPresenter> make_sdl_presenter(SDL_Window* window, int shown_h, bool crt) {
-  auto presenter = choose_sdl_presenter(window, shown_h);
-  if (presenter) presenter->set_crt(crt);
-  return presenter;
+void SdlPresenter::set_crt(bool on) {
+  if (on == (crt_ != nullptr)) return;
+  crt_ = on ? std::make_unique<CrtLook>() : nullptr;  // off, nothing of it is kept
+  look_changed();
+}
+
+// Window coordinates through the layout of the output, and through the curve when the CRT look
+// is on.
+std::optional<DriverPoint> SdlPresenter::to_driver(int window_x, int window_y) const {
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  const std::optional<Size> output = output_size();
+  if (window_w <= 0 || window_h <= 0 || !output) return std::nullopt;
+  const Layout layout = layout_for(output->w, output->h, shown_h_);
+  const auto to_driver = crt_ ? crt_driver_point : driver_point;
+  return to_driver(layout, window_x, window_y, window_w, window_h, output->w, output->h);
+}
+
+std::unique_ptr<SdlPresenter> make_sdl_presenter(SDL_Window* window, int shown_h) {
+  return choose_sdl_presenter(window, shown_h);
 }
 
 }  // namespace vga

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string_view>
 #include <thread>
 
@@ -30,7 +31,6 @@ static_assert(SDL_SCANCODE_A == usage::kA && SDL_SCANCODE_F12 == usage::kF12 &&
                   SDL_SCANCODE_KP_ENTER == usage::kKeypadEnter,
               "SDL's scancodes are USB usages");
 
-constexpr int kFallbackRefresh_hz = 60;
 constexpr milliseconds kWaitSlice_ms{
     4};  // one sleep of a wait where no connection can be waited on
 
@@ -54,8 +54,7 @@ std::optional<MouseButton> button_of(Uint8 button) {
 
 class WindowPlatform final : public Platform {
  public:
-  WindowPlatform(const WindowOptions& options, const Machine& m)
-      : options_(options), machine_(m), crt_(options.crt) {}
+  explicit WindowPlatform(const WindowOptions& options) : options_(options) {}
   ~WindowPlatform() override {
     if (display_lost()) abandon_display();
   }
@@ -101,7 +100,7 @@ class WindowPlatform final : public Platform {
       const bool unbounded = deadline == Clock::time_point::max();
       wait_readable(*display_fd_,
                     unbounded ? std::nullopt : std::optional<nanoseconds>(deadline - now),
-                    machine_.interrupted_by);
+                    core_->machine().interrupted_by);
     } else {
       // No connection to wait on: short sleeps, looking for input after each.
       std::this_thread::sleep_until(std::min(deadline, now + kWaitSlice_ms));
@@ -112,13 +111,9 @@ class WindowPlatform final : public Platform {
   // waits are slices, and the core keeps its idle waits short.
   bool waits_for_input() const override { return display_fd_.has_value(); }
 
-  Clock::time_point next_due(const Machine& m) const override {
-    return picture_ ? picture_->next_due(m) : Clock::time_point::max();
-  }
-
   // ---- The window.
 
-  bool open_screen(const Machine& m) override {
+  bool open_screen(const Machine& /*m*/) override {
     int scale = options_.scale;
     SDL_Rect usable{};
     const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0;
@@ -137,7 +132,7 @@ class WindowPlatform final : public Platform {
                                    SDL_WINDOWPOS_CENTERED, kScreenWidth * scale, shown_h() * scale,
                                    flags));
     if (!window_) return fail("cannot open the window");
-    presenter_ = make_sdl_presenter(window_.get(), shown_h(), crt_);
+    presenter_ = make_sdl_presenter(window_.get(), shown_h());
     if (!presenter_) return fail("cannot draw into the window");
     // Smaller, the scaler would have to drop screen rows. After the presenter: a renderer may
     // make the window anew, without its hints.
@@ -152,13 +147,19 @@ class WindowPlatform final : public Platform {
     SDL_DisplayMode mode{};
     const int display = std::max(SDL_GetWindowDisplayIndex(window_.get()), 0);
     const int refresh_hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-    core_->set_refresh(nanoseconds(1'000'000'000 / std::max(refresh_hz, kFallbackRefresh_hz)));
+    // No slower than the usual pace, where the display tells a slower refresh or none.
+    core_->set_refresh(std::min(nanoseconds(kFramePeriod_ns),
+                                nanoseconds(1'000'000'000 / std::max(refresh_hz, 1))));
     SDL_StartTextInput();
     SDL_ShowCursor(SDL_ENABLE);
-    if (options_.picture) {
-      picture_ = PictureWindow::open(options_.picture, options_.picture_mapping, window_.get(),
-                                     options_.aspect, options_.cycle_blend, options_.title, m,
-                                     core_->vision());
+    if (const std::shared_ptr<const Picture>& picture = options_.picture) {
+      const std::string title =
+          options_.title + ": " + std::filesystem::path(picture->name).filename().string();
+      picture_ = PictureWindow::open(picture->width, shown_rows(picture->height, core_->aspect()),
+                                     window_.get(), title, options_.title);
+      if (picture_) {
+        core_->open_picture(picture, options_.picture_mapping, options_.cycle_blend, title);
+      }
     }
     return true;
   }
@@ -212,7 +213,7 @@ class WindowPlatform final : public Platform {
   void close_screen() override {
     if (!window_) return;
     if (display_lost()) abandon_display();
-    picture_.reset();
+    close_picture();
     display_fd_.reset();
     presenter_.reset();
     window_.reset();
@@ -221,13 +222,9 @@ class WindowPlatform final : public Platform {
   }
 
   Presenter* presenter() override { return presenter_.get(); }
+  PictureSurface* picture_surface() override { return picture_.get(); }
 
   void show_title(const char* title) override { SDL_SetWindowTitle(window_.get(), title); }
-
-  void follow_frame(const Machine& m, Vision vision, Clock::time_point now,
-                    bool frame_shown) override {
-    if (picture_) picture_->follow(m, vision, now, frame_shown);
-  }
 
   bool toggle_fullscreen() override {
     if (!window_) return true;
@@ -238,7 +235,6 @@ class WindowPlatform final : public Platform {
   }
 
   bool set_crt(bool on) override {
-    crt_ = on;
     if (presenter_) presenter_->set_crt(on);
     return true;
   }
@@ -250,7 +246,13 @@ class WindowPlatform final : public Platform {
   }
 
  private:
-  int shown_h() const { return shown_height(options_.aspect); }
+  int shown_h() const { return shown_height(core_->aspect()); }
+
+  // Closing the picture's window closes only it.
+  void close_picture() {
+    picture_.reset();
+    if (core_) core_->close_picture();
+  }
 
   // What SDL holds on a display that has gone is let go of without a word to it.
   void abandon_display() {
@@ -265,7 +267,7 @@ class WindowPlatform final : public Platform {
   bool display_trouble(InteractiveCore& core) {
     if (picture_ && display_refused(picture_->window())) {
       report(options_.title, "the picture's window was destroyed by another program");
-      picture_.reset();
+      close_picture();
       return true;
     }
     if (ended_) return false;
@@ -287,9 +289,8 @@ class WindowPlatform final : public Platform {
   }
 
   void handle(InteractiveCore& core, const SDL_Event& e) {
-    if (picture_ && picture_->handle(machine_, core.vision(), e)) {
-      if (const auto pick = picture_->take_pick()) core.click_for_program(pick->at, pick->which);
-      if (picture_->closed()) picture_.reset();  // closing it closes only it
+    if (picture_ && picture_->handle(core, e)) {
+      if (picture_->closed()) close_picture();
       return;
     }
     switch (e.type) {
@@ -373,9 +374,7 @@ class WindowPlatform final : public Platform {
   int fit_shares_ = 1;
   int fit_scale_ = 0;
   std::optional<int> display_fd_;  // the display connection, to wait on for input
-  const Machine& machine_;
   InteractiveCore* core_ = nullptr;
-  bool crt_;            // the CRT look is on
   bool ended_ = false;  // the display's trouble has ended the run
 };
 
@@ -391,7 +390,7 @@ Result<std::unique_ptr<Host>> make_window_host(const WindowOptions& options, Mac
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface is for the host's own scaler; it must not be a texture in disguise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  auto platform = std::make_unique<WindowPlatform>(options, m);
+  auto platform = std::make_unique<WindowPlatform>(options);
   if (Result<void> started = platform->start(driver_chosen); !started) return started.failure();
   WindowPlatform& window = *platform;
   CoreOptions core{options.title, options.aspect, options.crt, true, Pacing{}};

@@ -18,8 +18,10 @@ struct WindowOptions {
   std::string title;
   int scale = 0;  // 0: the largest that fits the desktop
   bool fullscreen = false;
-  bool aspect = true;                      // 4:3, pixels 1.2 times as tall as wide
-  bool crt = false;                        // the CRT look
+  // 4:3, pixels 1.2 times as tall as wide; and the CRT look at the start. The core holds both
+  // from then on (CoreOptions) and the window asks it.
+  bool aspect = true;
+  bool crt = false;
   std::shared_ptr<const Picture> picture;  // shown in a window of its own beside, if any
   bool cycle_blend = false;                // the picture's cycling colours fade step to step
   PaletteMapping picture_mapping;          // how a true-colour picture takes the entries

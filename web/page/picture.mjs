@@ -1,5 +1,5 @@
 // The user's picture beside the screen (below it on a phone): a picture file of the folder,
-// shown by the canvas host through the program's live colour table (hosts/canvas/page_picture.h),
+// shown by the canvas host through the program's live colour table (hosts/core/picture_pane.h),
 // its colour cycling turning by real time. A click on it picks the entry under the pointer as
 // colour A, the right button or a finger held as B, as the desktop's picture window does.
 import { fileNames, keepFile } from './storage.mjs';
