@@ -26,7 +26,7 @@ extern RGB_color color_A;  // working copy of DAC entry index_A
 extern RGB_color color_B;
 extern RGB_color color_black;
 extern RGB_color color_white;
-// color_temp, color_1, color and NumArray are the palette layer's (vga/palette.h).
+// color_temp, color_1, color and NumArray are the palette layer's (machine/palette.h).
 
 // The colours the screen picture last drawn was made in: its file's own for entries 0..254 and
 // white for 255, or the table as it was when the file could not be read.

@@ -1,5 +1,5 @@
 #pragma once
-// The palette file (vga/planar.h; NumArray holds it as it lies on disk) and palette cycling.
+// The palette file (machine/planar.h; NumArray holds it as it lies on disk) and palette cycling.
 #include <cstdint>
 #include <cstdio>
 #include <string>
