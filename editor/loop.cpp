@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/panel.h"
 #include "editor/tintbench.h"
 #include "machine/palette.h"
 #include "machine/services.h"
@@ -51,19 +52,19 @@ void DoStuff() {
   if (mbuttons == 0) return;
   button_pressed = CheckButtons(x, y);
   switch (button_pressed) {
-    case 0:
+    case kNoButton:
       break;
-    case 24:
+    case kRotate:
       Rotate_It();
       break;
-    case 25:
+    case kStrip:
       Select_Col(x, mbuttons);
       break;
     default:
       DoButton(button_pressed);
       break;
   }
-  if (button_pressed != 0) Update_Nums();
+  if (button_pressed != kNoButton) Update_Nums();
 }
 
 namespace {
