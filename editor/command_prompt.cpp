@@ -55,25 +55,23 @@ Picture_Pairs picture_pairs = nullptr;
 bool Run_Command(const char* line, RGB_color (&table)[256]) {
   const palette_ops::Marks marks{Mark_Of(index_A), Mark_Of(index_B)};
   const std::shared_ptr<const vga::Touching> pairs = picture_pairs ? picture_pairs() : nullptr;
-  const palette_ops::Outcome outcome = palette_ops::run(line, {table, 63, pairs.get()}, &marks);
-  switch (outcome.kind) {
-    case palette_ops::Outcome::Kind::done:
-      if (outcome.message.empty()) return true;
-      vga::console_print("\n");
-      Print_Wrapped(outcome.message);
-      Back_To_Panel_When_Asked();
-      return true;
-    case palette_ops::Outcome::Kind::help:
-      vga::console_clear();
-      vga::console_print("\n    Palette commands\n\n");
-      for (const std::string& help : palette_ops::help_lines(true)) {
-        vga::console_printf(" %s\n", help.c_str());
-      }
-      break;
-    case palette_ops::Outcome::Kind::refused:
-      vga::console_print("\n");
-      Print_Wrapped(outcome.message);
-      break;
+  const vga::Result<palette_ops::Outcome> outcome =
+      palette_ops::run(line, {table, 63, pairs.get()}, &marks);
+  if (!outcome) {
+    vga::console_print("\n");
+    Print_Wrapped(outcome.failure().reason);
+  } else if (outcome->kind == palette_ops::Outcome::Kind::help) {
+    vga::console_clear();
+    vga::console_print("\n    Palette commands\n\n");
+    for (const std::string& help : palette_ops::help_lines(true)) {
+      vga::console_printf(" %s\n", help.c_str());
+    }
+  } else {
+    if (outcome->message.empty()) return true;
+    vga::console_print("\n");
+    Print_Wrapped(outcome->message);
+    Back_To_Panel_When_Asked();
+    return true;
   }
   Back_To_Panel_When_Asked();
   return false;
