@@ -19,7 +19,6 @@
 
 namespace tintbench {
 
-std::set<std::string> told_pictures;
 std::array<RGB_color, 256> picture_colours{};
 
 namespace {

@@ -92,7 +92,7 @@ void Load_Given(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  reset_state();  // an in-process run starts where a fresh process would
+  Reset_State();  // an in-process run starts where a fresh process would
   if (!Panel_Present()) return 1;
   Set_Rotate_Pause(25);
   std::int16_t num_buttons = 2;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/state.h"
 #include "machine/rgb.h"
 
 namespace vga {
@@ -17,16 +18,8 @@ class Touching;
 
 namespace tintbench {
 
-// Editor state. An index of 0 means no colour chosen, but still names DAC entry 0.
-extern std::int16_t index_A;
-extern std::int16_t index_B;
-extern std::int16_t channel_A;  // 0 none, 1 red, 2 green, 3 blue
-extern std::int16_t channel_B;
-extern RGB_color color_A;  // working copy of DAC entry index_A
-extern RGB_color color_B;
-extern RGB_color color_black;
-extern RGB_color color_white;
-// color_temp, color_1, color and NumArray are the palette layer's (machine/palette.h).
+// The editor's state (index_A, color_A, Arrows, ...) is editor/state.h's; color_temp, color_1,
+// color and NumArray are the palette layer's (machine/palette.h).
 
 // The colours the screen picture last drawn was made in: its file's own for entries 0..254 and
 // white for 255, or the table as it was when the file could not be read.
@@ -34,13 +27,12 @@ extern std::array<RGB_color, 256> picture_colours;
 // Tells the display that a text screen (a prompt, a failure) shows: white on black where it
 // keeps the panel readable.
 void Text_Screen_Shown();
-extern std::uint8_t Arrows[4][9][5];         // markers A and B, then their save-under buffers
-extern std::set<std::string> told_pictures;  // pictures whose damage has been told this run
-extern const std::uint16_t nums[10][3];      // digit font, 6 x 8, column by column
+extern const std::uint16_t nums[10][3];  // digit font, 6 x 8, column by column
 
-// Puts every variable above (and the palette layer's scratch colours and NumArray) back to the
-// values of a freshly loaded program, so an in-process run starts where a new process would.
-void reset_state();
+// The editor's state, the palette layer's scratch, the other tool's palette last loaded and
+// the history back to where a freshly loaded program has them, so that a run started again in
+// the same process starts where a new process would.
+void Reset_State();
 
 // Start-up and main loop.
 int main(int argc, char** argv);

@@ -9,10 +9,7 @@
 #include "machine/services.h"
 #include "machine/vga.h"
 
-std::uint8_t NumArray[3][256];
-RGB_color color_temp;
-RGB_color color_1;
-RGB_color color;
+constinit PaletteScratch palette_scratch;
 
 namespace {
 unsigned rotate_pause_ms = 10;

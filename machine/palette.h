@@ -7,10 +7,20 @@
 
 #include "machine/rgb.h"
 
-extern std::uint8_t NumArray[3][256];
-extern RGB_color color_temp;
-extern RGB_color color_1;
-extern RGB_color color;
+// The load and save steps' working storage in one value, each part as a freshly loaded program
+// has it: a run that starts again in the same process assigns PaletteScratch{}.
+struct PaletteScratch {
+  std::uint8_t NumArray[3][256] = {};
+  RGB_color color_temp = {0, 0, 0};
+  RGB_color color_1 = {0, 0, 0};
+  RGB_color color = {0, 0, 0};
+};
+extern constinit PaletteScratch palette_scratch;
+// Its parts by the names the steps use.
+inline auto& NumArray = palette_scratch.NumArray;
+inline RGB_color& color_temp = palette_scratch.color_temp;
+inline RGB_color& color_1 = palette_scratch.color_1;
+inline RGB_color& color = palette_scratch.color;
 
 // Load steps: up to 768 bytes into NumArray, then all 256 entries from it.
 void Load_From_File(const char* filename);

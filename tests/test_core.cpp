@@ -522,7 +522,7 @@ TEST(InteractiveCore, APictureClickIsAStripClickForOneReadThenThePointerIsBack) 
     const auto at = vga::strip_point(c.index);
     ASSERT_TRUE(at) << c.index;
     EXPECT_EQ(at->x, 2 * c.column);
-    tintbench::reset_state();
+    tintbench::Reset_State();
     EXPECT_EQ(tintbench::CheckButtons(std::int16_t(at->x / 2), std::int16_t(at->y)), 25);
   }
   EXPECT_FALSE(vga::strip_point(0));

@@ -292,7 +292,7 @@ TEST_F(EditorHistory, TitleNamesThePaletteFileAndMarksAChangedTable) {
 TEST(EditorState, TheTitleShowsEachColoursEntryValuesHexAndChannel) {
   kit_test::Headless h("");
   Set_Mode(0x13);
-  tintbench::reset_state();
+  tintbench::Reset_State();
   const RGB_color pink{63, 0, 31}, teal{0, 32, 40};
   Set_Palette_Register(10, &pink);
   Set_Palette_Register(14, &teal);

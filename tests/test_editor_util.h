@@ -38,7 +38,7 @@ class EditorBench : public ::testing::Test {
     m.host = &vga::the_bare_host;
     m.reset();
     Set_Mode(0x13);
-    tintbench::reset_state();
+    tintbench::Reset_State();
   }
   vga::Machine& m = vga::machine();
 
