@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/state.h"
+#include "files/failure.h"
 #include "machine/rgb.h"
 
 namespace vga {
@@ -90,18 +91,18 @@ void Forget_Palette_Origin();
 void Show_Dir_Contents();
 // A file whose first bytes `head` (the load steps' read) and name make it another tool's
 // palette (tbpconv::other_palette_format); such a file sets entries 0..n-1 from its n colours
-// and keeps the others. False with the reason (its line, for a text palette) and the table as
-// it was.
+// and keeps the others. A failure gives the reason (its line, for a text palette) and leaves
+// the table as it was.
 bool Is_Other_Palette(const char* filename, const std::uint8_t* head, std::size_t got);
-bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
-                        const char* filename, std::string& reason);
+vga::Result<void> Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
+                                     const char* filename);
 // A name whose extension is another tool's palette format (.gpl, .pal, .act, .hex, .txt as
 // hex): SAVE writes that format, so that a GIMP palette saved under its name stays one. After
 // a LOAD of such a file SAVE writes its count of colours, each entry not changed since as the
 // file's own 8-bit colour, and in the file's format the file again with only changed colours
 // new; else all 256 go.
 bool Is_Other_Palette_Name(const char* filename);
-bool Save_Other_Palette(const char* filename, std::string& reason);
+vga::Result<void> Save_Other_Palette(const char* filename);
 void Forget_Other_Palette();  // the table is the kit's own again (a start, a LOAD of a .tbp)
 void Help_Me();
 // A message on the prompt screen stays until a click or a key.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/failure.h"
 #include "machine/rgb.h"
 
 // The load and save steps' working storage in one value, each part as a freshly loaded program
@@ -33,9 +34,8 @@ void Load_From_Bytes(const std::uint8_t* bytes, std::size_t got);
 // Save steps, first half: all 256 entries into NumArray.
 void Capture_Palette();
 // Save steps, second half: NumArray into the file, which appears whole or not at all (see
-// file_writer.h), so that a failed save leaves the old file whole. Returns false with the
-// reason in `reason`.
-bool Write_Palette_File(const char* filename, std::string& reason);
+// file_writer.h), so that a failed save leaves the old file whole.
+vga::Result<void> Write_Palette_File(const char* filename);
 // Pause, then move entries 2..254 down one place and entry 1 to 254.
 void Rotate_It();
 // The pause of Rotate_It, fixed per program.
