@@ -208,7 +208,7 @@ int Show_Section(int rows_used, const std::vector<std::string>& heading,
 int Show_Kept_Work(int rows_used) {
   if (!vga::interactive_run()) return rows_used;
   std::vector<std::string> lines;
-  for (const Kept_Entry& kept : Kept_Work())
+  for (const KeptEntry& kept : Kept_Work())
     lines.push_back("  " + kept.load_name + " " + kept.about);
   return Show_Section(rows_used, {"    Kept unsaved work"}, lines);
 }

@@ -8,9 +8,9 @@
 namespace tintbench {
 
 enum class ButtonFace {
-  kPlain,  // white outline and label on black
-  kWhite,  // black label on a white face
-  kNone,   // nothing in the picture: the editor paints it (the strip)
+  plain,  // white outline and label on black
+  white,  // black label on a white face
+  none,   // nothing in the picture: the editor paints it (the strip)
 };
 
 // The buttons' codes, as CheckButtons gives them for a point; 0 is no button. Colour A's
@@ -55,14 +55,14 @@ struct PanelButton {
   std::int16_t code;            // what CheckButtons gives for a point on it
   std::int16_t x0, x1, y0, y1;  // inclusive, in screen pixels
   std::string_view label;
-  ButtonFace face = ButtonFace::kPlain;
+  ButtonFace face = ButtonFace::plain;
 };
 
 // In code order. Colour B's buttons are colour A's 120 columns to the right.
 inline constexpr PanelButton kPanelButtons[] = {
     {kBlackA, 50, 90, 34, 42, "BLACK"},
     {kInvertA, 95, 150, 34, 42, "INVERT"},
-    {kWhiteA, 50, 90, 47, 55, "WHITE", ButtonFace::kWhite},
+    {kWhiteA, 50, 90, 47, 55, "WHITE", ButtonFace::white},
     {kCopyBToA, 95, 150, 47, 55, "COPY B>A"},
     {kRedA, 95, 110, 73, 83, "R"},
     {kGreenA, 115, 130, 73, 83, "G"},
@@ -73,7 +73,7 @@ inline constexpr PanelButton kPanelButtons[] = {
     {kDownFiveA, 128, 148, 103, 113, "-5"},
     {kBlackB, 170, 210, 34, 42, "BLACK"},
     {kInvertB, 215, 270, 34, 42, "INVERT"},
-    {kWhiteB, 170, 210, 47, 55, "WHITE", ButtonFace::kWhite},
+    {kWhiteB, 170, 210, 47, 55, "WHITE", ButtonFace::white},
     {kCopyAToB, 215, 270, 47, 55, "COPY A>B"},
     {kRedB, 215, 230, 73, 83, "R"},
     {kGreenB, 235, 250, 73, 83, "G"},
@@ -84,7 +84,7 @@ inline constexpr PanelButton kPanelButtons[] = {
     {kDownFiveB, 248, 268, 103, 113, "-5"},
     {kBlend, 59, 148, 120, 130, "BLEND A TO B"},
     {kRotate, 158, 260, 120, 130, "<< ROTATE <<"},
-    {kStrip, 32, 285, 143, 173, "", ButtonFace::kNone},
+    {kStrip, 32, 285, 143, 173, "", ButtonFace::none},
     {kLoad, 47, 84, 180, 190, "LOAD"},
     {kSave, 95, 131, 180, 190, "SAVE"},
     {kClear, 142, 183, 180, 190, "CLEAR"},

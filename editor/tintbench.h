@@ -82,7 +82,7 @@ void Tell_Failure(const char* what, const char* filename, const std::string& rea
 // Ctrl+S: the table back into the file it came from (given on the command line, or last loaded
 // or saved), in that file's format, wherever it is and however long its name; with no such
 // file, SAVE's prompt.
-inline constexpr int kSave_Key = 19;  // Ctrl+S
+inline constexpr int kSaveKey = 19;  // Ctrl+S
 void Save_Back();
 // The file the table now belongs to, as a path, and whether it is the kit's own 768 bytes
 // (else another tool's format, as its name's extension says); none after a kept run's work.
@@ -109,21 +109,21 @@ void Help_Me();
 void Wait_For_Click_Or_Key();
 // The command prompt: one palette command (palette_ops/palette_ops.h) on the table, as one
 // step; a refused command is told on the prompt screen and changes nothing.
-inline constexpr int kPrompt_Key = ':';
+inline constexpr int kPromptKey = ':';
 void Command_Prompt();
 // The pairs of entries that touch in the user's indexed picture (--picture, or the one a page
 // shows beside the screen), which separate takes as tbpconv --check names them; null, every
 // pair counts (no picture, or a true-colour one, whose entries change with the table). Asked
 // at each command, since a page's picture may come and go while the editor runs; set before a
 // run, and a reset leaves it.
-using Picture_Pairs = std::shared_ptr<const vga::Touching> (*)();
-void Use_Picture_Pairs(Picture_Pairs pairs_now);
+using PicturePairs = std::shared_ptr<const vga::Touching> (*)();
+void Use_Picture_Pairs(PicturePairs pairs_now);
 void Quit_Now();
 
 // Undo and redo of the whole colour table, a step per press of the mouse buttons, and the
 // window title naming the palette file. The history lives for the run; the oldest steps go
-// first once it holds kHistory_Steps.
-inline constexpr int kHistory_Steps = 1024;
+// first once it holds kHistorySteps.
+inline constexpr int kHistorySteps = 1024;
 void Start_History();                     // the table as it is now is where the history starts
 void Track_Press(std::int16_t mbuttons);  // every pass: a step ends when all buttons are up
 void End_Step();                          // what the table became since the last step, if anything
@@ -141,13 +141,13 @@ bool Unsaved_Table(RGB_color (&table)[256]);
 int Main_Keeping_Work(int argc, char** argv);
 // LOAD takes "kept1" for the newest run's kept work, "kept2" for the one before, and on; and
 // "unsaved.tbp", the one name earlier versions kept under, for the newest.
-inline constexpr const char* kKept_Prefix = "kept";
-inline constexpr const char* kOld_Kept_Name = "unsaved.tbp";
-struct Kept_Entry {
+inline constexpr const char* kKeptPrefix = "kept";
+inline constexpr const char* kOldKeptName = "unsaved.tbp";
+struct KeptEntry {
   std::string load_name;  // as LOAD takes it, "kept1"
   std::string about;      // the file's own name: its palette and its run's start
 };
-std::vector<Kept_Entry> Kept_Work();  // newest first
+std::vector<KeptEntry> Kept_Work();  // newest first
 bool Is_Kept_File(const std::string& path);
 // Where LOAD finds a name it is given: the current folder, the kept work, the samples.
 std::string Where_To_Load(const char* filename);

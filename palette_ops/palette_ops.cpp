@@ -387,15 +387,15 @@ bool is_grey(RGB_color c) {
 }
 
 // Greys come first in a sort by hue, dark to light: they have no hue to go by.
-struct Sort_Key {
+struct SortKey {
   int group = 0;
   float value = 0;
-  friend bool operator<(const Sort_Key& x, const Sort_Key& y) {
+  friend bool operator<(const SortKey& x, const SortKey& y) {
     return std::pair(x.group, x.value) < std::pair(y.group, y.value);
   }
 };
 
-Sort_Key sort_key(RGB_color c, Key key, int top_level) {
+SortKey sort_key(RGB_color c, Key key, int top_level) {
   switch (key) {
     case Key::hue:
       if (is_grey(c)) return {0, float(c.red)};
@@ -409,7 +409,7 @@ Sort_Key sort_key(RGB_color c, Key key, int top_level) {
 }
 
 void sort_entries(std::span<RGB_color> run, Key key, int top_level) {
-  std::vector<std::pair<Sort_Key, RGB_color>> keyed;
+  std::vector<std::pair<SortKey, RGB_color>> keyed;
   for (const RGB_color& c : run) keyed.emplace_back(sort_key(c, key, top_level), c);
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
