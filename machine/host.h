@@ -11,10 +11,10 @@ struct Machine;
 // The kit's one exception. It ends the program from inside a service call, with `status`, by
 // unwinding the program's own frames to the entry, which returns the status: quit, a closed
 // window, a window that could not open, the end of a script or a failed command of one, a
-// signal; and before the program starts, a host that could not be had. Below the entry nothing else
-// is thrown; every other failure is a Result. end_run is the one place that throws it; the entry
-// catches it, and a frame that must keep something on the way out (the editor's unsaved work)
-// catches it only to throw it on.
+// signal; and, before the program starts, a host that could not be had. Every other failure
+// is a Result. end_run is the one place that throws it; the entry catches it, and a frame that
+// must keep something on the way out (the editor's unsaved work) catches it only to throw it
+// on.
 struct ProgramExit {
   int status;
 };
