@@ -34,7 +34,8 @@ void BM_WavedropPassIn16(benchmark::State& state) {
   start_passes();
   for (auto _ : state) {
     for (int y = 198; y >= 0; --y) {
-      vga::copy_row_in(vga::RowLanes::k16, video_buffer + (y + 1) * 320, video_buffer + y * 320);
+      vga::copy_row_in(vga::RowLanes::bytes16, video_buffer + (y + 1) * 320,
+                       video_buffer + y * 320);
     }
     wavedrop::Draw_Line(32);
     Rotate_It();

@@ -16,10 +16,10 @@ namespace tintbench {
 namespace {
 
 // A command line of 38 characters fits the prompt screen's line after "> ".
-constexpr std::size_t kCommand_Buffer = 39;
-constexpr std::size_t kText_Width = 38;  // a message's lines, indented by one column
+constexpr std::size_t kCommandBuffer = 39;
+constexpr std::size_t kTextWidth = 38;  // a message's lines, indented by one column
 
-// Prints `text` a word at a time in lines of at most kText_Width, each indented by one column.
+// Prints `text` a word at a time in lines of at most kTextWidth, each indented by one column.
 void Print_Wrapped(std::string_view text) {
   std::string line;
   std::size_t at = 0;
@@ -27,7 +27,7 @@ void Print_Wrapped(std::string_view text) {
     const std::size_t space = text.find(' ', at);
     const std::size_t end = space == std::string_view::npos ? text.size() : space;
     const std::string_view word = text.substr(at, end - at);
-    if (!line.empty() && line.size() + 1 + word.size() > kText_Width) {
+    if (!line.empty() && line.size() + 1 + word.size() > kTextWidth) {
       vga::console_printf(" %s\n", line.c_str());
       line.clear();
     }
@@ -48,32 +48,30 @@ std::optional<int> Mark_Of(std::int16_t index) {
   return index;
 }
 
-Picture_Pairs picture_pairs = nullptr;
+PicturePairs picture_pairs = nullptr;
 
 // Runs `line` on `table`; true when the table is the one to take. What a command that did its
 // work could not do is told before the panel returns.
 bool Run_Command(const char* line, RGB_color (&table)[256]) {
   const palette_ops::Marks marks{Mark_Of(index_A), Mark_Of(index_B)};
   const std::shared_ptr<const vga::Touching> pairs = picture_pairs ? picture_pairs() : nullptr;
-  const palette_ops::Outcome outcome = palette_ops::run(line, {table, 63, pairs.get()}, &marks);
-  switch (outcome.kind) {
-    case palette_ops::Outcome::Kind::done:
-      if (outcome.message.empty()) return true;
-      vga::console_print("\n");
-      Print_Wrapped(outcome.message);
-      Back_To_Panel_When_Asked();
-      return true;
-    case palette_ops::Outcome::Kind::help:
-      vga::console_clear();
-      vga::console_print("\n    Palette commands\n\n");
-      for (const std::string& help : palette_ops::help_lines(true)) {
-        vga::console_printf(" %s\n", help.c_str());
-      }
-      break;
-    case palette_ops::Outcome::Kind::refused:
-      vga::console_print("\n");
-      Print_Wrapped(outcome.message);
-      break;
+  const vga::Result<palette_ops::Outcome> outcome =
+      palette_ops::run(line, {table, 63, pairs.get()}, &marks);
+  if (!outcome) {
+    vga::console_print("\n");
+    Print_Wrapped(outcome.failure().reason);
+  } else if (outcome->kind == palette_ops::Outcome::Kind::help) {
+    vga::console_clear();
+    vga::console_print("\n    Palette commands\n\n");
+    for (const std::string& help : palette_ops::help_lines(true)) {
+      vga::console_printf(" %s\n", help.c_str());
+    }
+  } else {
+    if (outcome->message.empty()) return true;
+    vga::console_print("\n");
+    Print_Wrapped(outcome->message);
+    Back_To_Panel_When_Asked();
+    return true;
   }
   Back_To_Panel_When_Asked();
   return false;
@@ -81,7 +79,7 @@ bool Run_Command(const char* line, RGB_color (&table)[256]) {
 
 }  // namespace
 
-void Use_Picture_Pairs(Picture_Pairs pairs_now) {
+void Use_Picture_Pairs(PicturePairs pairs_now) {
   picture_pairs = pairs_now;
 }
 
@@ -95,7 +93,7 @@ void Command_Prompt() {
       "\n    Palette command\n\n"
       " Enter runs it; Esc or an empty line\n"
       " goes back. help lists the commands.\n\n> ");
-  char line[kCommand_Buffer];
+  char line[kCommandBuffer];
   const std::optional<std::size_t> length = vga::console_read_line(line);
   const bool blank =
       !length || std::string_view(line).find_first_not_of(" \t") == std::string_view::npos;

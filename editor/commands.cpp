@@ -1,5 +1,6 @@
 // The colour commands of the panel: black, invert, white, copy, channel choice, steps, clear,
 // and the hand-over of blend, file, help and quit.
+#include "editor/panel.h"
 #include "editor/tintbench.h"
 #include "machine/services.h"
 #include "machine/vga.h"
@@ -21,18 +22,18 @@ std::uint8_t* Channel_Of(RGB_color& work, std::int16_t channel) {
   }
 }
 
-// `step` is the command's place in its 2 x 2 block: 0 +1, 1 +5, 2 -1, 3 -5.
-void Step_Channel(RGB_color& work, std::int16_t channel, int step) {
+// `step` is one of colour A's step buttons: +1, +5, -1, -5.
+void Step_Channel(RGB_color& work, std::int16_t channel, std::int16_t step) {
   std::uint8_t* value = Channel_Of(work, channel);
   if (!value) return;
   switch (step) {
-    case 0:
+    case kUpOneA:
       if (*value <= 62) *value = std::uint8_t(*value + 1);
       break;
-    case 1:
+    case kUpFiveA:
       *value = *value <= 58 ? std::uint8_t(*value + 5) : std::uint8_t(63);
       break;
-    case 2:
+    case kDownOneA:
       if (*value >= 1) *value = std::uint8_t(*value - 1);
       break;
     default:
@@ -41,34 +42,34 @@ void Step_Channel(RGB_color& work, std::int16_t channel, int step) {
   }
 }
 
-// One of codes 1..11 on one colour; colour B's codes arrive here less 11.
+// One of colour A's buttons on one colour; colour B's codes arrive here less kColourBOffset.
 void Color_Command(std::int16_t code, std::int16_t index, std::int16_t& channel, RGB_color& work,
                    std::int16_t other_index, const RGB_color& other) {
   switch (code) {
-    case 1:
+    case kBlackA:
       if (index != 0) Set_Palette_Register(index, &color_black);
       break;
-    case 2:
+    case kInvertA:
       if (index == 0) break;
       work = {std::uint8_t(63 - work.red), std::uint8_t(63 - work.green),
               std::uint8_t(63 - work.blue)};
       Set_Palette_Register(index, &work);
       break;
-    case 3:
+    case kWhiteA:
       if (index != 0) Set_Palette_Register(index, &color_white);
       break;
-    case 4:
+    case kCopyBToA:
       if (other_index == 0) break;
       work = other;
       Set_Palette_Register(index, &work);
       break;
-    case 5:
-    case 6:
-    case 7:
-      channel = std::int16_t(code - 4);
+    case kRedA:
+    case kGreenA:
+    case kBlueA:
+      channel = std::int16_t(code - kRedA + 1);  // 1 red, 2 green, 3 blue
       break;
-    default:  // 8..11, the steps: no condition, the entry is rewritten even when unchanged
-      Step_Channel(work, channel, code - 8);
+    default:  // the steps: no condition, the entry is rewritten even when unchanged
+      Step_Channel(work, channel, code);
       Set_Palette_Register(index, &work);
       break;
   }
@@ -82,31 +83,32 @@ void Clear_Palette() {
 
 void DoButton(std::int16_t button_pressed) {
   vga::delay_ms(200);
-  if (button_pressed >= 1 && button_pressed <= 11) {
+  if (button_pressed >= kBlackA && button_pressed <= kDownFiveA) {
     Color_Command(button_pressed, index_A, channel_A, color_A, index_B, color_B);
     return;
   }
-  if (button_pressed >= 12 && button_pressed <= 22) {
-    Color_Command(std::int16_t(button_pressed - 11), index_B, channel_B, color_B, index_A, color_A);
+  if (button_pressed >= kBlackB && button_pressed <= kDownFiveB) {
+    Color_Command(std::int16_t(button_pressed - kColourBOffset), index_B, channel_B, color_B,
+                  index_A, color_A);
     return;
   }
   switch (button_pressed) {
-    case 23:
+    case kBlend:
       Blend_Em();
       break;
-    case 26:
+    case kLoad:
       Load_From_File();
       break;
-    case 27:
+    case kSave:
       Save_To_File();
       break;
-    case 28:
+    case kClear:
       Clear_Palette();
       break;
-    case 29:
+    case kHelp:
       Help_Me();
       break;
-    case 30:
+    case kQuit:
       Quit_Now();
       break;
     default:

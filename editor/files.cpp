@@ -208,7 +208,7 @@ int Show_Section(int rows_used, const std::vector<std::string>& heading,
 int Show_Kept_Work(int rows_used) {
   if (!vga::interactive_run()) return rows_used;
   std::vector<std::string> lines;
-  for (const Kept_Entry& kept : Kept_Work())
+  for (const KeptEntry& kept : Kept_Work())
     lines.push_back("  " + kept.load_name + " " + kept.about);
   return Show_Section(rows_used, {"    Kept unsaved work"}, lines);
 }
@@ -267,14 +267,13 @@ void Save_To_File() {
   char filename[kNameBuffer];
   Prompt_For_Name("\n Save file as: ", filename);
   Capture_Palette();
-  std::string reason;
-  const bool saved = Is_Other_Palette_Name(filename) ? Save_Other_Palette(filename, reason)
-                                                     : Write_Palette_File(filename, reason);
+  const vga::Result<void> saved =
+      Is_Other_Palette_Name(filename) ? Save_Other_Palette(filename) : Write_Palette_File(filename);
   if (saved) {
     Palette_File_Is(filename);
     Palette_Origin_Is(filename, !Is_Other_Palette_Name(filename));
   } else {
-    Tell_Failure("save", filename, reason);
+    Tell_Failure("save", filename, saved.failure().reason);
   }
 }
 
@@ -300,7 +299,9 @@ void Load_Named(const char* filename, const char* title_name) {
   bool loaded = reason.empty();
   const bool other = loaded && Is_Other_Palette(filename, bytes, got);
   if (other) {
-    loaded = Load_Other_Palette(bytes, got, fptr, filename, reason);
+    const vga::Result<void> read = Load_Other_Palette(bytes, got, fptr, filename);
+    loaded = read.ok();
+    if (!read) reason = read.failure().reason;
   } else if (loaded) {
     Load_From_Bytes(bytes, got);
     Forget_Other_Palette();

@@ -17,13 +17,13 @@
 namespace tintbench {
 namespace {
 
-constexpr int kUndo_Key = 26;                     // Ctrl+Z
-constexpr int kRedo_Key = 25;                     // Ctrl+Y
-constexpr int kTables_Kept = kHistory_Steps + 1;  // the states around the steps
+constexpr int kUndoKey = 26;                    // Ctrl+Z
+constexpr int kRedoKey = 25;                    // Ctrl+Y
+constexpr int kTablesKept = kHistorySteps + 1;  // the states around the steps
 
 using Table = RGB_color[256];
 
-Table Tables[kTables_Kept];  // a ring: the oldest state at `first_table`
+Table Tables[kTablesKept];  // a ring: the oldest state at `first_table`
 int first_table = 0;
 int tables_kept = 0;
 int table_now = 0;  // 0 is the oldest state kept
@@ -34,7 +34,7 @@ Table File_Table;          // the table as last loaded or saved, or as it was at
 char file_name[256] = "";  // a name from the command line may be longer than LOAD's
 
 Table& Table_At(int position) {
-  return Tables[(first_table + position) % kTables_Kept];
+  return Tables[(first_table + position) % kTablesKept];
 }
 
 void Read_Table(Table& table) {
@@ -109,8 +109,8 @@ void End_Step() {
   Read_Table(now);
   if (Same_Table(now, Table_At(table_now))) return;
   tables_kept = table_now + 1;  // a new change drops what could have been redone
-  if (tables_kept == kTables_Kept) {
-    first_table = (first_table + 1) % kTables_Kept;  // the oldest goes first
+  if (tables_kept == kTablesKept) {
+    first_table = (first_table + 1) % kTablesKept;  // the oldest goes first
     --tables_kept;
     --table_now;
   }
@@ -126,14 +126,14 @@ void Check_Panel_Keys() {
   const int key = vga::take_key_if_waiting();
   if (key == 0) {
     vga::take_key_if_waiting();  // a key without ASCII code: its scan code is no Ctrl+letter
-  } else if (key == kUndo_Key) {
+  } else if (key == kUndoKey) {
     Undo_Step();
-  } else if (key == kRedo_Key) {
+  } else if (key == kRedoKey) {
     Redo_Step();
-  } else if (key == kSave_Key) {
+  } else if (key == kSaveKey) {
     End_Step();
     Save_Back();
-  } else if (key == kPrompt_Key) {
+  } else if (key == kPromptKey) {
     End_Step();  // a press still held: what it changed so far is a step of its own
     Command_Prompt();
   }

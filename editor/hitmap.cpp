@@ -13,7 +13,7 @@ constexpr bool In(std::int16_t v, std::int16_t low, std::int16_t high) {
 }  // namespace
 
 std::int16_t CheckButtons(std::int16_t x, std::int16_t y) {
-  std::int16_t pressed = 0;
+  std::int16_t pressed = kNoButton;
   for (const PanelButton& button : kPanelButtons) {
     if (In(x, button.x0, button.x1) && In(y, button.y0, button.y1)) pressed = button.code;
   }

@@ -34,9 +34,9 @@ namespace tintbench {
 namespace {
 
 // The runs whose work is kept; an older run's file goes once a newer one is written.
-constexpr std::size_t kKept_Runs = 20;
+constexpr std::size_t kKeptRuns = 20;
 // A name of a run's file is tried with " 2", " 3" and on where another run took it.
-constexpr int kName_Tries = 99;
+constexpr int kNameTries = 99;
 
 // What this run has kept: its file (empty before the first write), the stem it was named by
 // and the table in it.
@@ -98,13 +98,13 @@ std::string Kept_Name_Of(const std::string& folder, const std::string& stem, int
 }
 
 // The kept files of every run, newest first.
-struct Kept_File {
+struct KeptFile {
   std::string path;
   std::filesystem::file_time_type written;
 };
 
-std::vector<Kept_File> Kept_Files(const std::string& folder) {
-  std::vector<Kept_File> files;
+std::vector<KeptFile> Kept_Files(const std::string& folder) {
+  std::vector<KeptFile> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     std::error_code type_ec;
@@ -113,7 +113,7 @@ std::vector<Kept_File> Kept_Files(const std::string& folder) {
     if (!entry.is_regular_file(type_ec) || entry.is_symlink(type_ec)) continue;
     files.push_back({entry.path().string(), entry.last_write_time(type_ec)});
   }
-  std::sort(files.begin(), files.end(), [](const Kept_File& a, const Kept_File& b) {
+  std::sort(files.begin(), files.end(), [](const KeptFile& a, const KeptFile& b) {
     return a.written != b.written ? a.written > b.written : a.path > b.path;
   });
   return files;
@@ -121,21 +121,21 @@ std::vector<Kept_File> Kept_Files(const std::string& folder) {
 
 // The name LOAD takes for the kept file `at` places from the newest: "kept1" for the newest.
 std::string Load_Name(std::size_t at) {
-  return std::string(kKept_Prefix) + std::to_string(at + 1);
+  return std::string(kKeptPrefix) + std::to_string(at + 1);
 }
 
 // The kept files there are, without making the state folder: none where it is not there yet.
-std::vector<Kept_File> Existing_Kept_Files() {
+std::vector<KeptFile> Existing_Kept_Files() {
   std::error_code ignored;
   const std::string folder = vga::state_folder();
   if (folder.empty() || !std::filesystem::is_directory(folder, ignored)) return {};
   return Kept_Files(folder);
 }
 
-// The oldest runs' files go beyond the last kKept_Runs; this run's own stays.
+// The oldest runs' files go beyond the last kKeptRuns; this run's own stays.
 void Remove_Old_Kept_Files(const std::string& folder) {
-  const std::vector<Kept_File> files = Kept_Files(folder);
-  for (std::size_t at = kKept_Runs; at < files.size(); ++at) {
+  const std::vector<KeptFile> files = Kept_Files(folder);
+  for (std::size_t at = kKeptRuns; at < files.size(); ++at) {
     if (files[at].path != kept_path) vga::remove_file(files[at].path);
   }
 }
@@ -159,7 +159,7 @@ vga::Result<void> Write_Kept_Table(const RGB_color (&table)[256]) {
   writer->private_to_user();
   writer->write(bytes);
   const vga::Result<std::string> named = writer->commit_first_free(
-      [&](int number) { return Kept_Name_Of(*folder, stem, number); }, kName_Tries);
+      [&](int number) { return Kept_Name_Of(*folder, stem, number); }, kNameTries);
   if (!named) return Kept_Failure(*folder, named.failure().reason);
   if (!kept_path.empty()) vga::remove_file(kept_path);
   kept_path = *named;
@@ -177,7 +177,7 @@ void Forget_Kept_Work() {
 
 // The short name LOAD takes for `path`: "kept1" the newest run's, and on.
 std::string Short_Name_Of(const std::string& path) {
-  const std::vector<Kept_File> files = Existing_Kept_Files();
+  const std::vector<KeptFile> files = Existing_Kept_Files();
   for (std::size_t at = 0; at < files.size(); ++at) {
     if (files[at].path == path) return Load_Name(at);
   }
@@ -243,7 +243,7 @@ void Tell_Kept_Work() {
     Tell_Keeping_Failed(folder.failure());
     return;
   }
-  const std::vector<Kept_File> files = Kept_Files(*folder);
+  const std::vector<KeptFile> files = Kept_Files(*folder);
   if (files.empty()) return;
   const std::string newest = Load_Name(0);
   if (files.size() == 1) {
@@ -271,16 +271,16 @@ void Start_Run_Clock() {
 // run's, "unsaved.tbp" (the name earlier versions gave) the newest.
 std::string Kept_File_Named(std::string_view name) {
   std::size_t number = 1;
-  if (name != kOld_Kept_Name) {
-    if (!name.starts_with(kKept_Prefix) || !name.ends_with(".tbp")) return {};
+  if (name != kOldKeptName) {
+    if (!name.starts_with(kKeptPrefix) || !name.ends_with(".tbp")) return {};
     const std::string_view digits =
-        name.substr(std::strlen(kKept_Prefix), name.size() - std::strlen(kKept_Prefix) - 4);
+        name.substr(std::strlen(kKeptPrefix), name.size() - std::strlen(kKeptPrefix) - 4);
     if (digits.starts_with('0')) return {};  // "kept01" is no name LOAD lists
     const std::optional<int> n = vga::whole_number(digits, 1, 999);  // far more than are kept
     if (!n) return {};
     number = std::size_t(*n);
   }
-  const std::vector<Kept_File> files = Existing_Kept_Files();
+  const std::vector<KeptFile> files = Existing_Kept_Files();
   return number <= files.size() ? files[number - 1].path : std::string();
 }
 
@@ -305,9 +305,9 @@ int Main_Keeping_Work(int argc, char** argv) {
   }
 }
 
-std::vector<Kept_Entry> Kept_Work() {
-  std::vector<Kept_Entry> entries;
-  const std::vector<Kept_File> files = Existing_Kept_Files();
+std::vector<KeptEntry> Kept_Work() {
+  std::vector<KeptEntry> entries;
+  const std::vector<KeptFile> files = Existing_Kept_Files();
   for (std::size_t at = 0; at < files.size(); ++at) {
     entries.push_back({Load_Name(at), std::filesystem::path(files[at].path).stem().string()});
   }

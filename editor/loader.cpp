@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 
@@ -20,7 +19,6 @@
 
 namespace tintbench {
 
-std::set<std::string> told_pictures;
 std::array<RGB_color, 256> picture_colours{};
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/panel.h"
 #include "editor/tintbench.h"
 #include "machine/palette.h"
 #include "machine/services.h"
@@ -51,19 +52,19 @@ void DoStuff() {
   if (mbuttons == 0) return;
   button_pressed = CheckButtons(x, y);
   switch (button_pressed) {
-    case 0:
+    case kNoButton:
       break;
-    case 24:
+    case kRotate:
       Rotate_It();
       break;
-    case 25:
+    case kStrip:
       Select_Col(x, mbuttons);
       break;
     default:
       DoButton(button_pressed);
       break;
   }
-  if (button_pressed != 0) Update_Nums();
+  if (button_pressed != kNoButton) Update_Nums();
 }
 
 namespace {
@@ -91,7 +92,7 @@ void Load_Given(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  reset_state();  // an in-process run starts where a fresh process would
+  Reset_State();  // an in-process run starts where a fresh process would
   if (!Panel_Present()) return 1;
   Set_Rotate_Pause(25);
   std::int16_t num_buttons = 2;

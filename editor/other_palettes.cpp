@@ -65,21 +65,15 @@ bool Is_Other_Palette(const char* filename, const std::uint8_t* head, std::size_
   return tbpconv::other_palette_format(filename, As_Text(head, got)).has_value();
 }
 
-bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
-                        const char* filename, std::string& reason) {
+vga::Result<void> Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
+                                     const char* filename) {
   std::string bytes(As_Text(head, got));
   char block[4096];
   for (std::size_t n; (n = std::fread(block, 1, sizeof block, fptr)) > 0;) {
     bytes.append(block, n);
-    if (bytes.size() > kLongest_Palette) {
-      reason = "too long for a palette";
-      return false;
-    }
+    if (bytes.size() > kLongest_Palette) return vga::Failure{.reason = "too long for a palette"};
   }
-  if (std::ferror(fptr)) {
-    reason = std::strerror(errno);
-    return false;
-  }
+  if (std::ferror(fptr)) return vga::Failure{.reason = std::strerror(errno)};
   std::ostringstream warnings;  // the editor loads what the reader can read, as the converter does
   const tbpconv::Source source(filename, warnings);
   const tbpconv::Format format = *tbpconv::other_palette_format(filename, As_Text(head, got));
@@ -91,19 +85,16 @@ bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fp
   } catch (const tbpconv::ConvertError& error) {
     // The prompt screen names the file itself: the line at fault, if any, and the reader's words.
     const std::string line = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
-    reason = line + vga::printable(error.reason);
-    return false;
+    return vga::Failure{.reason = line + vga::printable(error.reason)};
   }
-  if (colours.size() > 256) {
-    reason = std::to_string(colours.size()) + " colours, more than 256";
-    return false;
-  }
+  if (colours.size() > 256)
+    return vga::Failure{.reason = std::to_string(colours.size()) + " colours, more than 256"};
   // The colours go to entries 0..n-1; the other entries keep theirs.
   for (std::size_t index = 0; index < colours.size(); ++index) {
     Set_Palette_Register(std::int16_t(index), &colours[index]);
   }
   last_other = Other_File{format, std::move(bytes), std::move(palette)};
-  return true;
+  return {};
 }
 
 void Forget_Other_Palette() {
@@ -118,7 +109,7 @@ bool Is_Other_Palette_Name(const char* filename) {
 // the file's own colour, any other its six-bit value brought to 8 bits by the one rule. After
 // the kit's own palette all 256 entries go; after another tool's, as many as its file had.
 // In the loaded file's format its bytes are written again with only the changed colours new.
-bool Save_Other_Palette(const char* filename, std::string& reason) {
+vga::Result<void> Save_Other_Palette(const char* filename) {
   const tbpconv::Format format = *Save_Format(filename);
   std::vector<tbpconv::Colour> file_colours;  // the loaded file's, in 8 bits
   std::vector<RGB_color> file_entries;        // what they read as
@@ -153,12 +144,9 @@ bool Save_Other_Palette(const char* filename, std::string& reason) {
       bytes = tbpconv::write_palette(format, palette);
     }
   } catch (const std::runtime_error& error) {
-    reason = error.what();
-    return false;
+    return vga::Failure{.reason = error.what()};
   }
-  const vga::Result<void> written = vga::write_file(filename, bytes);
-  if (!written) reason = written.failure().reason;
-  return written.ok();
+  return vga::write_file(filename, bytes);
 }
 
 }  // namespace tintbench

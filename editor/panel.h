@@ -8,50 +8,88 @@
 namespace tintbench {
 
 enum class ButtonFace {
-  kPlain,  // white outline and label on black
-  kWhite,  // black label on a white face
-  kNone,   // nothing in the picture: the editor paints it (the strip)
+  plain,  // white outline and label on black
+  white,  // black label on a white face
+  none,   // nothing in the picture: the editor paints it (the strip)
 };
+
+// The buttons' codes, as CheckButtons gives them for a point; 0 is no button. Colour A's
+// eleven come first, then colour B's in the same order.
+enum ButtonCode : std::int16_t {
+  kNoButton = 0,
+  kBlackA,
+  kInvertA,
+  kWhiteA,
+  kCopyBToA,
+  kRedA,
+  kGreenA,
+  kBlueA,
+  kUpOneA,
+  kUpFiveA,
+  kDownOneA,
+  kDownFiveA,
+  kBlackB,
+  kInvertB,
+  kWhiteB,
+  kCopyAToB,
+  kRedB,
+  kGreenB,
+  kBlueB,
+  kUpOneB,
+  kUpFiveB,
+  kDownOneB,
+  kDownFiveB,
+  kBlend,
+  kRotate,
+  kStrip,
+  kLoad,
+  kSave,
+  kClear,
+  kHelp,
+  kQuit,
+};
+// A button of colour B less this is the same button of colour A.
+inline constexpr std::int16_t kColourBOffset = kBlackB - kBlackA;
 
 struct PanelButton {
   std::int16_t code;            // what CheckButtons gives for a point on it
   std::int16_t x0, x1, y0, y1;  // inclusive, in screen pixels
   std::string_view label;
-  ButtonFace face = ButtonFace::kPlain;
+  ButtonFace face = ButtonFace::plain;
 };
 
-// In code order. Colour B's buttons (12..22) are colour A's (1..11) 120 columns to the right.
+// In code order. Colour B's buttons are colour A's 120 columns to the right.
 inline constexpr PanelButton kPanelButtons[] = {
-    {1, 50, 90, 34, 42, "BLACK"},
-    {2, 95, 150, 34, 42, "INVERT"},
-    {3, 50, 90, 47, 55, "WHITE", ButtonFace::kWhite},
-    {4, 95, 150, 47, 55, "COPY B>A"},
-    {5, 95, 110, 73, 83, "R"},
-    {6, 115, 130, 73, 83, "G"},
-    {7, 135, 150, 73, 83, "B"},
-    {8, 98, 117, 88, 98, "+1"},
-    {9, 128, 148, 88, 98, "+5"},
-    {10, 98, 117, 103, 113, "-1"},
-    {11, 128, 148, 103, 113, "-5"},
-    {12, 170, 210, 34, 42, "BLACK"},
-    {13, 215, 270, 34, 42, "INVERT"},
-    {14, 170, 210, 47, 55, "WHITE", ButtonFace::kWhite},
-    {15, 215, 270, 47, 55, "COPY A>B"},
-    {16, 215, 230, 73, 83, "R"},
-    {17, 235, 250, 73, 83, "G"},
-    {18, 255, 270, 73, 83, "B"},
-    {19, 218, 237, 88, 98, "+1"},
-    {20, 248, 268, 88, 98, "+5"},
-    {21, 218, 237, 103, 113, "-1"},
-    {22, 248, 268, 103, 113, "-5"},
-    {23, 59, 148, 120, 130, "BLEND A TO B"},
-    {24, 158, 260, 120, 130, "<< ROTATE <<"},
-    {25, 32, 285, 143, 173, "", ButtonFace::kNone},
-    {26, 47, 84, 180, 190, "LOAD"},
-    {27, 95, 131, 180, 190, "SAVE"},
-    {28, 142, 183, 180, 190, "CLEAR"},
-    {29, 194, 227, 180, 190, "HELP"},
-    {30, 238, 270, 180, 190, "QUIT"},
+    {kBlackA, 50, 90, 34, 42, "BLACK"},
+    {kInvertA, 95, 150, 34, 42, "INVERT"},
+    {kWhiteA, 50, 90, 47, 55, "WHITE", ButtonFace::white},
+    {kCopyBToA, 95, 150, 47, 55, "COPY B>A"},
+    {kRedA, 95, 110, 73, 83, "R"},
+    {kGreenA, 115, 130, 73, 83, "G"},
+    {kBlueA, 135, 150, 73, 83, "B"},
+    {kUpOneA, 98, 117, 88, 98, "+1"},
+    {kUpFiveA, 128, 148, 88, 98, "+5"},
+    {kDownOneA, 98, 117, 103, 113, "-1"},
+    {kDownFiveA, 128, 148, 103, 113, "-5"},
+    {kBlackB, 170, 210, 34, 42, "BLACK"},
+    {kInvertB, 215, 270, 34, 42, "INVERT"},
+    {kWhiteB, 170, 210, 47, 55, "WHITE", ButtonFace::white},
+    {kCopyAToB, 215, 270, 47, 55, "COPY A>B"},
+    {kRedB, 215, 230, 73, 83, "R"},
+    {kGreenB, 235, 250, 73, 83, "G"},
+    {kBlueB, 255, 270, 73, 83, "B"},
+    {kUpOneB, 218, 237, 88, 98, "+1"},
+    {kUpFiveB, 248, 268, 88, 98, "+5"},
+    {kDownOneB, 218, 237, 103, 113, "-1"},
+    {kDownFiveB, 248, 268, 103, 113, "-5"},
+    {kBlend, 59, 148, 120, 130, "BLEND A TO B"},
+    {kRotate, 158, 260, 120, 130, "<< ROTATE <<"},
+    {kStrip, 32, 285, 143, 173, "", ButtonFace::none},
+    {kLoad, 47, 84, 180, 190, "LOAD"},
+    {kSave, 95, 131, 180, 190, "SAVE"},
+    {kClear, 142, 183, 180, 190, "CLEAR"},
+    {kHelp, 194, 227, 180, 190, "HELP"},
+    {kQuit, 238, 270, 180, 190, "QUIT"},
 };
 
 constexpr const PanelButton& panel_button(int code) {
@@ -80,11 +118,11 @@ constexpr PanelPoint button_middle(int code) {
 namespace panel_checks {
 
 constexpr bool in_code_order() {
-  int code = 1;
+  int code = kBlackA;
   for (const PanelButton& b : kPanelButtons) {
     if (b.code != code++) return false;
   }
-  return code == 31;
+  return code == kQuit + 1;
 }
 
 // No point lies on two buttons, so the order the hit map tries them in does not matter.
@@ -98,9 +136,9 @@ constexpr bool disjoint() {
 }
 
 constexpr bool b_is_a_moved_right() {
-  for (int code = 1; code <= 11; ++code) {
+  for (int code = kBlackA; code <= kDownFiveA; ++code) {
     const PanelButton& a = panel_button(code);
-    const PanelButton& b = panel_button(code + 11);
+    const PanelButton& b = panel_button(code + kColourBOffset);
     if (b.x0 != a.x0 + 120 || b.x1 != a.x1 + 120 || b.y0 != a.y0 || b.y1 != a.y1) return false;
   }
   return true;

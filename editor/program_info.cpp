@@ -30,7 +30,7 @@ int Main_With_Picture(int argc, char** argv) {
   return Main_Keeping_Work(argc, argv);
 }
 
-constexpr vga::ProgramFlag kPalettes_Folder{
+constexpr vga::ProgramFlag kPalettesFolder{
     "--palettes-folder", "work in your palettes folder (made with the samples at first)",
     &Enter_Palettes_Folder};
 
@@ -55,7 +55,7 @@ const vga::ProgramInfo& program_info() {
       &Main_With_Picture,
       1,
       true,
-      &kPalettes_Folder};
+      &kPalettesFolder};
   return kInfo;
 }
 

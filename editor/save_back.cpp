@@ -40,12 +40,11 @@ void Save_Back() {
     return;
   }
   Capture_Palette();
-  std::string reason;
-  const bool saved = origin_is_kit ? Write_Palette_File(origin_path.c_str(), reason)
-                                   : Save_Other_Palette(origin_path.c_str(), reason);
+  const vga::Result<void> saved = origin_is_kit ? Write_Palette_File(origin_path.c_str())
+                                                : Save_Other_Palette(origin_path.c_str());
   const std::string name = std::filesystem::path(origin_path).filename().string();
   if (!saved) {
-    Tell_Failure("save", name.c_str(), reason);
+    Tell_Failure("save", name.c_str(), saved.failure().reason);
     return;
   }
   Palette_File_Is(name.c_str());

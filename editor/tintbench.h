@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "editor/state.h"
+#include "files/failure.h"
 #include "machine/rgb.h"
 
 namespace vga {
@@ -17,16 +18,8 @@ class Touching;
 
 namespace tintbench {
 
-// Editor state. An index of 0 means no colour chosen, but still names DAC entry 0.
-extern std::int16_t index_A;
-extern std::int16_t index_B;
-extern std::int16_t channel_A;  // 0 none, 1 red, 2 green, 3 blue
-extern std::int16_t channel_B;
-extern RGB_color color_A;  // working copy of DAC entry index_A
-extern RGB_color color_B;
-extern RGB_color color_black;
-extern RGB_color color_white;
-// color_temp, color_1, color and NumArray are the palette layer's (vga/palette.h).
+// The editor's state (index_A, color_A, Arrows, ...) is editor/state.h's; color_temp, color_1,
+// color and NumArray are the palette layer's (machine/palette.h).
 
 // The colours the screen picture last drawn was made in: its file's own for entries 0..254 and
 // white for 255, or the table as it was when the file could not be read.
@@ -34,13 +27,12 @@ extern std::array<RGB_color, 256> picture_colours;
 // Tells the display that a text screen (a prompt, a failure) shows: white on black where it
 // keeps the panel readable.
 void Text_Screen_Shown();
-extern std::uint8_t Arrows[4][9][5];         // markers A and B, then their save-under buffers
-extern std::set<std::string> told_pictures;  // pictures whose damage has been told this run
-extern const std::uint16_t nums[10][3];      // digit font, 6 x 8, column by column
+extern const std::uint16_t nums[10][3];  // digit font, 6 x 8, column by column
 
-// Puts every variable above (and the palette layer's scratch colours and NumArray) back to the
-// values of a freshly loaded program, so an in-process run starts where a new process would.
-void reset_state();
+// The editor's state, the palette layer's scratch, the other tool's palette last loaded and
+// the history back to where a freshly loaded program has them, so that a run started again in
+// the same process starts where a new process would.
+void Reset_State();
 
 // Start-up and main loop.
 int main(int argc, char** argv);
@@ -89,7 +81,7 @@ void Tell_Failure(const char* what, const char* filename, const std::string& rea
 // Ctrl+S: the table back into the file it came from (given on the command line, or last loaded
 // or saved), in that file's format, wherever it is and however long its name; with no such
 // file, SAVE's prompt.
-inline constexpr int kSave_Key = 19;  // Ctrl+S
+inline constexpr int kSaveKey = 19;  // Ctrl+S
 void Save_Back();
 // The file the table now belongs to, as a path, and whether it is the kit's own 768 bytes
 // (else another tool's format, as its name's extension says); none after a kept run's work.
@@ -98,39 +90,39 @@ void Forget_Palette_Origin();
 void Show_Dir_Contents();
 // A file whose first bytes `head` (the load steps' read) and name make it another tool's
 // palette (tbpconv::other_palette_format); such a file sets entries 0..n-1 from its n colours
-// and keeps the others. False with the reason (its line, for a text palette) and the table as
-// it was.
+// and keeps the others. A failure gives the reason (its line, for a text palette) and leaves
+// the table as it was.
 bool Is_Other_Palette(const char* filename, const std::uint8_t* head, std::size_t got);
-bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
-                        const char* filename, std::string& reason);
+vga::Result<void> Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
+                                     const char* filename);
 // A name whose extension is another tool's palette format (.gpl, .pal, .act, .hex, .txt as
 // hex): SAVE writes that format, so that a GIMP palette saved under its name stays one. After
 // a LOAD of such a file SAVE writes its count of colours, each entry not changed since as the
 // file's own 8-bit colour, and in the file's format the file again with only changed colours
 // new; else all 256 go.
 bool Is_Other_Palette_Name(const char* filename);
-bool Save_Other_Palette(const char* filename, std::string& reason);
+vga::Result<void> Save_Other_Palette(const char* filename);
 void Forget_Other_Palette();  // the table is the kit's own again (a start, a LOAD of a .tbp)
 void Help_Me();
 // A message on the prompt screen stays until a click or a key.
 void Wait_For_Click_Or_Key();
 // The command prompt: one palette command (palette_ops/palette_ops.h) on the table, as one
 // step; a refused command is told on the prompt screen and changes nothing.
-inline constexpr int kPrompt_Key = ':';
+inline constexpr int kPromptKey = ':';
 void Command_Prompt();
 // The pairs of entries that touch in the user's indexed picture (--picture, or the one a page
 // shows beside the screen), which separate takes as tbpconv --check names them; null, every
 // pair counts (no picture, or a true-colour one, whose entries change with the table). Asked
 // at each command, since a page's picture may come and go while the editor runs; set before a
 // run, and a reset leaves it.
-using Picture_Pairs = std::shared_ptr<const vga::Touching> (*)();
-void Use_Picture_Pairs(Picture_Pairs pairs_now);
+using PicturePairs = std::shared_ptr<const vga::Touching> (*)();
+void Use_Picture_Pairs(PicturePairs pairs_now);
 void Quit_Now();
 
 // Undo and redo of the whole colour table, a step per press of the mouse buttons, and the
 // window title naming the palette file. The history lives for the run; the oldest steps go
-// first once it holds kHistory_Steps.
-inline constexpr int kHistory_Steps = 1024;
+// first once it holds kHistorySteps.
+inline constexpr int kHistorySteps = 1024;
 void Start_History();                     // the table as it is now is where the history starts
 void Track_Press(std::int16_t mbuttons);  // every pass: a step ends when all buttons are up
 void End_Step();                          // what the table became since the last step, if anything
@@ -148,13 +140,13 @@ bool Unsaved_Table(RGB_color (&table)[256]);
 int Main_Keeping_Work(int argc, char** argv);
 // LOAD takes "kept1" for the newest run's kept work, "kept2" for the one before, and on; and
 // "unsaved.tbp", the one name earlier versions kept under, for the newest.
-inline constexpr const char* kKept_Prefix = "kept";
-inline constexpr const char* kOld_Kept_Name = "unsaved.tbp";
-struct Kept_Entry {
+inline constexpr const char* kKeptPrefix = "kept";
+inline constexpr const char* kOldKeptName = "unsaved.tbp";
+struct KeptEntry {
   std::string load_name;  // as LOAD takes it, "kept1"
   std::string about;      // the file's own name: its palette and its run's start
 };
-std::vector<Kept_Entry> Kept_Work();  // newest first
+std::vector<KeptEntry> Kept_Work();  // newest first
 bool Is_Kept_File(const std::string& path);
 // Where LOAD finds a name it is given: the current folder, the kept work, the samples.
 std::string Where_To_Load(const char* filename);

@@ -138,12 +138,12 @@ std::optional<int> parse_options(const ProgramInfo& info, int argc, char** argv,
   return std::nullopt;
 }
 
-MadeHost choose_host(const ProgramInfo& info) {
+std::unique_ptr<Host> choose_host(const ProgramInfo& info) {
   for (HostKind* kind : host_kinds()) {
     if (kind->wanted()) return kind->make(info);
   }
   report(info.name, "this build has no host for these options");
-  return ExitStatus{2};
+  end_run(2);
 }
 
 // A run asked to end by a signal ends with 128 + the signal, whatever else stopped it (a host
@@ -171,12 +171,15 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   if (const auto status = parse_options(info, argc, argv, options)) return *status;
   // From here a signal ends the run: reading a script from a pipe that never ends included.
   end_on_signals();
-  MadeHost chosen = choose_host(info);
-  if (const auto* ended = std::get_if<ExitStatus>(&chosen))
-    return status_after_signal(ended->value);
+  std::unique_ptr<Host> chosen;
+  try {
+    chosen = choose_host(info);
+  } catch (const ProgramExit& exit) {
+    return status_after_signal(exit.status);
+  }
   // A signal is acted on at the next service call (Machine::end_if_interrupted), whatever the
   // host; every verb returns after a bounded wait or when a signal comes.
-  const std::unique_ptr<Host> host = std::get<std::unique_ptr<Host>>(std::move(chosen));
+  const std::unique_ptr<Host> host = std::move(chosen);
   std::unique_ptr<Recorder> recorder;
   if (!options.record.empty()) {
     auto opened = Recorder::open(options.record);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <variant>
 
 #include "machine/host.h"
 
@@ -15,14 +14,6 @@ class App;
 namespace vga {
 
 struct ProgramInfo;
-
-// The status a program ends with when no host can be had for it.
-struct ExitStatus {
-  int value;
-};
-
-// What a kind makes: the host, or the status to end with.
-using MadeHost = std::variant<std::unique_ptr<Host>, ExitStatus>;
 
 class HostKind {
  public:
@@ -39,8 +30,9 @@ class HostKind {
   virtual bool wanted() const = 0;
   // What --help says after the options (keys, a script language); may be empty.
   virtual std::string help() const { return {}; }
-  // The host, or the exit status to end with when it cannot be had, the reason told.
-  virtual MadeHost make(const ProgramInfo& info) = 0;
+  // The host. One that cannot be had ends the run as a failed script command does: the reason
+  // told, then end_run with 2 for a script refused, 1 for anything else.
+  virtual std::unique_ptr<Host> make(const ProgramInfo& info) = 0;
 
  private:
   int rank_;

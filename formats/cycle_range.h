@@ -82,14 +82,6 @@ std::string range_named(std::size_t place, const CycleRange& range);
 std::vector<std::string> crng_changes(std::span<const CycleRange> ranges, std::string_view kind,
                                       int no_rate);
 
-// GrafX2 offers speeds 1..64 and keeps a speed s in its files as the CRNG rate 78 * s: speed 1
-// is 0.2856 steps a second, speed 64 is 18.28, on the CRNG scale. (Its own cycling runs a range
-// at s * 0.2856 steps a second, the same to four places.)
-inline constexpr int kGrafx2RateOfSpeedOne = 78;
-constexpr double steps_per_second_of_grafx2_speed(int speed) {
-  return steps_per_second_of_crng_rate(kGrafx2RateOfSpeedOne * speed);
-}
-
 // The fastest a range given by hand may turn: faster than any display shows a step.
 inline constexpr double kFastestCycle_steps_per_second = 1000;
 

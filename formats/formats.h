@@ -104,7 +104,7 @@ inline constexpr std::size_t kMostColours = 256;
 void keep_first(Palette& palette, std::optional<std::size_t> first, const Source& source);
 
 // The readers and writers, one pair a format. Writers take a palette at their format's depth.
-Palette read_tbp(std::string_view bytes, const Source& source);  // vga/planar.h, 768 bytes
+Palette read_tbp(std::string_view bytes, const Source& source);  // machine/planar.h, 768 bytes
 std::string write_tbp(const Palette& palette);
 Palette read_vga(std::string_view bytes, const Source& source);  // r, g, b six-bit, 3 x n
 std::string write_vga(const Palette& palette);

@@ -63,7 +63,8 @@ struct Setting {
   std::optional<palette_ops::Marks> marks;
 };
 
-palette_ops::Outcome run(const std::string& line, Colours& colours, const Setting& setting) {
+vga::Result<palette_ops::Outcome> run(const std::string& line, Colours& colours,
+                                      const Setting& setting) {
   return palette_ops::run(line, {colours, setting.top_level},
                           setting.marks ? &*setting.marks : nullptr);
 }
@@ -85,17 +86,18 @@ void check_line(const std::string& line, Setting& setting) {
   const std::vector<std::string> words = words_in(line);
   const std::string name = words.empty() ? std::string() : words[0];
   const Colours before = setting.colours;
-  const palette_ops::Outcome outcome = run(line, setting.colours, setting);
+  const vga::Result<palette_ops::Outcome> outcome = run(line, setting.colours, setting);
   const bool known = std::find(kNames.begin(), kNames.end(), name) != kNames.end();
-  if (outcome.kind == palette_ops::Outcome::Kind::refused) {
-    if (!same(setting.colours, before) || outcome.message.empty() ||
-        outcome.message.find('\n') != std::string::npos) {
+  if (!outcome) {
+    const std::string& reason = outcome.failure().reason;
+    if (!same(setting.colours, before) || reason.empty() ||
+        reason.find('\n') != std::string::npos) {
       std::abort();
     }
     return;
   }
   if (!known || (!setting.marks && (name == "a" || name == "b"))) std::abort();
-  if (outcome.kind == palette_ops::Outcome::Kind::help) {
+  if (outcome->kind == palette_ops::Outcome::Kind::help) {
     if (name != "help" || !same(setting.colours, before)) std::abort();
     return;
   }

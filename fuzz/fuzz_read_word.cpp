@@ -20,7 +20,7 @@ class TypistHost final : public vga::Host {
   void mouse_called(vga::Machine&) override {}
   void key_called(vga::Machine&) override {}
   void wait_for_key(vga::Machine& m) override {
-    if (next_ >= size_) throw vga::ProgramExit{0};
+    if (next_ >= size_) vga::end_run(0);
     const std::uint8_t ascii = data_[next_++];
     const std::uint8_t scan = ascii == 0 && next_ < size_ ? data_[next_++] : 0;
     m.keys.push(ascii, scan);

@@ -8,10 +8,20 @@ namespace vga {
 
 struct Machine;
 
-// Thrown from a service call to end the program (quit, a closed window, the end of a script).
+// The kit's one exception. It ends the program from inside a service call, with `status`, by
+// unwinding the program's own frames to the entry, which returns the status: quit, a closed
+// window, a window that could not open, the end of a script or a failed command of one, a
+// signal; and, before the program starts, a host that could not be had. Every other failure
+// is a Result. end_run is the one place that throws it; the entry catches it, and a frame that
+// must keep something on the way out (the editor's unsaved work) catches it only to throw it
+// on.
 struct ProgramExit {
   int status;
 };
+// Inline, as the window module links no machine of its own.
+[[noreturn]] inline void end_run(int status) {
+  throw ProgramExit{status};
+}
 
 class Host {
  public:
@@ -54,7 +64,7 @@ class BareHost final : public Host {
   void delay(Machine& m, std::int64_t duration_ns) override;
   void mouse_called(Machine&) override {}
   void key_called(Machine&) override {}
-  void wait_for_key(Machine&) override { throw ProgramExit{0}; }
+  void wait_for_key(Machine&) override { end_run(0); }
   void mode_set(Machine&) override {}
   std::int64_t clock_seconds(const Machine& m) override;
 };

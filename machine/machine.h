@@ -146,9 +146,7 @@ struct Machine {
   // The run ends at the service call after a signal, whatever the host: one test of a flag,
   // in line, so that a key test stays a single call of the host.
   void end_if_interrupted() const {
-    if (const int signal_number = interrupted_by; signal_number != 0) {
-      throw ProgramExit{128 + signal_number};
-    }
+    if (const int signal_number = interrupted_by; signal_number != 0) end_run(128 + signal_number);
   }
   // Program time moves on to `until_ns`; the screen as it is stood for all of it.
   void pass_time_to(std::int64_t until_ns) {

@@ -9,10 +9,7 @@
 #include "machine/services.h"
 #include "machine/vga.h"
 
-std::uint8_t NumArray[3][256];
-RGB_color color_temp;
-RGB_color color_1;
-RGB_color color;
+constinit PaletteScratch palette_scratch;
 
 namespace {
 unsigned rotate_pause_ms = 10;
@@ -52,11 +49,8 @@ void Capture_Palette() {
   }
 }
 
-bool Write_Palette_File(const char* filename, std::string& reason) {
-  const vga::Result<void> written =
-      vga::write_file(filename, std::span(&NumArray[0][0], sizeof NumArray));
-  if (!written) reason = written.failure().reason;
-  return written.ok();
+vga::Result<void> Write_Palette_File(const char* filename) {
+  return vga::write_file(filename, std::span(&NumArray[0][0], sizeof NumArray));
 }
 
 void Set_Rotate_Pause(unsigned pause_ms) {

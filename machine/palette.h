@@ -1,16 +1,27 @@
 #pragma once
-// The palette file (vga/planar.h; NumArray holds it as it lies on disk) and palette cycling.
+// The palette file (machine/planar.h; NumArray holds it as it lies on disk) and palette cycling.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "files/failure.h"
 #include "machine/rgb.h"
 
-extern std::uint8_t NumArray[3][256];
-extern RGB_color color_temp;
-extern RGB_color color_1;
-extern RGB_color color;
+// The load and save steps' working storage in one value, each part as a freshly loaded program
+// has it: a run that starts again in the same process assigns PaletteScratch{}.
+struct PaletteScratch {
+  std::uint8_t NumArray[3][256] = {};
+  RGB_color color_temp = {0, 0, 0};
+  RGB_color color_1 = {0, 0, 0};
+  RGB_color color = {0, 0, 0};
+};
+extern constinit PaletteScratch palette_scratch;
+// Its parts by the names the steps use.
+inline auto& NumArray = palette_scratch.NumArray;
+inline RGB_color& color_temp = palette_scratch.color_temp;
+inline RGB_color& color_1 = palette_scratch.color_1;
+inline RGB_color& color = palette_scratch.color;
 
 // Load steps: up to 768 bytes into NumArray, then all 256 entries from it.
 void Load_From_File(const char* filename);
@@ -23,9 +34,8 @@ void Load_From_Bytes(const std::uint8_t* bytes, std::size_t got);
 // Save steps, first half: all 256 entries into NumArray.
 void Capture_Palette();
 // Save steps, second half: NumArray into the file, which appears whole or not at all (see
-// file_writer.h), so that a failed save leaves the old file whole. Returns false with the
-// reason in `reason`.
-bool Write_Palette_File(const char* filename, std::string& reason);
+// file_writer.h), so that a failed save leaves the old file whole.
+vga::Result<void> Write_Palette_File(const char* filename);
 // Pause, then move entries 2..254 down one place and entry 1 to 254.
 void Rotate_It();
 // The pause of Rotate_It, fixed per program.

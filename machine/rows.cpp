@@ -6,10 +6,10 @@ namespace {
 RowLanes lanes_of_this_processor() {
 #if defined(VGA_ROWS_IN_LANES)
   __builtin_cpu_init();  // this may run before the library's own start-up has
-  if (__builtin_cpu_supports("avx2") == 0) return RowLanes::k16;
-  return __builtin_cpu_is("amd") != 0 ? RowLanes::k32 : RowLanes::k32Cleared;
+  if (__builtin_cpu_supports("avx2") == 0) return RowLanes::bytes16;
+  return __builtin_cpu_is("amd") != 0 ? RowLanes::bytes32 : RowLanes::bytes32_cleared;
 #else
-  return RowLanes::k16;
+  return RowLanes::bytes16;
 #endif
 }
 
@@ -23,7 +23,7 @@ RowLanes row_lanes() {
 }
 
 bool can_use(RowLanes lanes) {
-  return lanes == RowLanes::k16 || chosen != RowLanes::k16;
+  return lanes == RowLanes::bytes16 || chosen != RowLanes::bytes16;
 }
 
 }  // namespace vga

@@ -23,7 +23,7 @@ inline constexpr auto kRowBytes = static_cast<std::size_t>(kScreenWidth);
 // the processor has AVX2, with or without clearing the upper halves of the vector registers after
 // each row. Only AMD's processors need no clearing (mixing in code built for any x86-64 costs
 // them nothing); on this machine the clearing costs about a tenth of a wavedrop pass.
-enum class RowLanes : std::uint8_t { k16, k32, k32Cleared };
+enum class RowLanes : std::uint8_t { bytes16, bytes32, bytes32_cleared };
 
 // The lanes chosen for this processor when the program started. Declared const, so that a loop
 // of row copies asks once, before the loop: a test of a flag in memory between two row copies
@@ -92,11 +92,11 @@ inline void copy_10_lanes_of_16(std::uint8_t* to, const std::uint8_t* from) {
 inline void copy_row_in(RowLanes lanes, std::uint8_t* to, const std::uint8_t* from) {
 #if defined(VGA_ROWS_IN_LANES)
   using detail::Row;
-  if (lanes == RowLanes::k32) [[likely]] {
+  if (lanes == RowLanes::bytes32) [[likely]] {
     VGA_ROW_COPY_ASM(VGA_ROW_IN_32_BYTE_LANES);
     return;
   }
-  if (lanes == RowLanes::k32Cleared) {
+  if (lanes == RowLanes::bytes32_cleared) {
     VGA_ROW_COPY_ASM(VGA_ROW_IN_32_BYTE_LANES "\n\tvzeroupper");
     return;
   }

@@ -160,7 +160,7 @@ int next_random() {
 }
 
 void program_exit(int status) {
-  throw ProgramExit{status};
+  end_run(status);
 }
 
 namespace {

@@ -117,7 +117,7 @@ int next_random();  // non-negative
 
 // Says on standard error "PROGRAM: cannot open 'NAME': REASON", the name made printable.
 void tell_cannot_open(const char* program, std::string_view name, const std::string& reason);
-// Whether `path` is a regular file that can be opened for reading (vga/file_reader.h); if not,
+// Whether `path` is a regular file that can be opened for reading (files/file_reader.h); if not,
 // tells why as above, so that a program can stop before the mode switch.
 bool readable_or_told(const char* program, const char* path, const char* name);
 

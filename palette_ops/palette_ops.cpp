@@ -88,10 +88,13 @@ struct Parsed {
   float apart = vga::kSeenAsOne;  // separate's distance
 };
 
-// A refusal as the parse meets it.
-struct Refusal {
-  std::string message;
-};
+using vga::Failure;
+using vga::Result;
+
+// A refusal as the parse meets it: the reason alone, one short line.
+Failure refused(std::string reason) {
+  return Failure{.reason = std::move(reason)};
+}
 
 std::string lower(std::string_view word) {
   std::string folded(word);
@@ -122,22 +125,22 @@ std::uint8_t level_to_8bit(std::uint8_t level, int top_level) {
   return top_level == 63 ? vga::dac_to_8bit(level) : level;
 }
 
-RGB_color parse_colour(std::span<const std::string_view> words, int top_level) {
+Result<RGB_color> parse_colour(std::span<const std::string_view> words, int top_level) {
   const std::string bad = "a value is 0.." + std::to_string(top_level) + " or #rrggbb";
   if (words.size() == 1) {
     std::string_view hex = words[0];
     if (hex.starts_with('#')) hex.remove_prefix(1);
-    return {level_from_8bit(hex_byte(hex.substr(0, 2)), top_level),
-            level_from_8bit(hex_byte(hex.substr(2, 2)), top_level),
-            level_from_8bit(hex_byte(hex.substr(4, 2)), top_level)};
+    return RGB_color{level_from_8bit(hex_byte(hex.substr(0, 2)), top_level),
+                     level_from_8bit(hex_byte(hex.substr(2, 2)), top_level),
+                     level_from_8bit(hex_byte(hex.substr(4, 2)), top_level)};
   }
   std::uint8_t levels[3];
   for (std::size_t i = 0; i < 3; ++i) {
     const std::optional<int> n = whole_number(words[i], 0, top_level);
-    if (!n) throw Refusal{bad};
+    if (!n) return refused(bad);
     levels[i] = std::uint8_t(*n);
   }
-  return {levels[0], levels[1], levels[2]};
+  return RGB_color{levels[0], levels[1], levels[2]};
 }
 
 // How many words the tail takes, from the end of the line.
@@ -165,13 +168,16 @@ std::optional<float> distance_of(std::string_view word) {
   return float(*value);
 }
 
-void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_level) {
+Result<void> parse_tail(Parsed& p, std::span<const std::string_view> words, int top_level) {
   const Command& c = *p.command;
   const std::string word = words.empty() ? std::string() : lower(words.back());
   switch (c.tail) {
-    case Tail::colour:
-      p.colour = parse_colour(words, top_level);
+    case Tail::colour: {
+      const Result<RGB_color> colour = parse_colour(words, top_level);
+      if (!colour) return colour.failure();
+      p.colour = *colour;
       break;
+    }
     case Tail::space:
       if (word == "rgb") {
         p.space = Space::rgb;
@@ -180,7 +186,7 @@ void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_leve
       } else if (word == "oklab") {
         p.space = Space::oklab;
       } else {
-        throw Refusal{"ramp needs rgb, hsv or oklab"};
+        return refused("ramp needs rgb, hsv or oklab");
       }
       break;
     case Tail::sort_key:
@@ -191,7 +197,7 @@ void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_leve
       } else if (word == "sat") {
         p.key = Key::sat;
       } else {
-        throw Refusal{"sort needs hue, light or sat"};
+        return refused("sort needs hue, light or sat");
       }
       break;
     case Tail::percent:
@@ -203,8 +209,8 @@ void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_leve
       const bool plus = number.starts_with('+') && !number.starts_with("+-");
       const std::optional<int> n = whole_number(plus ? number.substr(1) : number, -most, most);
       if (!n) {
-        throw Refusal{percent ? "lighten takes a percent -100..100"
-                              : "hue takes degrees -360..360"};
+        return refused(percent ? "lighten takes a percent -100..100"
+                               : "hue takes degrees -360..360");
       }
       p.amount = *n;
       break;
@@ -214,71 +220,74 @@ void parse_tail(Parsed& p, std::span<const std::string_view> words, int top_leve
       if (const std::optional<float> apart = distance_of(words.back())) {
         p.apart = *apart;
       } else {
-        throw Refusal{"separate takes a distance in OKLab 0.001..0.2, such as 0.02"};
+        return refused("separate takes a distance in OKLab 0.001..0.2, such as 0.02");
       }
       break;
     case Tail::nothing:
       break;
   }
+  return {};
 }
 
-int parse_entry(std::string_view word, std::size_t count) {
+// Entry `word` into `entry`.
+Result<void> parse_entry(int& entry, std::string_view word, std::size_t count) {
   const int last = int(std::min<std::size_t>(count, INT_MAX)) - 1;
   const std::optional<int> n = whole_number(word, 0, last);
-  if (!n) {
-    throw Refusal{"an entry is 0.." + std::to_string(count - 1)};
-  }
-  return *n;
+  if (!n) return refused("an entry is 0.." + std::to_string(count - 1));
+  entry = *n;
+  return {};
 }
 
-int mark_or_refuse(const std::optional<int>& mark, const Command& c) {
+// Colour A's or B's entry into `entry`.
+Result<void> take_mark(int& entry, const std::optional<int>& mark, const Command& c) {
   if (!mark)
-    throw Refusal{"choose colours A and B first, or give the entries: " + std::string(c.usage)};
-  return *mark;
+    return refused("choose colours A and B first, or give the entries: " + std::string(c.usage));
+  entry = *mark;
+  return {};
 }
 
-void parse_entries(Parsed& p, std::span<const std::string_view> words, std::size_t count,
-                   const Marks* marks) {
+Result<void> parse_entries(Parsed& p, std::span<const std::string_view> words, std::size_t count,
+                           const Marks* marks) {
   const Command& c = *p.command;
   if (c.op == Op::a || c.op == Op::b) {
     if (!marks) {
-      throw Refusal{std::string(c.name) + " sets a colour of the editor's; here say set N COLOUR"};
+      return refused(std::string(c.name) + " sets a colour of the editor's; here say set N COLOUR");
     }
     const std::optional<int>& mark = c.op == Op::a ? marks->a : marks->b;
     if (!mark)
-      throw Refusal{std::string("choose colour ") + (c.op == Op::a ? "A" : "B") +
-                    " on the strip first"};
+      return refused(std::string("choose colour ") + (c.op == Op::a ? "A" : "B") +
+                     " on the strip first");
     p.first = p.second = *mark;
-    return;
+    return {};
   }
-  if (c.entries == Entries::none) return;
+  if (c.entries == Entries::none) return {};
   if (c.entries == Entries::one) {
-    p.first = p.second = parse_entry(words[0], count);
-    return;
+    const Result<void> entry = parse_entry(p.first, words[0], count);
+    p.second = p.first;
+    return entry;
   }
   if (words.empty()) {
     if (!marks && c.op == Op::separate) {
       p.first = 0;
       p.second = int(count) - 1;
-      return;
+      return {};
     }
-    if (!marks) throw Refusal{"give the entries here: " + std::string(c.usage)};
-    p.first = mark_or_refuse(marks->a, c);
-    p.second = mark_or_refuse(marks->b, c);
-    return;
+    if (!marks) return refused("give the entries here: " + std::string(c.usage));
+    if (Result<void> a = take_mark(p.first, marks->a, c); !a) return a;
+    return take_mark(p.second, marks->b, c);
   }
-  p.first = parse_entry(words[0], count);
-  p.second = parse_entry(words[1], count);
+  if (Result<void> first = parse_entry(p.first, words[0], count); !first) return first;
+  return parse_entry(p.second, words[1], count);
 }
 
-Parsed parse(std::string_view line, const Table& table, const Marks* marks) {
+Result<Parsed> parse(std::string_view line, const Table& table, const Marks* marks) {
   const std::vector<std::string_view> words = words_of(line);
-  if (words.empty()) throw Refusal{"no command: try help"};
+  if (words.empty()) return refused("no command: try help");
   const std::string name = lower(words[0]);
   const auto* found = std::find_if(kCommands.begin(), kCommands.end(),
                                    [&](const Command& c) { return c.name == name; });
   if (found == kCommands.end()) {
-    throw Refusal{"unknown command '" + std::string(words[0]) + "': try help"};
+    return refused("unknown command '" + std::string(words[0]) + "': try help");
   }
   Parsed p;
   p.command = found;
@@ -292,13 +301,14 @@ Parsed parse(std::string_view line, const Table& table, const Marks* marks) {
   // says more than the usage would.
   if (tail < tail_words(found->tail, rest)) {
     if (found->tail == Tail::colour) {
-      throw Refusal{"a colour is #rrggbb or R G B, each 0.." + std::to_string(table.top_level)};
+      return refused("a colour is #rrggbb or R G B, each 0.." + std::to_string(table.top_level));
     }
-    parse_tail(p, {}, table.top_level);
+    if (Result<void> none = parse_tail(p, {}, table.top_level); !none) return none.failure();
   }
-  parse_tail(p, rest.subspan(given), table.top_level);
-  if (!entries_fit) throw Refusal{"usage: " + std::string(found->usage)};
-  parse_entries(p, rest.first(given), table.colours.size(), marks);
+  if (Result<void> t = parse_tail(p, rest.subspan(given), table.top_level); !t) return t.failure();
+  if (!entries_fit) return refused("usage: " + std::string(found->usage));
+  if (Result<void> e = parse_entries(p, rest.first(given), table.colours.size(), marks); !e)
+    return e.failure();
   return p;
 }
 
@@ -377,15 +387,15 @@ bool is_grey(RGB_color c) {
 }
 
 // Greys come first in a sort by hue, dark to light: they have no hue to go by.
-struct Sort_Key {
+struct SortKey {
   int group = 0;
   float value = 0;
-  friend bool operator<(const Sort_Key& x, const Sort_Key& y) {
+  friend bool operator<(const SortKey& x, const SortKey& y) {
     return std::pair(x.group, x.value) < std::pair(y.group, y.value);
   }
 };
 
-Sort_Key sort_key(RGB_color c, Key key, int top_level) {
+SortKey sort_key(RGB_color c, Key key, int top_level) {
   switch (key) {
     case Key::hue:
       if (is_grey(c)) return {0, float(c.red)};
@@ -399,7 +409,7 @@ Sort_Key sort_key(RGB_color c, Key key, int top_level) {
 }
 
 void sort_entries(std::span<RGB_color> run, Key key, int top_level) {
-  std::vector<std::pair<Sort_Key, RGB_color>> keyed;
+  std::vector<std::pair<SortKey, RGB_color>> keyed;
   for (const RGB_color& c : run) keyed.emplace_back(sort_key(c, key, top_level), c);
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -493,24 +503,18 @@ std::string apply(const Parsed& p, Table table) {
 
 }  // namespace
 
-Outcome run(std::string_view line, Table table, const Marks* marks) {
-  Parsed parsed;
-  try {
-    parsed = parse(line, table, marks);
-  } catch (const Refusal& refusal) {
-    return {Outcome::Kind::refused, refusal.message};
-  }
-  if (parsed.command->op == Op::help) return {Outcome::Kind::help, {}};
-  return {Outcome::Kind::done, apply(parsed, table)};
+vga::Result<Outcome> run(std::string_view line, Table table, const Marks* marks) {
+  const Result<Parsed> parsed = parse(line, table, marks);
+  if (!parsed) return parsed.failure();
+  if (parsed->command->op == Op::help) return Outcome{Outcome::Kind::help, {}};
+  return Outcome{Outcome::Kind::done, apply(*parsed, table)};
 }
 
-Outcome parsed(std::string_view line, Table table, const Marks* marks) {
-  try {
-    if (parse(line, table, marks).command->op == Op::help) return {Outcome::Kind::help, {}};
-  } catch (const Refusal& refusal) {
-    return {Outcome::Kind::refused, refusal.message};
-  }
-  return {};
+vga::Result<Outcome> parsed(std::string_view line, Table table, const Marks* marks) {
+  const Result<Parsed> parsed = parse(line, table, marks);
+  if (!parsed) return parsed.failure();
+  if (parsed->command->op == Op::help) return Outcome{Outcome::Kind::help, {}};
+  return Outcome{};
 }
 
 std::vector<std::string> help_lines(bool with_marks) {

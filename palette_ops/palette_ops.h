@@ -9,7 +9,7 @@
 // separate, which then takes every entry. A COLOUR is
 // "#rrggbb" or "rrggbb" (8-bit, each level to its nearest six-bit one by vga::dac_from_8bit
 // in a six-bit table) or three levels of the table itself ("21 0 63"). A refused command
-// changes nothing and says why in one short line.
+// changes nothing and gives the failure, its reason one short line.
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "colour/vision_check.h"
+#include "files/failure.h"
 #include "machine/rgb.h"
 
 namespace palette_ops {
@@ -38,23 +39,24 @@ struct Marks {
   std::optional<int> b;
 };
 
+// A command that was not refused.
 struct Outcome {
-  enum class Kind { done, help, refused };
+  enum class Kind { done, help };
   Kind kind = Kind::done;
-  // Why the command was refused; or, done, what it could not do (separate: the pairs it could
-  // not take apart), empty when it did all it was asked.
+  // Done: what it could not do (separate: the pairs it could not take apart), empty when it
+  // did all it was asked.
   std::string message;
-  bool ok() const { return kind != Kind::refused; }
 };
 
-// Parses `line` and applies it to `table`. `marks` is null where there are no colours A and B
+// Parses `line` and applies it to `table`, or gives the failure that refuses it (its reason
+// alone: the caller names the command). `marks` is null where there are no colours A and B
 // (a/b are then refused, and every range must be given). "help" changes nothing and gives
 // Kind::help: the caller shows help_lines().
-Outcome run(std::string_view line, Table table, const Marks* marks);
+vga::Result<Outcome> run(std::string_view line, Table table, const Marks* marks);
 
 // Parses `line` as run() would for `table`, and changes nothing: whether it would be refused
 // (and why), or is help. A command's words are judged without the work of the command.
-Outcome parsed(std::string_view line, Table table, const Marks* marks);
+vga::Result<Outcome> parsed(std::string_view line, Table table, const Marks* marks);
 
 // The commands, a line each, at most 38 characters so that the editor's prompt screen shows
 // them whole; the last line says where the entries come from when left out.

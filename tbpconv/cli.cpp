@@ -113,10 +113,12 @@ struct UsageError {
 // read as for 256 colours of 8 bits, where every entry and level is one, and not done.
 std::string command_refusal(const std::string& line) {
   std::vector<RGB_color> colours(kMostColours, RGB_color{0, 0, 0});
-  const palette_ops::Outcome outcome = palette_ops::parsed(line, {colours, 255}, nullptr);
-  if (outcome.kind == palette_ops::Outcome::Kind::help)
+  const vga::Result<palette_ops::Outcome> outcome =
+      palette_ops::parsed(line, {colours, 255}, nullptr);
+  if (!outcome) return "'" + line + "': " + outcome.failure().reason;
+  if (outcome->kind == palette_ops::Outcome::Kind::help)
     return "help: tbpconv --help lists the commands";
-  return outcome.ok() ? std::string() : "'" + line + "': " + outcome.message;
+  return {};
 }
 
 struct Options {
@@ -394,12 +396,13 @@ void apply_commands(Palette& palette, std::span<const std::string> commands,
   for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
   const int top_level = palette.depth == Depth::six_bit ? 63 : 255;
   for (const std::string& command : commands) {
-    const palette_ops::Outcome outcome =
+    const vga::Result<palette_ops::Outcome> outcome =
         palette_ops::run(command, {colours, top_level, touching}, nullptr);
-    if (!outcome.ok()) {
-      throw ConvertError({.action = "cannot do '" + command + "'", .reason = outcome.message});
+    if (!outcome) {
+      throw ConvertError(
+          {.action = "cannot do '" + command + "'", .reason = outcome.failure().reason});
     }
-    if (!outcome.message.empty()) source.note("'" + command + "': " + outcome.message);
+    if (!outcome->message.empty()) source.note("'" + command + "': " + outcome->message);
   }
   for (std::size_t i = 0; i < colours.size(); ++i) {
     palette.colours[i] = {colours[i].red, colours[i].green, colours[i].blue};

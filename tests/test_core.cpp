@@ -560,7 +560,7 @@ TEST(InteractiveCore, APictureClickIsAStripClickForOneReadThenThePointerIsBack) 
     int index;
     int column;  // worked out from the panel: entry 1 at 32, entry 254 at 285
   };
-  tintbench::reset_state();
+  tintbench::Reset_State();
   const vga::PanelColours panel = vga::machine().panel;
   tintbench::Tell_Panel();
   const vga::EntryStrip strip = vga::machine().strip;
@@ -571,6 +571,7 @@ TEST(InteractiveCore, APictureClickIsAStripClickForOneReadThenThePointerIsBack) 
     ASSERT_TRUE(at) << c.index;
     EXPECT_EQ(at->x, 2 * c.column);
     EXPECT_EQ(at->y, 158);  // the middle of rows 143..173
+    tintbench::Reset_State();
     EXPECT_EQ(tintbench::CheckButtons(std::int16_t(at->x / 2), std::int16_t(at->y)), 25);
   }
   EXPECT_FALSE(vga::strip_point(strip, 0));

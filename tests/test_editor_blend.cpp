@@ -1,3 +1,4 @@
+#include <array>
 #include <vector>
 
 #include "machine/palette.h"
@@ -55,8 +56,7 @@ TEST_F(EditorBlend, WorkedExamples) {
       {100, {1, 2, 3}, 103, {6, 1, 63}, {{101, {2, 1, 23}}, {102, {4, 1, 43}}, {103, {5, 0, 63}}}},
       {20, {63, 0, 0}, 17, {0, 0, 63}, {{19, {42, 0, 21}}, {18, {21, 0, 42}}, {17, {0, 0, 63}}}},
   };
-  for (const Example& ex : kExamples) {
-    SetUp();
+  each_case(kExamples, [&](const Example& ex) {
     colours(ex.a, ex.ca, ex.b, ex.cb);
     Blend_Em();
     for (const Written& w : ex.want) {
@@ -68,17 +68,16 @@ TEST_F(EditorBlend, WorkedExamples) {
     EXPECT_EQ(rgb(color_A), ex.ca);
     EXPECT_EQ(rgb(color_B), ex.cb);
     EXPECT_EQ(rgb(color_temp), ex.want.back().color);
-  }
+  });
 }
 
 TEST_F(EditorBlend, SameIndexWritesNothing) {
-  for (int i : {0, 1, 77, 254}) {
-    SetUp();
+  each_case(std::array{0, 1, 77, 254}, [&](int i) {
     colours(i, {1, 2, 3}, i, {1, 2, 3});
     const auto serial = m.dac_serial;
     Blend_Em();
     EXPECT_EQ(m.dac_serial, serial) << i;
-  }
+  });
 }
 
 TEST_F(EditorBlend, NeighboursWriteColourBExactly) {

@@ -91,14 +91,13 @@ TEST_F(EditorCommands, NamedStepLimits) {
   };
   constexpr Case kCases[] = {{9, 58, 63}, {9, 59, 63}, {9, 63, 63}, {8, 62, 63},
                              {8, 63, 63}, {11, 5, 0},  {11, 4, 0},  {10, 0, 0}};
-  for (const Case& c : kCases) {
-    SetUp();
+  each_case(kCases, [&](const Case& c) {
     set_entry(90, {std::uint8_t(c.from), 20, 30});
     choose(90, 0);
     command(5);
     command(c.code);
     EXPECT_EQ(rgb(entry(90)), (Rgb{c.to, 20, 30})) << "code " << c.code << " from " << c.from;
-  }
+  });
 }
 
 TEST_F(EditorCommands, ChannelButtonsChooseAndDrawNothing) {
@@ -125,8 +124,7 @@ TEST_F(EditorCommands, BlackInvertWhiteOnAChosenColour) {
   const Case kCases[] = {{1, 30, {12, 34, 56}, {0, 0, 0}},    {2, 30, {0, 32, 63}, {63, 31, 0}},
                          {3, 30, {12, 34, 56}, {63, 63, 63}}, {12, 70, {12, 34, 56}, {0, 0, 0}},
                          {13, 70, {0, 32, 63}, {63, 31, 0}},  {14, 70, {12, 34, 56}, {63, 63, 63}}};
-  for (const Case& c : kCases) {
-    SetUp();
+  each_case(kCases, [&](const Case& c) {
     set_entry(c.entry_no, color_of(c.start));
     choose(30, 70);
     const auto before = dac_before();
@@ -136,7 +134,7 @@ TEST_F(EditorCommands, BlackInvertWhiteOnAChosenColour) {
     // Black and white leave the working copy to the refresh; invert changes it itself.
     const RGB_color& work = c.code <= 11 ? color_A : color_B;
     EXPECT_EQ(rgb(work), (c.code == 2 || c.code == 13) ? c.want : c.start) << "code " << c.code;
-  }
+  });
 }
 
 TEST_F(EditorCommands, InvertTwiceGivesTheColourBack) {
@@ -150,21 +148,19 @@ TEST_F(EditorCommands, InvertTwiceGivesTheColourBack) {
 }
 
 TEST_F(EditorCommands, NoChosenColourMeansNoChange) {
-  for (int code : {1, 2, 3}) {
-    SetUp();
+  each_case(std::array{1, 2, 3}, [&](int code) {
     choose(0, 50);
     const auto before = dac_before();
     command(code);
     expect_others_unchanged(before, -1);
     EXPECT_EQ(rgb(color_A), rgb(before[0])) << "A shows entry 0 after the refresh";
-  }
-  for (int code : {12, 13, 14}) {
-    SetUp();
+  });
+  each_case(std::array{12, 13, 14}, [&](int code) {
     choose(50, 0);
     const auto before = dac_before();
     command(code);
     expect_others_unchanged(before, -1);
-  }
+  });
 }
 
 TEST_F(EditorCommands, CopyNeedsTheOtherColourOnly) {
@@ -174,8 +170,7 @@ TEST_F(EditorCommands, CopyNeedsTheOtherColourOnly) {
   // changed: the entry that takes the other colour, -1 for none.
   constexpr Case kCases[] = {{4, 20, 60, 20},  {4, 0, 60, 0},  {4, 20, 0, -1},
                              {15, 20, 60, 60}, {15, 20, 0, 0}, {15, 0, 60, -1}};
-  for (const Case& c : kCases) {
-    SetUp();
+  each_case(kCases, [&](const Case& c) {
     choose(c.a, c.b);
     const auto before = dac_before();
     const RGB_color source = c.code == 4 ? color_B : color_A;
@@ -184,7 +179,7 @@ TEST_F(EditorCommands, CopyNeedsTheOtherColourOnly) {
       EXPECT_EQ(rgb(entry(c.changed)), rgb(source)) << "code " << c.code << " a " << c.a;
     }
     expect_others_unchanged(before, c.changed);
-  }
+  });
 }
 
 TEST_F(EditorCommands, StepWithoutChannelRewritesTheSameColour) {

@@ -34,7 +34,7 @@ constexpr int kBesidePlus1 = 122;  // a column between +1 and +5, on no button
 constexpr const char* kUndo = "\x1a";  // Ctrl+Z as the BIOS gives it
 constexpr const char* kRedo = "\x19";  // Ctrl+Y
 
-static_assert(tintbench::kHistory_Steps >= 1000);
+static_assert(tintbench::kHistorySteps >= 1000);
 
 // Strip entry `entry_no` as colour A.
 ScriptBuilder& pick(ScriptBuilder& s, int entry_no) {
@@ -221,7 +221,7 @@ TEST_F(EditorHistory, TheClickThatLeavesHelpDoesNotActOnThePanel) {
 
 TEST_F(EditorHistory, TheOldestStepsGoOnceTheHistoryIsFull) {
   // Each press rotates once: a press shorter than the rotation's 25 ms pause.
-  constexpr int kSteps = tintbench::kHistory_Steps + 6;
+  constexpr int kSteps = tintbench::kHistorySteps + 6;
   ScriptBuilder s = editor_script();
   s.dump("start");
   for (int i = 0; i < kSteps; ++i) {
@@ -292,7 +292,7 @@ TEST_F(EditorHistory, TitleNamesThePaletteFileAndMarksAChangedTable) {
 TEST(EditorState, TheTitleShowsEachColoursEntryValuesHexAndChannel) {
   kit_test::Headless h("");
   Set_Mode(0x13);
-  tintbench::reset_state();
+  tintbench::Reset_State();
   const RGB_color pink{63, 0, 31}, teal{0, 32, 40};
   Set_Palette_Register(10, &pink);
   Set_Palette_Register(14, &teal);

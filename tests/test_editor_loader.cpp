@@ -1,3 +1,5 @@
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,8 +117,7 @@ TEST_F(EditorLoader, RunBytes) {
       {"\xC3\xC7\x01", {0xC7, 0xC7, 0xC7, 1}},
       {std::string("\xC2\x00\x00", 3), {0, 0, 0}},
   };
-  for (const Case& c : kCases) {
-    SetUp();
+  each_case(kCases, [&](const Case& c) {
     // The trailer follows at once; a full 100 x 1 window stops decoding inside it, so end the
     // data with a run that fills the rest of the window.
     const int rest = 100 - int(c.want.size());
@@ -128,7 +129,7 @@ TEST_F(EditorLoader, RunBytes) {
     }
     for (int x = int(c.want.size()); x < 100; ++x) EXPECT_EQ(pixel(x, 0), 0x44) << x;
     expect_untouched_outside(0, 0, 99, 0);
-  }
+  });
 }
 
 TEST_F(EditorLoader, FF_PaintsSixtyThree) {
@@ -160,13 +161,12 @@ TEST_F(EditorLoader, MarkerByteIsIgnored) {
   std::vector<std::uint8_t> square;
   for (int i = 0; i < 64; ++i) square.push_back(std::uint8_t(200 + i % 50));
   std::array<std::uint8_t, 65536> first{};
-  for (const int marker : {0x0C, 0x00, 0xFF}) {
-    SetUp();
+  each_case(std::array{0x0C, 0x00, 0xFF}, [&](const int marker) {
     load(make_pcx(0, 0, 7, 7, runs_of_one(square), palette_, std::uint8_t(marker)), 0);
     if (marker == 0x0C) first = m.vram;
     EXPECT_EQ(m.vram, first) << int(marker);
     EXPECT_EQ(rgb(entry(100)), (Rgb{25, 38, 29})) << int(marker);
-  }
+  });
 }
 
 TEST_F(EditorLoader, WindowsOffTheScreenAreClipped) {
@@ -175,8 +175,7 @@ TEST_F(EditorLoader, WindowsOffTheScreenAreClipped) {
   };
   constexpr Case kCases[] = {{300, 190, 339, 209}, {-10, -5, 9, 4},   {0, 0, 399, 249},
                              {-400, -300, -1, -1}, {320, 0, 330, 10}, {100, 195, 109, 220}};
-  for (const Case& c : kCases) {
-    SetUp();
+  each_case(kCases, [&](const Case& c) {
     // Pixel colour from its place, so a wrapped or shifted pixel shows.
     const int w = c.right - c.left + 1;
     const int h = c.bottom - c.top + 1;
@@ -196,7 +195,7 @@ TEST_F(EditorLoader, WindowsOffTheScreenAreClipped) {
       }
     }
     expect_untouched_outside(x1, y1, x2, y2);
-  }
+  });
 }
 
 TEST_F(EditorLoader, ShortPixelDataDecodesTheTrailerAndStopsAtTheEnd) {
@@ -216,22 +215,20 @@ TEST_F(EditorLoader, ShortPixelDataDecodesTheTrailerAndStopsAtTheEnd) {
 
 TEST_F(EditorLoader, TruncatedAndMissingFilesChangeNothingButEntry255) {
   const std::string whole = make_pcx(0, 0, 319, 199, std::string(64000 / 63 + 1, '\xFF'), palette_);
-  const std::size_t kCuts[] = {0, 10, 127, 128, 500, 896};
-  for (std::size_t cut : kCuts) {
-    SetUp();
-    load(whole.substr(0, cut), 0);
+  std::vector<std::optional<std::string>> files;  // none: no file at all
+  for (const std::size_t cut : {0, 10, 127, 128, 500, 896}) files.push_back(whole.substr(0, cut));
+  // More than a 320 x 200 picture can take (128 + 2 x 64,000 + 769 bytes) is no picture either.
+  files.push_back(make_pcx(0, 0, 319, 199, std::string(128001, '\x01'), palette_));
+  files.push_back(std::nullopt);
+  each_case(files, [&](const std::optional<std::string>& file) {
+    if (file) {
+      load(*file, 0);
+    } else {
+      tintbench::Background("no-such-picture.dat", 0);
+    }
     expect_untouched_outside(0, 0, -1, -1);
     expect_palette_untouched_but_white();
-  }
-  // More than a 320 x 200 picture can take (128 + 2 x 64,000 + 769 bytes) is no picture either.
-  SetUp();
-  load(make_pcx(0, 0, 319, 199, std::string(128001, '\x01'), palette_), 0);
-  expect_untouched_outside(0, 0, -1, -1);
-  expect_palette_untouched_but_white();
-  SetUp();
-  tintbench::Background("no-such-picture.dat", 0);
-  expect_untouched_outside(0, 0, -1, -1);
-  expect_palette_untouched_but_white();
+  });
 }
 
 TEST_F(EditorLoader, SmallestWholeFileIsHeaderAndTrailer) {

@@ -46,10 +46,10 @@ class EditorOtherPalettes : public editor_test::EditorBench {
   }
   // SAVE to `name` in the scratch folder, read back.
   std::string save(const std::string& name) {
-    std::string reason;
     const fs::path path = dir_.path() / name;
     EXPECT_TRUE(tintbench::Is_Other_Palette_Name(path.c_str())) << name;
-    EXPECT_TRUE(tintbench::Save_Other_Palette(path.c_str(), reason)) << name << ": " << reason;
+    const vga::Result<void> saved = tintbench::Save_Other_Palette(path.c_str());
+    EXPECT_TRUE(saved) << name << ": " << (saved ? "" : saved.failure().reason);
     return dir_.read(name);
   }
   static void set(int index, RGB_color c) { Set_Palette_Register(std::int16_t(index), &c); }
@@ -95,9 +95,8 @@ TEST_F(EditorOtherPalettes, AnotherFormatTakesTheFilesColoursForUnchangedEntries
             "GIMP Palette\nColumns: 16\n#\n252 233  79\tIndex 0\n 46  52  54\tIndex 1\n"
             "238 238 236\tIndex 2\n");
   // The kit's own file is its 768 six-bit bytes, whatever was loaded.
-  std::string reason;
   Capture_Palette();
-  ASSERT_TRUE(Write_Palette_File("own.tbp", reason)) << reason;
+  ASSERT_TRUE(Write_Palette_File("own.tbp"));
   EXPECT_EQ(dir_.read("own.tbp").size(), 768u);
   EXPECT_EQ(dir_.read("own.tbp")[0], 62);  // 252 as six bits
 }

@@ -1,3 +1,5 @@
+#include <array>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -54,14 +56,13 @@ class EditorRender : public editor_test::EditorBench {
 };
 
 TEST_F(EditorRender, EachDigitIsItsGlyph) {
-  for (int d = 0; d <= 9; ++d) {
-    SetUp();
+  each_case(std::views::iota(0, 10), [&](int d) {
     Blit_Num(std::int16_t(d), 100, 50);
     std::vector<std::string> want;
     for (int r = 0; r < 8; ++r) want.emplace_back(kGlyphRows[r][d]);
     EXPECT_EQ(picture(100, 50, 6, 8, ink_key), want) << "digit " << d;
     expect_backdrop_outside(100, 50, 105, 57);
-  }
+  });
 }
 
 TEST_F(EditorRender, NumbersAreLeftAlignedInABlankedField) {
@@ -71,12 +72,11 @@ TEST_F(EditorRender, NumbersAreLeftAlignedInABlankedField) {
   };
   constexpr Case kCases[] = {{7, 18, "7"},   {254, 18, "254"}, {0, 18, "0"}, {10, 18, "10"},
                              {99, 12, "99"}, {63, 12, "63"},   {5, 12, "5"}};
-  for (const Case& c : kCases) {
-    SetUp();
+  each_case(kCases, [&](const Case& c) {
     Blit_Int(std::int16_t(c.number), 66, 61, std::int16_t(c.width));
     EXPECT_EQ(picture(66, 61, c.width, 9, ink_key), field_picture(c.text, c.width)) << c.number;
     expect_backdrop_outside(66, 61, 66 + c.width - 1, 69);
-  }
+  });
 }
 
 TEST_F(EditorRender, AShorterNumberLeavesNoTraceOfALongerOne) {
@@ -129,19 +129,17 @@ TEST_F(EditorRender, ColourBoxesTakeTheLowByteOfTheIndex) {
   };
   constexpr Case kCases[] = {
       {0, 120, 50, 120}, {1, 7, 170, 7}, {5, 0x1FF, 170, 255}, {0, 0, 50, 0}};
-  for (const Case& c : kCases) {
-    SetUp();
+  each_case(kCases, [&](const Case& c) {
     DrawColBox(std::int16_t(c.which), std::int16_t(c.col));
     for (int x = c.x1; x <= c.x1 + 40; ++x) {
       for (int y = 73; y <= 113; ++y) ASSERT_EQ(pixel(x, y), c.want) << x << "," << y;
     }
     expect_backdrop_outside(c.x1, 73, c.x1 + 40, 113);
-  }
+  });
 }
 
 TEST_F(EditorRender, MarkerIsDrawnOpaqueAndItsBufferRestoresThePanel) {
-  for (int which : {0, 1}) {
-    SetUp();
+  each_case(std::array{0, 1}, [&](int which) {
     Put_Arrow(100, std::int16_t(which));
     EXPECT_EQ(picture(129, 133, 5, 9, marker_key), which == 0 ? kMarkerA : kMarkerB);
     expect_backdrop_outside(129, 133, 133, 141);
@@ -153,7 +151,7 @@ TEST_F(EditorRender, MarkerIsDrawnOpaqueAndItsBufferRestoresThePanel) {
     Del_Old_Arrow(100, std::int16_t(which));
     EXPECT_EQ(raw(129, 133, 5, 9), backdrop_picture(129, 133, 5, 9));
     expect_backdrop_outside(0, 0, -1, -1);
-  }
+  });
 }
 
 TEST_F(EditorRender, MarkerPointStandsOverItsStripColumn) {
@@ -167,8 +165,7 @@ TEST_F(EditorRender, MarkerPointStandsOverItsStripColumn) {
 }
 
 TEST_F(EditorRender, FirstChoicePaintsTheEntryZeroPlaceBlack) {
-  for (int buttons : {1, 2}) {
-    SetUp();
+  each_case(std::array{1, 2}, [&](int buttons) {
     const auto start_ns = m.time_ns;
     Select_Col(31 + 100, std::int16_t(buttons));
     EXPECT_EQ(m.time_ns - start_ns, 50'000'000);
@@ -181,7 +178,7 @@ TEST_F(EditorRender, FirstChoicePaintsTheEntryZeroPlaceBlack) {
     for (int x = box; x <= box + 40; ++x) ASSERT_EQ(pixel(x, 90), 100) << x;
     const int field = a ? 66 : 187;
     EXPECT_EQ(picture(field, 61, 18, 9, ink_key), field_picture("100", 18));
-  }
+  });
 }
 
 TEST_F(EditorRender, FirstChoiceWipesPartOfAMarkerNearEntryZero) {
@@ -191,13 +188,12 @@ TEST_F(EditorRender, FirstChoiceWipesPartOfAMarkerNearEntryZero) {
 }
 
 TEST_F(EditorRender, OtherButtonStatesChooseNothing) {
-  for (int buttons : {0, 3, 4, 5, 7}) {
-    SetUp();
+  each_case(std::array{0, 3, 4, 5, 7}, [&](int buttons) {
     Select_Col(140, std::int16_t(buttons));
     EXPECT_EQ(index_A, 0);
     EXPECT_EQ(index_B, 0);
     expect_backdrop_outside(0, 0, -1, -1);
-  }
+  });
 }
 
 TEST_F(EditorRender, ChoosingTheSameEntryAgainChangesNothing) {

@@ -12,6 +12,7 @@
 
 #include "editor/tintbench.h"
 #include "machine/machine.h"
+#include "machine/palette.h"
 #include "machine/vga.h"
 #include "tests/kit_test.h"
 #include "tests/script_builder.h"
@@ -38,9 +39,24 @@ class EditorBench : public ::testing::Test {
     m.host = &vga::the_bare_host;
     m.reset();
     Set_Mode(0x13);
-    tintbench::reset_state();
+    tintbench::Reset_State();
   }
   vga::Machine& m = vga::machine();
+
+  // Runs `check` on each of `cases`, each from the machine and the editor as the test's set-up
+  // left them, so that no case sees what one before it changed.
+  template <typename Cases, typename Check>
+  void each_case(const Cases& cases, const Check& check) {
+    const vga::Machine machine_then = m;
+    const tintbench::EditorState editor_then = tintbench::state;
+    const PaletteScratch scratch_then = palette_scratch;
+    for (const auto& c : cases) {
+      m = machine_then;
+      tintbench::state = editor_then;
+      palette_scratch = scratch_then;
+      check(c);
+    }
+  }
 
   std::uint8_t pixel(int x, int y) const { return m.vram[std::size_t(y * 320 + x)]; }
   void fill_screen(const std::function<std::uint8_t(int, int)>& f) {

@@ -220,11 +220,13 @@ TEST(CycleRanges, RatesOnTheFilesScales) {
   EXPECT_EQ(vga::crng_rate_of_steps_per_second(60), 16384);
   EXPECT_EQ(vga::crng_rate_of_steps_per_second(1), 273);  // 16384 / 60 = 273.07
   EXPECT_EQ(vga::crng_rate_of_steps_per_second(1000), 65535);
-  // GrafX2's speed s is the rate 78 s: 78 * 60 / 16384 = 0.28564453125 steps a second a speed.
+  // GrafX2 offers speeds 1..64 and keeps a speed s in its files as the rate 78 s:
+  // 78 * 60 / 16384 = 0.28564453125 steps a second a speed. (Its own cycling runs a range at
+  // s * 0.2856 steps a second, the same to four places.)
   const std::pair<int, double> grafx2[] = {
       {1, 0.28564453125}, {2, 0.5712890625}, {32, 9.140625}, {64, 18.28125}};
   for (const auto& [speed, steps] : grafx2) {
-    EXPECT_EQ(vga::steps_per_second_of_grafx2_speed(speed), steps) << speed;
+    EXPECT_EQ(vga::steps_per_second_of_crng_rate(78 * speed), steps) << speed;
   }
 }
 

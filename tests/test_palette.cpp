@@ -169,8 +169,8 @@ TEST(PaletteSave, WritesTheImageAndReplacesTheOldFileWhole) {
   std::memset(NumArray, 0, sizeof NumArray);
   NumArray[0][0] = 1;
   NumArray[2][255] = 63;
-  std::string reason;
-  ASSERT_TRUE(Write_Palette_File("p.tbp", reason)) << reason;
+  const vga::Result<void> written = Write_Palette_File("p.tbp");
+  ASSERT_TRUE(written) << written.failure().reason;
   const std::string bytes = dir.read("p.tbp");
   ASSERT_EQ(bytes.size(), 768u);
   EXPECT_EQ(bytes[0], 1);
@@ -184,11 +184,12 @@ TEST(PaletteSave, FailuresKeepTheOldFileAndLeaveNoTemporary) {
   kit_test::ScratchDir dir;
   dir.write("keep.tbp", "precious");
   std::filesystem::create_directory(dir.path() / "folder.tbp");
-  std::string reason;
-  EXPECT_FALSE(Write_Palette_File("folder.tbp", reason));
-  EXPECT_EQ(reason, "Is a directory");
-  EXPECT_FALSE(Write_Palette_File("no/such/dir.tbp", reason));
-  EXPECT_EQ(reason, "No such file or directory");
+  const vga::Result<void> on_folder = Write_Palette_File("folder.tbp");
+  ASSERT_FALSE(on_folder);
+  EXPECT_EQ(on_folder.failure().reason, "Is a directory");
+  const vga::Result<void> no_folder = Write_Palette_File("no/such/dir.tbp");
+  ASSERT_FALSE(no_folder);
+  EXPECT_EQ(no_folder.failure().reason, "No such file or directory");
 
   // A write cut short part-way: the file size limit stops it after 100 bytes.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -197,11 +198,11 @@ TEST(PaletteSave, FailuresKeepTheOldFileAndLeaveNoTemporary) {
   rlimit small = old_limit;
   small.rlim_cur = 100;
   setrlimit(RLIMIT_FSIZE, &small);
-  const bool saved = Write_Palette_File("keep.tbp", reason);
+  const vga::Result<void> saved = Write_Palette_File("keep.tbp");
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, SIG_DFL);
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(reason, "File too large");
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.failure().reason, "File too large");
   EXPECT_EQ(dir.read("keep.tbp"), "precious");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"folder.tbp", "keep.tbp"}));
 }

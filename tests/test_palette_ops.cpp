@@ -38,8 +38,8 @@ std::vector<Rgb> slice(const std::vector<RGB_color>& table, std::size_t first, s
   return {all.begin() + std::ptrdiff_t(first), all.begin() + std::ptrdiff_t(last + 1)};
 }
 
-Outcome run(const std::string& line, std::vector<RGB_color>& table, const Marks* marks,
-            int top_level = 63) {
+vga::Result<Outcome> run(const std::string& line, std::vector<RGB_color>& table, const Marks* marks,
+                         int top_level = 63) {
   return palette_ops::run(line, {table, top_level}, marks);
 }
 
@@ -117,21 +117,22 @@ TEST(PaletteOps, EveryRefusalSaysWhyAndChangesNothing) {
   };
   for (const auto& c : cases) {
     std::vector<RGB_color> table = numbered();
-    const Outcome outcome = run(c.line, table, c.marks);
-    EXPECT_EQ(outcome.kind, Outcome::Kind::refused) << c.line;
-    EXPECT_EQ(outcome.message, c.message) << c.line;
+    const vga::Result<Outcome> outcome = run(c.line, table, c.marks);
+    ASSERT_FALSE(outcome) << c.line;
+    EXPECT_EQ(outcome.failure(), vga::Failure{.reason = c.message}) << c.line;
     EXPECT_EQ(rgbs(table), rgbs(numbered())) << c.line;
   }
   // A palette of 8-bit levels and fewer colours is refused in its own terms.
   std::vector<RGB_color> small(16, RGB_color{0, 0, 0});
-  EXPECT_EQ(run("set 16 #000000", small, nullptr, 255).message, "an entry is 0..15");
-  EXPECT_EQ(run("set 1 256 0 0", small, nullptr, 255).message, "a value is 0..255 or #rrggbb");
+  EXPECT_EQ(run("set 16 #000000", small, nullptr, 255).failure().reason, "an entry is 0..15");
+  EXPECT_EQ(run("set 1 256 0 0", small, nullptr, 255).failure().reason,
+            "a value is 0..255 or #rrggbb");
 }
 
 TEST(PaletteOps, HelpChangesNothingAndItsLinesFitThePromptScreen) {
   std::vector<RGB_color> table = numbered();
   const Marks marks{1, 2};
-  EXPECT_EQ(run("help", table, &marks).kind, Outcome::Kind::help);
+  EXPECT_EQ(run("help", table, &marks)->kind, Outcome::Kind::help);
   EXPECT_EQ(rgbs(table), rgbs(numbered()));
   for (const bool with_marks : {true, false}) {
     for (const std::string& line : palette_ops::help_lines(with_marks)) {

@@ -153,7 +153,7 @@ TEST(Panel, LeavesEveryAreaTheEditorDrawsBlank) {
   ASSERT_EQ(panel.pixels.size(), 64000u);
   std::vector<Rect> areas(std::begin(kEditorAreas), std::end(kEditorAreas));
   for (const tintbench::PanelButton& b : tintbench::kPanelButtons) {
-    if (b.face == tintbench::ButtonFace::kNone) areas.push_back({b.x0, b.x1, b.y0, b.y1});
+    if (b.face == tintbench::ButtonFace::none) areas.push_back({b.x0, b.x1, b.y0, b.y1});
   }
   ASSERT_EQ(areas.size(), std::size(kEditorAreas) + 1) << "the strip";
   for (const Rect& r : areas) {
@@ -178,7 +178,7 @@ TEST(Panel, DrawsEachButtonOnItsRectangleWithBackgroundAroundIt) {
       EXPECT_EQ(panel.at(r.x0 - 1, y), kBackground) << "left, row " << y;
       EXPECT_EQ(panel.at(r.x1 + 1, y), kBackground) << "right, row " << y;
     }
-    if (r.face == tintbench::ButtonFace::kNone) continue;  // the strip is the editor's to draw
+    if (r.face == tintbench::ButtonFace::none) continue;  // the strip is the editor's to draw
     // A visible edge: the outline, corners aside, is drawn all round.
     int edge = 0, drawn = 0;
     for (int x = r.x0 + 1; x < r.x1; ++x) {
@@ -204,7 +204,7 @@ TEST(Panel, ButtonsAreBlackAndWhiteAndTheWholePanelUsesFewEntries) {
   ASSERT_EQ(panel.pixels.size(), 64000u);
   // Entries 0 and 255 are the only ones no edit of the strip's entries can reach.
   for (const tintbench::PanelButton& r : tintbench::kPanelButtons) {
-    if (r.face == tintbench::ButtonFace::kNone) continue;
+    if (r.face == tintbench::ButtonFace::none) continue;
     for (int y = r.y0; y <= r.y1; ++y) {
       for (int x = r.x0; x <= r.x1; ++x) {
         const std::uint8_t v = panel.at(x, y);

@@ -125,7 +125,8 @@ TEST(Screen, GraphicsModeClearsTheWholeWindowAndLoadsTheBiosColours) {
 // alignment of either row, and nothing beside.
 TEST(Rows, RowCopyMovesExactlyOneRowAtAnyAlignment) {
   std::array<std::uint8_t, 1024> bytes{};
-  for (const auto lanes : {vga::RowLanes::k16, vga::RowLanes::k32, vga::RowLanes::k32Cleared}) {
+  for (const auto lanes :
+       {vga::RowLanes::bytes16, vga::RowLanes::bytes32, vga::RowLanes::bytes32_cleared}) {
     if (!vga::can_use(lanes)) continue;
     for (int from_at = 0; from_at < 33; ++from_at) {
       for (const int to_at : {400, 401, 415, 416, 431, 448}) {

@@ -118,9 +118,9 @@ TEST(Separate, TakesEveryNamedPairApartUnderAllThreeAndLeavesTheRest) {
   for (const float apart : {0.02f, 0.03f}) {
     std::vector<RGB_color> table = table_of(kConfused);
     const std::string line = "separate " + std::to_string(apart).substr(0, 4);
-    const palette_ops::Outcome outcome = palette_ops::run(line, {table, 255}, nullptr);
-    ASSERT_TRUE(outcome.ok()) << outcome.message;
-    EXPECT_EQ(outcome.message, "") << line;
+    const vga::Result<palette_ops::Outcome> outcome = palette_ops::run(line, {table, 255}, nullptr);
+    ASSERT_TRUE(outcome.ok()) << outcome.failure().reason;
+    EXPECT_EQ(outcome->message, "") << line;
     const std::vector<Rgb8> after = colours_of(table);
     const vga::Seer seer;
     for (int pair = 0; pair < 3; ++pair) {
@@ -169,9 +169,10 @@ TEST(Separate, TakesOnlyThePairsInItsRangeAndThoseThatTouch) {
 TEST(Separate, SaysWhatItCouldNotDoAndReadsItsWords) {
   // 0.2 apart is past any small move of the red and the green: nothing moves, and it says so.
   std::vector<RGB_color> table = table_of(kConfused);
-  const palette_ops::Outcome far = palette_ops::run("separate 0 1 0.2", {table, 255}, nullptr);
-  EXPECT_TRUE(far.ok());
-  EXPECT_EQ(far.message,
+  const vga::Result<palette_ops::Outcome> far =
+      palette_ops::run("separate 0 1 0.2", {table, 255}, nullptr);
+  ASSERT_TRUE(far.ok());
+  EXPECT_EQ(far->message,
             "1 pair is still closer than 0.200 to some eye, the worst entries 0 and 1 at 0.005");
   EXPECT_EQ(colours_of(table), kConfused);
   const struct {
@@ -185,13 +186,14 @@ TEST(Separate, SaysWhatItCouldNotDoAndReadsItsWords) {
       {"separate 0 1 2 0.02", "usage: separate [N M] [D]"},
   };
   for (const auto& r : refused) {
-    const palette_ops::Outcome outcome = palette_ops::run(r.line, {table, 255}, nullptr);
-    EXPECT_FALSE(outcome.ok()) << r.line;
-    EXPECT_EQ(outcome.message, r.refusal) << r.line;
+    const vga::Result<palette_ops::Outcome> outcome =
+        palette_ops::run(r.line, {table, 255}, nullptr);
+    ASSERT_FALSE(outcome.ok()) << r.line;
+    EXPECT_EQ(outcome.failure().reason, r.refusal) << r.line;
   }
   // In the editor the entries left out are colours A and B, as for every other command.
   const palette_ops::Marks none;
-  EXPECT_EQ(palette_ops::run("separate", {table, 255}, &none).message,
+  EXPECT_EQ(palette_ops::run("separate", {table, 255}, &none).failure().reason,
             "choose colours A and B first, or give the entries: separate [N M] [D]");
 }
 

@@ -35,17 +35,6 @@ void Canvas::frame_rect(int x0, int y0, int x1, int y1, std::uint8_t colour) {
   vline(x1, y0, y1, colour);
 }
 
-Mask Mask::from_art(std::span<const std::string_view> rows) {
-  Mask mask(rows.empty() ? 0 : int(rows[0].size()), int(rows.size()));
-  for (int y = 0; y < mask.height_; ++y) {
-    if (int(rows[y].size()) != mask.width_) throw std::invalid_argument("ragged mask art");
-    for (int x = 0; x < mask.width_; ++x) {
-      if (rows[y][x] != '.') mask.set(x, y);
-    }
-  }
-  return mask;
-}
-
 bool Mask::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
   return bits_[std::size_t(y * width_ + x)];

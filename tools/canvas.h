@@ -33,8 +33,6 @@ class Mask {
  public:
   Mask(int width, int height)
       : width_(width), height_(height), bits_(std::size_t(width * height)) {}
-  // Rows of '.' (clear) and any other character (set), all of one length.
-  static Mask from_art(std::span<const std::string_view> rows);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -1,5 +1,5 @@
 #pragma once
-// The sample palettes, written as .tbp files (vga/planar.h) by mkpalettes.
+// The sample palettes, written as .tbp files (machine/planar.h) by mkpalettes.
 #include <string_view>
 #include <vector>
 

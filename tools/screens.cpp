@@ -84,7 +84,7 @@ using tintbench::PanelButton;
 struct ButtonArt {
   int x0, x1, y0, y1;
   std::string_view text;
-  ButtonFace face = ButtonFace::kPlain;
+  ButtonFace face = ButtonFace::plain;
 };
 
 ButtonArt art_of(const PanelButton& b) {
@@ -96,7 +96,7 @@ ButtonFace face_of(std::string_view text) {
   for (const PanelButton& b : kPanelButtons) {
     if (b.label == text) return b.face;
   }
-  return ButtonFace::kPlain;
+  return ButtonFace::plain;
 }
 
 // A rounded rectangle: the four corner pixels stay background.
@@ -115,8 +115,8 @@ Mask button_text(std::string_view text, int height) {
 }
 
 void draw_button(Canvas& c, const ButtonArt& b) {
-  if (b.face == ButtonFace::kNone) return;  // the editor paints it
-  const bool white = b.face == ButtonFace::kWhite;
+  if (b.face == ButtonFace::none) return;  // the editor paints it
+  const bool white = b.face == ButtonFace::white;
   rounded(c, b, kInk, white ? kInk : kBack);
   stamp_centred(c, button_text(b.text, b.y1 - b.y0 + 1), b.x0, b.y0, b.x1, b.y1,
                 white ? kBack : kInk);

@@ -389,7 +389,7 @@ class CanvasKind final : public HostKind {
   }
   bool wanted() const override { return true; }
 
-  MadeHost make(const ProgramInfo& info) override {
+  std::unique_ptr<Host> make(const ProgramInfo& info) override {
     const bool aspect = wanted_aspect();
     auto platform = std::make_unique<CanvasPlatform>(info.name);
     CanvasPlatform& canvas = *platform;

@@ -117,7 +117,7 @@ void InteractiveCore::mode_set(Machine& m) {
   }
   attend(m);
   if (!screen_open_) {
-    if (!platform_->open_screen(m)) throw ProgramExit{1};
+    if (!platform_->open_screen(m)) end_run(1);
     screen_open_ = true;
     hidden_ = false;
     // The look as the core holds it: off where the platform has none.
@@ -146,7 +146,7 @@ void InteractiveCore::set_keys_awaited(bool awaited) {
 // The run ends when the user closed the window; the host's own actions asked for by a key
 // are taken here, where saving a file may wait (a page's storage).
 void InteractiveCore::attend(Machine& m) {
-  if (closed_) throw ProgramExit{close_status_};
+  if (closed_) end_run(close_status_);
   if (screenshot_wanted_) {
     screenshot_wanted_ = false;
     take_screenshot(m);

@@ -94,14 +94,14 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
                                    .reason = "no picture was given (--picture FILE)"};
       break;
     case ScriptCommand::Kind::End:
-      throw ProgramExit{0};
+      end_run(0);
   }
   if (written) return;
   // The script's line at fault, and what it could not do there.
   report(
       program_,
       Failure{.file = script_name_, .line = cmd.line, .reason = failure_text(written.failure())});
-  throw ProgramExit{1};
+  end_run(1);
 }
 
 // The picture as it stands at the command's moment of program time.

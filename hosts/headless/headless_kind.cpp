@@ -46,30 +46,30 @@ class HeadlessKind final : public HostKind {
   bool wanted() const override { return !script_name_.empty(); }
   std::string help() const override { return kScriptHelp; }
 
-  MadeHost make(const ProgramInfo& info) override {
-    constexpr ExitStatus kBadScript{2};
+  std::unique_ptr<Host> make(const ProgramInfo& info) override {
+    constexpr int kBadScript = 2;
     if (names_standard_input(script_name_) && picture_from_standard_input()) {
       report(info.name, "the script and the picture cannot both come from standard input");
-      return kBadScript;
+      end_run(kBadScript);
     }
     const auto text = read_file(script_name_, kLargestScript_bytes);
     if (!text) {
       Failure failure = text.failure();
       failure.action = "cannot read script";
       report(info.name, failure);
-      return kBadScript;
+      end_run(kBadScript);
     }
     auto script = parse_script(*text);
     if (!script) {
       Failure failure = script.failure();
       failure.file = script_name_;
       report(info.name, failure);
-      return kBadScript;
+      end_run(kBadScript);
     }
     auto picture = wanted_picture();
     if (!picture) {
       report(info.name, picture.failure());
-      return ExitStatus{1};
+      end_run(1);
     }
     if (*picture) report_picture_warnings(info.name, **picture);
     for (const ScriptCommand& cmd : script->commands) {
@@ -80,7 +80,7 @@ class HeadlessKind final : public HostKind {
         report(info.name, Failure{.file = script_name_,
                                   .line = cmd.line,
                                   .reason = std::string(name) + " needs --picture FILE"});
-        return kBadScript;
+        end_run(kBadScript);
       }
     }
     return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_,

@@ -82,7 +82,7 @@ class WindowKind final : public HostKind {
            "Closing the window ends the program, as the break keys did.\n";
   }
 
-  MadeHost make(const ProgramInfo& info) override {
+  std::unique_ptr<Host> make(const ProgramInfo& info) override {
     options_.title = info.name;
     options_.aspect = wanted_aspect();
     options_.faithful_panel = wanted_faithful_panel();
@@ -90,7 +90,7 @@ class WindowKind final : public HostKind {
     auto picture = wanted_picture();
     if (!picture) {
       report(info.name, picture.failure());
-      return ExitStatus{1};
+      end_run(1);
     }
     if (*picture) report_picture_warnings(info.name, **picture);
     options_.picture = std::move(*picture);
@@ -101,13 +101,13 @@ class WindowKind final : public HostKind {
     if (!module) {
       report(info.name, "cannot load the window host (" + module.failure().reason +
                             "); try --headless SCRIPT");
-      return ExitStatus{1};
+      end_run(1);
     }
     Result<std::unique_ptr<Host>> host = (*module)->make_host(options_, machine());
     if (!host) {
       report(info.name,
              "no display available (" + host.failure().reason + "); try --headless SCRIPT");
-      return ExitStatus{1};
+      end_run(1);
     }
     return std::move(*host);
   }
