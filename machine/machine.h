@@ -30,6 +30,11 @@ extern BareHost the_bare_host;
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
+// The rows that `rows` rows of pixels are shown as: 1.2 times as many where pixels are as tall
+// as a 4:3 monitor showed the 320 x 200 screen (`aspect`), else as many.
+constexpr int shown_rows(int rows, bool aspect) {
+  return aspect ? (rows * 6 + 2) / 5 : rows;
+}
 inline constexpr std::size_t kScreenBytes = 64000;
 inline constexpr std::size_t kWindowBytes = 65536;  // the whole A000h segment
 inline constexpr int kModeText = 0x03;

@@ -29,8 +29,10 @@ class PictureShow {
   bool update(const std::array<RGB_color, 256>& dac, std::uint32_t dac_serial,
               std::int64_t time_ns);
 
-  // The picture as given.
+  // The picture as given, and how a true-colour one takes the table's entries.
   const Picture& source() const { return *source_; }
+  const std::shared_ptr<const Picture>& source_picture() const { return source_; }
+  const PaletteMapping& mapping() const { return mapping_; }
   // The indexes shown: of the source's size unless show_at_most made them smaller.
   const Picture& shown() const { return mapper_ ? mapped_ : *source_; }
   // A true-colour picture shown no larger than `width` x `height` (a window smaller than the

@@ -330,11 +330,18 @@ TEST(PictureGif, RangesAGifCannotKeepAreToldOnce) {
   const Outcome r =
       run("--headless s.txt --picture strip.png --cycle 1-4:500 --cycle 5-9:0.001 --cycle 1-2:3");
   EXPECT_EQ(r.status, 0);
+  // 500 steps a second: a step every centisecond of the 20, every other one shown with the
+  // next, said for each GIF.
+  const std::string merged = " note: 10 steps shorter than 2 cs shown with the next, as "
+                             "browsers would not show them\n";
   EXPECT_EQ(r.err,
-            "tintbench: a.gif: warning: range 1 (entries 1-4) written at 240 steps a second, the "
-            "fastest a GIF keeps, not 500\n"
-            "tintbench: a.gif: warning: range 2 (entries 5-9) will read as off: 0.001 steps a "
-            "second is slower than a GIF keeps (0.003662 at the least)\n");
+            "tintbench: a.gif:" + merged +
+                "tintbench: a.gif: warning: range 1 (entries 1-4) written at 240 steps a second, "
+                "the fastest a GIF keeps, not 500\n"
+                "tintbench: a.gif: warning: range 2 (entries 5-9) will read as off: 0.001 steps "
+                "a second is slower than a GIF keeps (0.003662 at the least)\n"
+                "tintbench: b.gif:" +
+                merged);
 }
 
 // A PBM of 18 ranges given to --picture: the two past sixteen are told as the program starts.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/machine.h"
+
 namespace vga {
 
 inline constexpr int kDriverWidth = 640;        // the mouse driver's x runs over 0..639
@@ -25,12 +27,6 @@ struct Layout {
   int sharp_y = 1;
   friend bool operator==(const Layout&, const Layout&) = default;
 };
-
-// The rows that `rows` rows of pixels are shown as: 1.2 times as many where pixels are as tall
-// as a 4:3 monitor showed the 320 x 200 screen, else as many.
-constexpr int shown_rows(int rows, bool aspect) {
-  return aspect ? (rows * 6 + 2) / 5 : rows;
-}
 
 // The rows the 200 screen rows are shown as: 240 for a 4:3 monitor, else 200.
 constexpr int shown_height(bool aspect) {

@@ -4,11 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "files/counted.h"
 #include "files/failure.h"
 #include "files/file_writer.h"
 #include "files/report.h"
 #include "formats/gif_picture.h"
+#include "formats/scene.h"
 #include "machine/machine.h"
+#include "pictures/picture_scene.h"
+#include "record/picture_apng.h"
 #include "record/picture_gif.h"
 #include "record/screenshot.h"
 
@@ -87,8 +91,14 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
                                    .file = cmd.path,
                                    .reason = "no picture was given (--picture FILE)"};
       break;
+    case ScriptCommand::Kind::PictureSave:
+      written = picture_ ? save_picture(m, cmd.path)
+                         : Failure{.action = "cannot write",
+                                   .file = cmd.path,
+                                   .reason = "no picture was given (--picture FILE)"};
+      break;
     case ScriptCommand::Kind::PictureGif:
-      written = picture_ ? write_cycling_gif(m, cmd.path, cmd.length_ns)
+      written = picture_ ? write_cycling_gif(m, cmd.path, cmd.length_ns, cmd.four_by_three)
                          : Failure{.action = "cannot write",
                                    .file = cmd.path,
                                    .reason = "no picture was given (--picture FILE)"};
@@ -114,8 +124,20 @@ Result<void> HeadlessHost::write_shown_picture(const Machine& m, const std::stri
 // colour table of that moment (the program does not run meanwhile: only the cycling moves). A
 // GIF counts in centiseconds: the frame at centisecond c shows the colours of c * 10 ms on, so
 // that the frames' lengths add up to the length asked for exactly.
+// The picture saved whole as it stands: its indexes, the live table and its ranges, in the
+// format the name asks for; what the format cannot keep is told.
+Result<void> HeadlessHost::save_picture(const Machine& m, const std::string& path) {
+  picture_->update(m.dac, m.dac_serial, m.time_ns);
+  const Result<std::vector<std::string>> saved = save_scene(scene_of(*picture_, m.dac), path);
+  if (!saved) return saved.failure();
+  for (const std::string& warning : *saved) {
+    report(program_, Failure{.file = path, .reason = "warning: " + warning});
+  }
+  return {};
+}
+
 Result<void> HeadlessHost::write_cycling_gif(const Machine& m, const std::string& path,
-                                             std::int64_t length_ns) {
+                                             std::int64_t length_ns, bool four_by_three) {
   constexpr std::int64_t kCentisecond_ns = 10'000'000;
   const std::int64_t length_cs = length_ns / kCentisecond_ns;
   std::vector<PictureGifFrame> frames;
@@ -136,8 +158,19 @@ Result<void> HeadlessHost::write_cycling_gif(const Machine& m, const std::string
     cs = next_cs;
   }
   picture_->update(m.dac, m.dac_serial, m.time_ns);  // as it stands now again
-  const Result<void> written = write_picture_gif(picture_->shown(), frames, path);
-  if (written && !gif_ranges_told_) {
+  const Picture shape =
+      four_by_three ? in_window_shape(picture_->shown()) : Picture(picture_->shown());
+  const bool apng = scene_format_of(path) == SceneFormat::png;
+  const Result<void> written =
+      apng ? write_picture_apng(shape, frames, path) : write_picture_gif(shape, frames, path);
+  const int merged = cycle_frames(shape, frames).merged_steps;
+  if (written && merged > 0) {
+    report(program_, Failure{.file = path,
+                             .reason = "note: " + counted(std::size_t(merged), "step") +
+                                       " shorter than 2 cs shown with the next, as browsers "
+                                       "would not show them"});
+  }
+  if (written && !apng && !gif_ranges_told_) {
     gif_ranges_told_ = true;
     for (const std::string& change : gif_range_changes(picture_->shown().ranges)) {
       report(program_, Failure{.file = path, .reason = "warning: " + change});

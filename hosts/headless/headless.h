@@ -50,7 +50,9 @@ class HeadlessHost final : public Host {
   void run_due(Machine& m);
   void run(Machine& m, const ScriptCommand& cmd);
   Result<void> write_shown_picture(const Machine& m, const std::string& path);
-  Result<void> write_cycling_gif(const Machine& m, const std::string& path, std::int64_t length_ns);
+  Result<void> save_picture(const Machine& m, const std::string& path);
+  Result<void> write_cycling_gif(const Machine& m, const std::string& path, std::int64_t length_ns,
+                                 bool four_by_three);
 
   Script script_;
   std::size_t next_ = 0;

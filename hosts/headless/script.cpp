@@ -106,18 +106,25 @@ Result<void> parse_line(std::string_view line, int line_number, std::int64_t& no
     }
     now_ns += duration_ns;
     return {};
-  } else if (name == "shot" || name == "dump" || name == "picture") {
-    cmd.kind = name == "shot"   ? ScriptCommand::Kind::Shot
-               : name == "dump" ? ScriptCommand::Kind::Dump
-                                : ScriptCommand::Kind::Picture;
+  } else if (name == "shot" || name == "dump" || name == "picture" || name == "picture-save") {
+    cmd.kind = name == "shot"      ? ScriptCommand::Kind::Shot
+               : name == "dump"    ? ScriptCommand::Kind::Dump
+               : name == "picture" ? ScriptCommand::Kind::Picture
+                                   : ScriptCommand::Kind::PictureSave;
     // Blanks at either end are the script's layout, never part of a file's name.
     const std::string_view file = trimmed(rest);
     if (file.empty()) return refused(std::string(name) + " takes FILE");
     cmd.path = std::string(file);
   } else if (name == "picture-gif") {
     cmd.kind = ScriptCommand::Kind::PictureGif;
-    // The file's name may hold spaces: the seconds are the last word.
-    const std::string_view words = trimmed(rest);
+    // The file's name may hold spaces: the seconds are the last word, or the last but one
+    // before "4:3".
+    std::string_view words = trimmed(rest);
+    constexpr std::string_view kFourByThree = "4:3";
+    if (args.size() >= 3 && args.back() == kFourByThree) {
+      cmd.four_by_three = true;
+      words = trimmed(words.substr(0, words.size() - kFourByThree.size()));
+    }
     const std::size_t last_space = words.find_last_of(" \t");
     if (args.size() < 2 || last_space == std::string_view::npos) {
       return refused("picture-gif takes FILE SECONDS");

@@ -10,14 +10,15 @@
 namespace vga {
 
 struct ScriptCommand {
-  enum class Kind { Mouse, Keys, Shot, Dump, Picture, PictureGif, End };
+  enum class Kind { Mouse, Keys, Shot, Dump, Picture, PictureSave, PictureGif, End };
   Kind kind = Kind::End;
   std::int64_t due_ns = 0;  // program time at which it takes effect
   int line = 0;
   int x = 0, y = 0, buttons = 0;  // mouse
   std::string bytes;              // keys, after escapes
-  std::string path;               // shot, dump, picture, picture-gif
-  std::int64_t length_ns = 0;     // picture-gif: how long the GIF lasts
+  std::string path;               // shot, dump, picture, picture-save, picture-gif
+  std::int64_t length_ns = 0;     // picture-gif: how long the animation lasts
+  bool four_by_three = false;     // picture-gif: in the 4:3 shape the window shows
 };
 
 struct Script {

@@ -1,0 +1,46 @@
+#include "pictures/picture_scene.h"
+
+#include <algorithm>
+
+#include "machine/levels.h"
+#include "machine/machine.h"
+
+namespace vga {
+
+Scene scene_of(const PictureShow& show, const std::array<RGB_color, 256>& dac) {
+  Scene scene;
+  const Picture& source = show.source();
+  const Picture& shown = show.shown();
+  if (shown.width == source.width && shown.height == source.height) {
+    scene.picture = shown;
+  } else {
+    PictureShow whole(show.source_picture(), show.mapping());
+    whole.update(dac, 1, 0);
+    scene.picture = whole.shown();
+  }
+  scene.picture.rgb.clear();
+  scene.picture.warnings.clear();
+  for (std::size_t entry = 0; entry < dac.size(); ++entry) {
+    scene.colours[entry] = {dac_to_8bit(dac[entry].red), dac_to_8bit(dac[entry].green),
+                            dac_to_8bit(dac[entry].blue)};
+  }
+  scene.ranges = source.ranges;
+  return scene;
+}
+
+Picture in_window_shape(const Picture& picture) {
+  Picture shaped = picture;
+  shaped.height = shown_rows(picture.height, true);
+  shaped.pixels.resize(std::size_t(shaped.width) * std::size_t(shaped.height));
+  const auto width = std::size_t(picture.width);
+  for (int row = 0; row < shaped.height; ++row) {
+    // The picture's row whose span of shown rows holds this row's middle.
+    const int from =
+        std::min(picture.height - 1, (2 * row + 1) * picture.height / (2 * shaped.height));
+    std::copy_n(picture.pixels.begin() + std::ptrdiff_t(std::size_t(from) * width), width,
+                shaped.pixels.begin() + std::ptrdiff_t(std::size_t(row) * width));
+  }
+  return shaped;
+}
+
+}  // namespace vga

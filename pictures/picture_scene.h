@@ -1,0 +1,21 @@
+#pragma once
+// The user's picture as a scene to save (formats/scene.h): the indexes it shows at its own
+// size, the live colour table as its palette (six-bit levels as the screen shows them in 8
+// bits) and its cycling ranges. What every host saves of the picture comes from here.
+#include <array>
+
+#include "formats/scene.h"
+#include "machine/rgb.h"
+#include "pictures/picture_show.h"
+
+namespace vga {
+
+// A true-colour picture shown smaller than it is (PictureShow::show_at_most) is mapped again at
+// its own size, so that a save keeps every pixel.
+Scene scene_of(const PictureShow& show, const std::array<RGB_color, 256>& dac);
+
+// The picture in the 4:3 shape the window shows it in, 1.2 times as many rows, each shown row
+// its nearest row of the picture (machine/machine.h's shown_rows).
+Picture in_window_shape(const Picture& picture);
+
+}  // namespace vga
