@@ -1,7 +1,7 @@
 #pragma once
-// The editor's state in one value, each part at the value a freshly loaded program has, so that
+// The editor's state in one value, each member at the value a freshly loaded program has, so that
 // a run started again in the same process assigns EditorState{} and starts where a new process
-// would. The parts keep the names the editor's functions use.
+// would. The members keep the names the editor's functions use.
 #include <cstdint>
 #include <set>
 #include <string>

@@ -8,7 +8,7 @@
 #include "files/failure.h"
 #include "machine/rgb.h"
 
-// The load and save steps' working storage in one value, each part as a freshly loaded program
+// The load and save steps' working storage in one value, each member as a freshly loaded program
 // has it: a run that starts again in the same process assigns PaletteScratch{}.
 struct PaletteScratch {
   std::uint8_t NumArray[3][256] = {};
@@ -17,7 +17,7 @@ struct PaletteScratch {
   RGB_color color = {0, 0, 0};
 };
 extern constinit PaletteScratch palette_scratch;
-// Its parts by the names the steps use.
+// Its members by the names the steps use.
 inline auto& NumArray = palette_scratch.NumArray;
 inline RGB_color& color_temp = palette_scratch.color_temp;
 inline RGB_color& color_1 = palette_scratch.color_1;
