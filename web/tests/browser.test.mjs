@@ -789,6 +789,9 @@ describe('the page', () => {
     await page.keyboard.press('KeyX');
     await until(page, () => kitPage.state === 'ended');
     assert.equal(await page.evaluate(() => kitPage.status), 0);
+    // The program's end is no error of the page's.
+    await sleep(200);
+    assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
 
