@@ -40,8 +40,9 @@ void kit_wait(int timeout_ms);
 void kit_put_frame(const std::uint8_t* pixels, int width, int height, int x, int y, int w, int h);
 void kit_screen_mode(int graphics);
 void kit_pointer_shown(int shown);
-// The program's title (its file and the mark of unsaved changes), for the tab.
-void kit_title(const char* title);
+// The program's caption (its file and the mark of unsaved changes), for the tab, and what the
+// title says after it (the program's state, a notice), for the page.
+void kit_title(const char* caption, const char* state);
 // A file of the folder was made for the user to take (a screenshot): the page offers it.
 void kit_file_made(const char* name);
 // The program waits for typed keys (1) or no longer (0): the page's text field takes them.
@@ -203,7 +204,21 @@ class CanvasPlatform final : public Platform {
   void close_screen() override { kit_screen_mode(0); }
   Presenter* presenter() override { return &presenter_; }
   void pointer_shown(bool shown) override { kit_pointer_shown(shown ? 1 : 0); }
-  void show_title(const char* title) override { kit_title(title); }
+  // The tab names the program and its file; the state the core puts after the caption (the
+  // editor's colours A and B, the vision, a notice) changes with every click, and is the page's.
+  void show_title(const char* title) override {
+    const Machine& m = machine();
+    const std::string_view whole(title);
+    std::string_view caption = m.caption[0] != '\0' ? std::string_view(m.caption.data()) : program_;
+    std::string_view state;
+    if (whole.starts_with(caption)) {
+      state = whole.substr(caption.size());
+      if (state.starts_with(" - ")) state.remove_prefix(3);
+    } else {
+      caption = whole;
+    }
+    kit_title(std::string(caption).c_str(), std::string(state).c_str());
+  }
   bool set_crt(bool on) override {
     presenter_.set_crt(on);
     kit_crt_shown(on ? 1 : 0);

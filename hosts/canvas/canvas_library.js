@@ -104,8 +104,8 @@ mergeInto(LibraryManager.library, {
     Module.kit.pointerShown(shown !== 0);
   },
 
-  kit_title: function (title) {
-    Module.kit.title(UTF8ToString(title));
+  kit_title: function (caption, state) {
+    Module.kit.title(UTF8ToString(caption), UTF8ToString(state));
   },
 
   kit_file_made: function (name) {

@@ -7,8 +7,8 @@ import { closePicture, listenToPicture, putPicture } from './picture.mjs';
 import { flush, FOLDER, keepChanged, keeps, openFolder, quotaExceeded, settled } from './storage.mjs';
 import {
   $, crtShown, visionShown, download, fitCanvas, focusScreen, keysAwaited, listenToControls, log, news, page, params,
-  pointerShown, PROGRAMS, putFrame, refreshPalettes, screenMode, showListing, squarePixels,
-  trouble,
+  pointerShown, programSaid, PROGRAMS, putFrame, refreshPalettes, say, screenMode, showListing,
+  squarePixels, title, trouble,
 } from './ui.mjs';
 
 window.kitPage = page;
@@ -27,19 +27,13 @@ function tick() {
 function started(program) {
   page.state = 'running';
   page.program = program;
-  $('now').innerHTML = '';
-  const name = document.createElement('strong');
-  name.textContent = program;
-  $('now').append(name);
-  if (params.get('palette') && PROGRAMS[program].palette) {
-    $('now').append(' with ' + params.get('palette'));
-  }
+  page.palette = PROGRAMS[program].palette ? params.get('palette') || 'rainbow.tbp' : null;
+  title(program, '');
   $('running').hidden = false;
   $('save').hidden = program !== 'tintbench';  // the editor's Ctrl+S
   $('aspect').setAttribute('aria-pressed', String(squarePixels));
   document.body.classList.add('in-program');
   document.body.classList.toggle('square', squarePixels);
-  document.title = program + ' \u2014 tintbench kit';
   fitCanvas();
   requestAnimationFrame(tick);
   focusScreen();
@@ -54,6 +48,8 @@ function ended(status) {
   document.body.classList.remove('in-program');
   pointerShown(false);
   $('ended-title').textContent = page.program + ' has ended' + (status ? ' (status ' + status + ')' : '');
+  document.title = page.program + ' has ended \u2014 tintbench kit';
+  say($('ended-title').textContent);
   $('again').href = location.search;
   $('ended').hidden = false;
   const recording = '/recording/' + page.program + '.gif';
@@ -124,7 +120,7 @@ function boot() {
   const config = {
     thisProgram: wanted || 'tintbench',
     print: (text) => log(text),
-    printErr: (text) => log(text, true),
+    printErr: programSaid,
     preRun: [(M) => {
       // Unsaved work a program keeps when it is stopped goes to a hidden folder of the
       // page's own folder, which the browser keeps.
@@ -149,10 +145,7 @@ function boot() {
     // The canvas host's side in the page (hosts/canvas/canvas_library.js).
     kit: {
       putFrame, putPicture, screenMode, pointerShown, keysAwaited, crtShown, visionShown,
-      title: (text) => {
-        page.title = text;
-        document.title = text + ' \u2014 tintbench kit';
-      },
+      title,
       fileMade: (name) => { keepChanged(); download(name); showListing(); },
       keeps, flush, quotaExceeded,
     },

@@ -28,7 +28,9 @@ export const page = {
   firstFrameAt: null,
   lastFrameAt: null,
   downloads: [],
-  title: '',  // the program's own title: its file, and ' *' while changes are unsaved
+  title: '',  // the program's caption: its file, and ' *' while changes are unsaved
+  programState: '',  // what its title says after the caption (the editor's colours A and B)
+  palette: null,  // the palette a demo was started with
   keysAwaited: false,  // the program waits in a key read (a prompt)
   sharedLink: null,  // the last link to a palette the page made
   crt: false,  // the CRT look is on
@@ -40,13 +42,49 @@ export const page = {
 
 // ---- Messages.
 
+// A message: news in the page's own colour, or trouble (`bad`) in red and said to be one.
 export function log(text, bad) {
   page.messages.push(text);
   const p = document.createElement('p');
-  if (bad) p.className = 'bad';
-  p.textContent = text;
+  if (bad) {
+    p.className = 'bad';
+    const word = document.createElement('span');
+    word.className = 'unseen';
+    word.textContent = 'Error: ';
+    p.append(word);
+  }
+  p.append(text);
   logBox.appendChild(p);
   logBox.scrollTop = logBox.scrollHeight;
+}
+
+// What a program writes to standard error that tells what it did rather than what went wrong:
+// its own notes of a file saved and of unsaved work kept ("PROGRAM: WHAT").
+const NOTES = /^[a-z]+: (saved the |your unsaved colours are kept |the unsaved colours of )/;
+export function programSaid(text) {
+  log(text, !NOTES.test(text));
+}
+
+// Said to a screen reader, and nowhere else.
+export function say(text) {
+  const spoken = $('spoken');
+  // The same words again are news again: the region is emptied first.
+  spoken.textContent = '';
+  requestAnimationFrame(() => { spoken.textContent = text; });
+}
+
+// The program's caption (its file, and ' *' while changes are unsaved) names the tab; its
+// state (the editor's colours A and B, a notice) is shown beside its name in the bar.
+export function title(caption, state) {
+  const changed = caption !== page.title;
+  page.title = caption;
+  page.programState = state;
+  document.title = caption + ' \u2014 tintbench kit';
+  $('now-name').textContent = caption;
+  $('now-state').textContent = state || page.palette && 'with ' + page.palette || '';
+  if (changed && state) say(caption + '. ' + state);
+  else if (changed) say(caption);
+  else if (state) say(state);
 }
 
 export function trouble(text) {
@@ -211,6 +249,9 @@ export function showListing() {
   });
 }
 
+// The palette menu offers the folder's palettes. Until one is chosen there, each demo's card
+// keeps its own (driftwalk's fire, wavedrop's rainbow); the address's palette is a choice.
+let paletteChosen = params.has('palette');
 export function refreshPalettes() {
   const select = $('palette');
   const current = select.value || params.get('palette') || 'rainbow.tbp';
@@ -221,9 +262,10 @@ export function refreshPalettes() {
 }
 
 function updateLinks() {
-  const palette = $('palette').value || 'rainbow.tbp';
   const record = $('record').checked;
-  for (const a of document.querySelectorAll('.program')) {
+  for (const a of /** @type {NodeListOf<HTMLAnchorElement>} */ (document.querySelectorAll('.program'))) {
+    a.dataset.palette ??= new URLSearchParams(a.search).get('palette') || 'rainbow.tbp';
+    const palette = paletteChosen ? $('palette').value || 'rainbow.tbp' : a.dataset.palette;
     a.href = addressFor(a.dataset.program, palette, record);
   }
 }
@@ -282,7 +324,10 @@ export function listenToControls() {
   $('share').addEventListener('click', sharePalette);
   // A phone has no key to press before the program waits for one: this brings up its keyboard.
   $('keyboard').addEventListener('click', () => typing.focus({ preventScroll: true }));
-  $('palette').addEventListener('change', updateLinks);
+  $('palette').addEventListener('change', () => {
+    paletteChosen = true;
+    updateLinks();
+  });
   $('record').addEventListener('change', updateLinks);
   new ResizeObserver(fitCanvas).observe(stage);
 }

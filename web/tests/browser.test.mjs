@@ -291,8 +291,12 @@ describe('the page', () => {
       return d[0] === want;
     }, ...boxA, level(58));
     assert.deepEqual(await pixelAt(page, ...boxA), [level(58), 255, 255]);
-    // The tab names the change as the window's title does.
-    await until(page, () => document.title.startsWith('tintbench *'));
+    // The tab names the change as the window's title does; the colours A and B are the
+    // page's to show, beside the program's name, and are said to a screen reader.
+    await until(page, () => document.title === 'tintbench * \u2014 tintbench kit');
+    assert.equal(await page.$eval('#now-name', (e) => e.textContent), 'tintbench *');
+    assert.match(await page.$eval('#now-state', (e) => e.textContent), /^A 40 \(58,63,63\) #EBFFFF/);
+    await until(page, () => document.getElementById('spoken').textContent.includes('A 40 (58,63,63)'));
     // The right button chooses colour B; the context menu never shows over the canvas.
     const entry100 = await pixelAt(page, ...screenToCanvas(g, 31 + 100, 158, 3));
     await click(page, g, 31 + 100, 150, 3, 'right');
@@ -314,6 +318,11 @@ describe('the page', () => {
     const png = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/tintbench-0001.png').slice(0, 8)]);
     assert.deepEqual(png, [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     assert.ok(!(await page.evaluate(() => kitPage.messages.some((m) => m.includes('cannot save')))));
+    // Told as news, in the messages' own colour; trouble alone is red.
+    const toldAs = (text) => page.evaluate((t) => [...document.querySelectorAll('#log p')]
+      .filter((p) => p.textContent.includes(t))
+      .map((p) => [p.className, getComputedStyle(p).color === getComputedStyle(p.parentElement).color]), text);
+    assert.deepEqual(await toldAs('saved the screenshot tintbench-0001.png'), [['', true]]);
     // Leaving with the change unsaved asks first.
     let asked = null;
     page.once('dialog', (dialog) => { asked = dialog.type(); dialog.accept(); });
@@ -331,6 +340,7 @@ describe('the page', () => {
     // The new run names it, as the desktop's does on standard error.
     assert.ok(await page.evaluate((path) => kitPage.messages.includes('tintbench: the unsaved ' +
       'colours of an earlier run are kept in ' + path + '; LOAD kept1 brings them back'), kept[0]));
+    assert.deepEqual(await toldAs('colours of an earlier run are kept'), [['', true]]);
     // LOAD kept1 brings the change back: colour A's entry 40 as the reload left it.
     // The message takes a line of the page: the stage gets its 600 rows back.
     const chrome = await page.evaluate(() => innerHeight - document.getElementById('stage').clientHeight);
@@ -483,7 +493,7 @@ describe('the page', () => {
       assert.equal(await page.evaluate(() => document.getElementById('vision').getAttribute('aria-pressed')),
         String(vision !== 'normal'));
       assert.equal(await page.evaluate(() => document.getElementById('vision-name').textContent), vision);
-      await until(page, (v) => kitPage.title.endsWith(' - ' + v + ' view'), vision);
+      await until(page, (v) => kitPage.programState.endsWith(' - ' + v + ' view'), vision);
       if (vision === 'protan') await keep(page, 'vision-protan.png');
     }
     // F9 went to no program: a key in the editor's buffer would begin the name at its prompt.
@@ -576,11 +586,13 @@ describe('the page', () => {
     // The eyedropper: the left button on the entry 100 pixel picks it as colour A, the right on
     // entry 3's as B; the strip offers no 255, which is told.
     await page.mouse.click(cells[1].pageX, cells[1].pageY);
-    await until(page, () => document.title.includes('A 100 (0,63,0)'));
+    await until(page, () => kitPage.programState.includes('A 100 (0,63,0)'));
     await page.mouse.click(cells[6].pageX, cells[6].pageY, { button: 'right' });
-    await until(page, () => document.title.includes('B 3 (0,63,0)'));
+    await until(page, () => kitPage.programState.includes('B 3 (0,63,0)'));
     await page.mouse.click(cells[3].pageX, cells[3].pageY);
     await until(page, () => kitPage.messages.includes('tintbench: the strip does not offer index 255'));
+    assert.deepEqual(await page.$$eval('#log p.bad', (ps) => ps.map((p) => [p.textContent,
+      getComputedStyle(p).color])), [['Error: tintbench: the strip does not offer index 255', 'rgb(255, 123, 114)']]);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
@@ -676,6 +688,39 @@ describe('the page', () => {
     await page.keyboard.press('Enter');
     await until(page, () => kitPage.module.FS.readdir('/files').includes('phone.tbp'));
     await until(page, () => document.activeElement.id === 'screen');
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('lays the page out at every width, portrait and landscape: nothing past the window, the bar wrapped', async () => {
+    const sizes = [[320, 640], [360, 740], [641, 800], [700, 800], [740, 360], [890, 700],
+      [1280, 800], [2560, 1440]];
+    const page = await openPage(1280, 800);
+    for (const address of ['', '?run=tintbench']) {
+      await page.goto(base + address);
+      await until(page, (a) => kitPage.state === (a ? 'running' : 'choosing'), address);
+      for (const [width, height] of sizes) {
+        await page.setViewport({ width, height });
+        await until(page, (w) => innerWidth === w, width);
+        await sleep(100);
+        const past = await page.evaluate(() => [...document.querySelectorAll('body *')]
+          .filter((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && r.right > innerWidth + 0.5; })
+          .map((e) => e.id || e.className || e.tagName));
+        assert.deepEqual(past, [], `${width} x ${height} ${address}`);
+        assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), `${width} x ${height}`);
+        if (address) {
+          // Every control of the bar is on the screen, and the screen has rows of its own.
+          const hidden = await page.evaluate(() => [...document.querySelectorAll('.bar button')]
+            .filter((b) => getComputedStyle(b).display !== 'none').filter((b) => {
+              const r = b.getBoundingClientRect();
+              return r.left < 0 || r.right > innerWidth || r.width === 0;
+            }).map((b) => b.id));
+          assert.deepEqual(hidden, [], `${width} x ${height}`);
+          assert.ok(await page.evaluate(() => document.getElementById('screen').clientHeight >= 150), `${width} x ${height}`);
+          if ([1280, 700].includes(width)) await keep(page, `layout-${width}x${height}.png`);
+        }
+      }
+    }
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
@@ -789,9 +834,10 @@ describe('the page', () => {
     await page.keyboard.press('KeyX');
     await until(page, () => kitPage.state === 'ended');
     assert.equal(await page.evaluate(() => kitPage.status), 0);
-    // The program's end is no error of the page's.
+    // The program's end is no error of the page's; the tab says it has ended.
     await sleep(200);
     assert.deepEqual(page.errors, []);
+    assert.equal(await page.evaluate(() => document.title), 'wavedrop has ended \u2014 tintbench kit');
     await page.browserContext().close();
   });
 
