@@ -117,8 +117,14 @@ class CanvasPresenter final : public Presenter {
     lay_out();
   }
 
-  bool present(const ShownFrame& frame) override {
+  // Whether the program's pointer is drawn: not while a finger works the screen, which has no
+  // pointer of its own to follow.
+  void set_pointer_drawn(bool drawn) { pointer_drawn_ = drawn; }
+
+  bool present(const ShownFrame& shown) override {
     if (out_.w <= 0 || out_.h <= 0 || pixels_.empty()) return false;
+    ShownFrame frame = shown;
+    if (!pointer_drawn_) frame.pointer.shown = false;
     const std::ptrdiff_t pitch = std::ptrdiff_t{out_.w} * 4;
     const bool whole = crt_ ? crt_->draw(frame, layout_, pixels_.data(), pitch, out_.w, out_.h)
                             : scaler_.draw(frame, layout_, pixels_.data(), pitch, out_.w, out_.h);
@@ -146,6 +152,7 @@ class CanvasPresenter final : public Presenter {
   }
 
   int css_w_ = 0, css_h_ = 0, px_w_ = 0, px_h_ = 0, shown_h_ = kShownHeightAspect;
+  bool pointer_drawn_ = true;
   Size out_{};  // the frames put on the canvas
   Layout layout_{};
   Scaler scaler_;
@@ -259,6 +266,14 @@ class CanvasPlatform final : public Platform {
   }
 
   void crt(bool on) { core_->set_crt(on); }
+
+  // The page's input comes from a finger (true) or a mouse: the next frame is drawn whole,
+  // with the pointer or without.
+  void touch_input(bool touch) {
+    presenter_.set_pointer_drawn(!touch);
+    presenter_.resize(css_w_, css_h_, px_w_, px_h_, shown_height(core_->aspect()));
+    core_->expose();
+  }
 
   // The page's control steps the vision as F9 does.
   void step_vision() { core_->step_vision(); }
@@ -433,6 +448,10 @@ EMSCRIPTEN_KEEPALIVE void kit_crt(int on) {
 // The screen shown for the next vision, as F9 steps it.
 EMSCRIPTEN_KEEPALIVE void kit_vision_step() {
   if (vga::the_canvas_host) vga::the_canvas_host->step_vision();
+}
+
+EMSCRIPTEN_KEEPALIVE void kit_touch(int touch) {
+  if (vga::the_canvas_host) vga::the_canvas_host->touch_input(touch != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void kit_visible(int visible) {

@@ -1,6 +1,6 @@
 // The page's mouse, touches and keys, and whether it is seen, passed to the canvas host while a
 // program runs (hosts/canvas/canvas.cpp).
-import { canvas, focusScreen, news, page, toggleFullScreen, typing } from './ui.mjs';
+import { backToScreen, canvas, focusScreen, news, page, toggleFullScreen, typing } from './ui.mjs';
 
 // kit_key's answer and modifier bits (hosts/canvas/canvas.cpp).
 const KEY_TAKEN = 1, KEY_FULL_SCREEN = 2;
@@ -116,9 +116,22 @@ function touchEnd(e, cancelled) {
   }
 }
 
+// A finger has no pointer to follow: the program's is drawn only while a mouse moves it.
+let fingers = false;
+function inputFrom(touch) {
+  if (touch === fingers) return;
+  fingers = touch;
+  page.module._kit_touch(touch ? 1 : 0);
+  news();
+}
+
 function listenToTouches() {
+  canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerType === 'mouse' && page.state === 'running') inputFrom(false);
+  });
   canvas.addEventListener('pointerdown', (e) => {
     if (e.pointerType !== 'touch' || page.state !== 'running') return;
+    inputFrom(true);
     e.preventDefault(); // no mouse events made up from the touch
     canvas.setPointerCapture(e.pointerId);
     focusScreen();
@@ -173,6 +186,8 @@ function listenToKeys() {
     const t = e.target;
     const picture = document.getElementById('picture');  // its Space is its own, its other keys the program's
     if (t !== canvas && t !== typing && t !== picture && t !== document.body && t !== document.documentElement) return;
+    // Tab and Shift+Tab are the page's: they take the focus from the screen to the controls.
+    if (e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) return;
     // A phone's keyboard names no key: its text comes as input to the text field.
     if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' || e.key === 'Process') return;
     const answer = keyToHost(e.code, e.key.length <= 4 ? e.key : '', modifiers(e), e.repeat ? 1 : 0);
@@ -214,13 +229,13 @@ function listenToKeys() {
 
 // The keys the toolbar offers a screen without them: Esc, and the editor's Ctrl+S.
 function listenToKeyButtons() {
-  const press = (code, key, mods) => {
+  const press = (event, code, key, mods) => {
     keyToHost(code, key, mods, 0);
     news();
-    focusScreen();
+    backToScreen(event);
   };
-  document.getElementById('escape').addEventListener('click', () => press('Escape', '', 0));
-  document.getElementById('save').addEventListener('click', () => press('KeyS', 's', MOD_CTRL));
+  document.getElementById('escape').addEventListener('click', (e) => press(e, 'Escape', '', 0));
+  document.getElementById('save').addEventListener('click', (e) => press(e, 'KeyS', 's', MOD_CTRL));
 }
 
 export function listenToInput() {

@@ -29,6 +29,7 @@ function started(program) {
   page.program = program;
   page.palette = PROGRAMS[program].palette ? params.get('palette') || 'rainbow.tbp' : null;
   title(program, '');
+  $('screen').tabIndex = 0;  // a tab stop while there is a program to take the keys
   $('running').hidden = false;
   $('save').hidden = program !== 'tintbench';  // the editor's Ctrl+S
   $('aspect').setAttribute('aria-pressed', String(squarePixels));
@@ -44,6 +45,7 @@ function ended(status) {
   page.state = 'ended';
   page.status = status;
   $('running').hidden = true;
+  $('screen').tabIndex = -1;
   closePicture();
   document.body.classList.remove('in-program');
   pointerShown(false);

@@ -3,7 +3,7 @@
 // its colour cycling turning by real time. A click on it picks the entry under the pointer as
 // colour A, the right button or a finger held as B, as the desktop's picture window does.
 import { fileNames, keepFile } from './storage.mjs';
-import { $, focusScreen, log, news, page, showListing } from './ui.mjs';
+import { $, backToScreen, focusScreen, log, news, page, showListing } from './ui.mjs';
 
 export const pictureCanvas = $('picture');
 const context = pictureCanvas.getContext('2d', { alpha: false });
@@ -73,7 +73,7 @@ export function closePicture() {
 }
 
 export function listenToPicture() {
-  $('picture-toggle').addEventListener('click', () => {
+  $('picture-toggle').addEventListener('click', (e) => {
     side.hidden = !side.hidden;
     $('picture-toggle').setAttribute('aria-expanded', String(!side.hidden));
     if (side.hidden) {
@@ -82,7 +82,7 @@ export function listenToPicture() {
     } else {
       openPicture(listPictures());
     }
-    focusScreen();
+    backToScreen(e);
   });
   choice.addEventListener('change', () => { openPicture(choice.value); focusScreen(); });
   $('picture-bring').addEventListener('change', async (e) => {
@@ -95,7 +95,7 @@ export function listenToPicture() {
     openPicture(listPictures(name));
     log('The picture ' + name + ' is in your folder.');
   });
-  cycle.addEventListener('click', () => { toggleCycling(); focusScreen(); });
+  cycle.addEventListener('click', (e) => { toggleCycling(); backToScreen(e); });
   new ResizeObserver(() => {
     if (page.state !== 'running' || !page.module) return;
     page.module._kit_picture_resize(...canvasSize());

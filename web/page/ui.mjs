@@ -159,11 +159,22 @@ export function focusScreen() {
   (page.keysAwaited ? typing : canvas).focus({ preventScroll: true });
 }
 
+// After a control was used: a click or a tap gives the keys back to the program, while a
+// control reached by the keyboard (Enter or Space: no click count) keeps the focus, so that Tab
+// goes on from there.
+export function backToScreen(event) {
+  if (!event || event.detail > 0) focusScreen();
+}
+
+// A prompt takes the keys from the screen, and gives them back there; the focus elsewhere on
+// the page stays where the user put it.
 export function keysAwaited(awaited) {
   page.keysAwaited = awaited;
   $('keyboard').setAttribute('aria-pressed', String(awaited));
-  if (awaited) focusScreen();
-  else if (document.activeElement === typing) focusScreen();
+  const at = document.activeElement;
+  if (awaited && (at === canvas || at === document.body || at === null)) focusScreen();
+  else if (!awaited && at === typing) focusScreen();
+  if (awaited) say('The program waits for typed keys.');
 }
 
 // The CRT look's toggle shows whether it is on, whichever way it was turned (Ctrl+F12).
@@ -232,7 +243,7 @@ export function showListing() {
     const take = document.createElement('button');
     take.type = 'button';
     take.textContent = 'Download';
-    take.addEventListener('click', () => { download(name); focusScreen(); });
+    take.addEventListener('click', (e) => { download(name); backToScreen(e); });
     const remove = document.createElement('button');
     remove.type = 'button';
     remove.className = 'quiet';
@@ -274,7 +285,7 @@ function updateLinks() {
 
 // A link to the colours the program shows now, on the clipboard (or in the messages, where the
 // browser keeps the clipboard to itself).
-function sharePalette() {
+function sharePalette(event) {
   const M = page.module;
   const at = M._kit_colour_table();
   const link = linkFor(M.HEAPU8.subarray(at, at + 768));
@@ -286,19 +297,19 @@ function sharePalette() {
   } else {
     shown();
   }
-  focusScreen();
+  backToScreen(event);
 }
 
 export function listenToControls() {
-  $('files-toggle').addEventListener('click', () => {
+  $('files-toggle').addEventListener('click', (e) => {
     const files = $('files');
     files.hidden = !files.hidden;
     $('files-toggle').setAttribute('aria-expanded', String(!files.hidden));
     showListing();
     fitCanvas();
-    focusScreen();
+    backToScreen(e);
   });
-  $('aspect').addEventListener('click', () => {
+  $('aspect').addEventListener('click', (e) => {
     const square = $('aspect').getAttribute('aria-pressed') !== 'true';
     $('aspect').setAttribute('aria-pressed', String(square));
     page.module._kit_aspect(square ? 0 : 1);
@@ -306,21 +317,21 @@ export function listenToControls() {
     const p = new URLSearchParams(location.search);
     if (square) p.set('aspect', 'off'); else p.delete('aspect');
     history.replaceState(null, '', '?' + p.toString());
-    focusScreen();
+    backToScreen(e);
   });
-  $('crt').addEventListener('click', () => {
+  $('crt').addEventListener('click', (e) => {
     page.module._kit_crt(page.crt ? 0 : 1);
     news();
-    focusScreen();
+    backToScreen(e);
   });
-  $('vision').addEventListener('click', () => {
+  $('vision').addEventListener('click', (e) => {
     page.module._kit_vision_step();
     news();
-    focusScreen();
+    backToScreen(e);
   });
-  $('fullscreen').addEventListener('click', () => { toggleFullScreen(); focusScreen(); });
-  $('shot').addEventListener('click', () => { page.module._kit_screenshot(); news(); focusScreen(); });
-  $('stop').addEventListener('click', () => { page.module._kit_stop(); news(); });
+  $('fullscreen').addEventListener('click', (e) => { toggleFullScreen(); backToScreen(e); });
+  $('shot').addEventListener('click', (e) => { page.module._kit_screenshot(); news(); backToScreen(e); });
+  $('stop').addEventListener('click', (e) => { page.module._kit_stop(); news(); });
   $('share').addEventListener('click', sharePalette);
   // A phone has no key to press before the program waits for one: this brings up its keyboard.
   $('keyboard').addEventListener('click', () => typing.focus({ preventScroll: true }));

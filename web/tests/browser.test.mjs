@@ -673,6 +673,26 @@ describe('the page', () => {
       const c = document.getElementById('screen');
       return [c.clientWidth, c.clientHeight];
     }), [360, 270]);
+    // A finger has no pointer on the screen: none is drawn where it tapped (the black right of
+    // the title), until a mouse moves one there.
+    const blank = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.left + (300.5 / 320) * r.width, y: r.top + (12.5 / 200) * r.height };
+    });
+    const whiteNear = (at) => page.evaluate(({ x, y }) => {
+      const c = document.getElementById('screen');
+      const r = c.getBoundingClientRect();
+      const d = c.getContext('2d').getImageData(Math.round(x - r.left), Math.round(y - r.top), 10, 14).data;
+      let white = 0;
+      for (let i = 0; i < d.length; i += 4) white += d[i] > 200 && d[i + 1] > 200 && d[i + 2] > 200;
+      return white;
+    }, at);
+    await page.touchscreen.tap(blank.x, blank.y);
+    await sleep(300);
+    assert.equal(await whiteNear(blank), 0);
+    await page.mouse.move(blank.x, blank.y);
+    await sleep(300);
+    assert.ok(await whiteNear(blank) > 5, 'the mouse\'s pointer is drawn');
     // SAVE's prompt waits for keys: the text field has the focus, which brings up a phone's
     // keyboard. Its text comes as a phone's does (no keys named), Backspace and Enter as keys.
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
@@ -688,6 +708,52 @@ describe('the page', () => {
     await page.keyboard.press('Enter');
     await until(page, () => kitPage.module.FS.readdir('/files').includes('phone.tbp'));
     await until(page, () => document.activeElement.id === 'screen');
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('lets the keyboard leave the screen: Tab goes to the controls and back, which work by Enter and Space', async () => {
+    const page = await openPage(1100, 760);
+    await page.bringToFront();  // the tab with the window's focus, where :focus shows
+    await page.goto(base);
+    await until(page, () => kitPage.state === 'choosing');
+    // The chooser's tab order begins with the programs; the screen and the text field are no stops.
+    const stops = [];
+    // (Not past the last: the focus would leave the page for the browser's own controls.)
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Tab');
+      stops.push(await page.evaluate(() => document.activeElement.dataset.program || document.activeElement.id ||
+        document.activeElement.className));
+    }
+    assert.deepEqual(stops.slice(0, 3), ['tintbench', 'driftwalk', 'wavedrop']);
+    assert.ok(!stops.includes('screen') && !stops.includes('typing'), stops.join(' '));
+
+    await started(page, '?run=tintbench');
+    const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.className);
+    assert.equal(await focused(), 'screen');
+    assert.deepEqual(await page.$eval('#screen', (c) => [getComputedStyle(c).outlineStyle,
+      getComputedStyle(c).outlineWidth]), ['solid', '2px']);
+    await page.keyboard.press('Tab');
+    assert.notEqual(await focused(), 'screen');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(), 'screen');
+    // On to the CRT toggle: Enter turns the look on, Space off, and the focus stays there.
+    for (let i = 0; i < 8 && await focused() !== 'crt'; ++i) await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'crt');
+    await page.keyboard.press('Enter');
+    await until(page, () => kitPage.crt === true);
+    assert.equal(await focused(), 'crt');
+    await page.keyboard.press(' ');
+    await until(page, () => kitPage.crt === false);
+    assert.equal(await focused(), 'crt');
+    // None of those keys reached the program: a prompt would be waiting for more.
+    assert.equal(await page.evaluate(() => kitPage.keysAwaited), false);
+    // A click on the screen gives it the keys again.
+    const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.left + 5, r.top + 5]; });
+    await page.mouse.click(...box);
+    assert.equal(await focused(), 'screen');
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
