@@ -197,8 +197,38 @@ function boot() {
 // a browser without service workers, runs as before.
 function keepForOffline() {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-  navigator.serviceWorker.register('sw.js').catch(() => {
+  navigator.serviceWorker.register('sw.js').then(offerUpdates, () => {
     log('This browser keeps no copy of the kit for offline use.');
+  });
+}
+
+// A new version of the site, its files kept whole by its own worker, is offered: Reload lets the
+// new worker take over and reloads once it has, so that the page comes from the new files alone.
+// (On the first visit there is no old version to replace.)
+function offerUpdates(registration) {
+  let asked = false;
+  const offer = (worker) => {
+    if (!navigator.serviceWorker.controller) return;
+    $('update').hidden = false;
+    $('update-reload').onclick = () => {
+      asked = true;
+      worker.postMessage('take-over');
+    };
+    say('A new version of the kit is ready: Reload to use it.');
+  };
+  if (registration.waiting) offer(registration.waiting);
+  registration.addEventListener('updatefound', () => {
+    const worker = registration.installing;
+    worker?.addEventListener('statechange', () => {
+      if (worker.state === 'installed') offer(worker);
+    });
+  });
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (asked) location.reload();
+  });
+  // A page left open looks again whenever it is seen.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') registration.update().catch(() => {});
   });
 }
 

@@ -191,9 +191,16 @@ export function visionShown(vision) {
   $('vision-name').textContent = vision;
 }
 
+// A browser may refuse (an embedding page, a setting, a request without the user's gesture):
+// it is told.
 export function toggleFullScreen() {
-  if (document.fullscreenElement) document.exitFullscreen();
-  else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+    return;
+  }
+  const refused = (why) => log('This browser did not show the kit full screen' + (why ? ': ' + why : '.'), true);
+  if (!stage.requestFullscreen) refused('');
+  else stage.requestFullscreen().catch((e) => refused(e && e.message));
 }
 
 // The host has news (input, a stop): its pending wait ends now.

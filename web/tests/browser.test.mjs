@@ -944,6 +944,66 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
+  test('under a folder of a site: the address without its slash is sent to it, and a new version arrives with one reload', async () => {
+    // The site as another build of it would be: a copy under /kit/ of a server's root.
+    const root = join(work, 'root');
+    cpSync(site, join(root, 'kit'), { recursive: true });
+    const other = await serve(root);
+    const origin = `http://127.0.0.1:${other.address().port}`;
+    const bare = await fetch(origin + '/kit?run=wavedrop', { redirect: 'manual' });
+    assert.equal(bare.status, 301);
+    assert.equal(bare.headers.get('location'), '/kit/?run=wavedrop');
+
+    const page = await openPage(1000, 700);
+    await page.goto(origin + '/kit');
+    await until(page, () => kitPage.state === 'choosing');
+    assert.equal(new URL(page.url()).pathname, '/kit/');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();  // the first visit is the worker's to keep, the second its to serve
+    await until(page, () => kitPage.state === 'choosing' && navigator.serviceWorker.controller !== null);
+    const css = () => page.evaluate(() => fetch('kit.css').then((r) => r.text()));
+    const cached = () => page.evaluate(() => caches.keys());
+    const [oldCache] = await cached();
+    // The manifest's icons are there, the maskable one opaque to its corners.
+    const icons = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      return Promise.all(manifest.icons.map(async (icon) => {
+        const image = new Image();
+        image.src = icon.src;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.naturalWidth;
+        c.height = image.naturalHeight;
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        return [icon.sizes, icon.purpose || 'any', `${image.naturalWidth}x${image.naturalHeight}`,
+          g.getImageData(0, 0, 1, 1).data[3]];
+      }));
+    });
+    assert.ok(icons.every(([sizes, , natural]) => sizes === natural), JSON.stringify(icons));
+    assert.deepEqual(icons.filter(([sizes]) => sizes === '512x512').map(([, purpose, , corner]) => [purpose, corner > 0]),
+      [['any', false], ['maskable', true]]);
+
+    // A new build: its own files and a worker with its own cache.
+    const sw = join(root, 'kit', 'sw.js');
+    writeFileSync(sw, readFileSync(sw, 'utf8').replace(/tintbench-kit-[0-9a-f]{16}/, 'tintbench-kit-00000000000000aa'));
+    writeFileSync(join(root, 'kit', 'kit.css'), readFileSync(join(root, 'kit', 'kit.css'), 'utf8') + '\n/* the new version */\n');
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await until(page, () => !document.getElementById('update').hidden);
+    // Until then the page is served the old version whole.
+    assert.ok(!(await css()).includes('the new version'));
+    await keep(page, 'update.png');
+    await Promise.all([page.waitForNavigation(), page.click('#update-reload')]);
+    await until(page, () => kitPage.state === 'choosing');
+    assert.ok((await css()).includes('the new version'));
+    const names = await cached();
+    assert.deepEqual(names, ['tintbench-kit-00000000000000aa'], `the old ${oldCache} is gone`);
+    assert.equal(await page.evaluate(() => document.getElementById('update').hidden), true);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+    other.close();
+  });
+
   test('starts the editor with the palette a link carries, shares the colours shown as a link, tells a bad link', async () => {
     // A palette file's levels, and the link's characters as Node's own base64url writes a
     // six-bit value.
