@@ -777,7 +777,7 @@ describe('the page', () => {
         if (address) {
           // Every control of the bar is on the screen, and the screen has rows of its own.
           const hidden = await page.evaluate(() => [...document.querySelectorAll('.bar button')]
-            .filter((b) => getComputedStyle(b).display !== 'none').filter((b) => {
+            .filter((b) => b.getClientRects().length > 0).filter((b) => {  // those laid out
               const r = b.getBoundingClientRect();
               return r.left < 0 || r.right > innerWidth || r.width === 0;
             }).map((b) => b.id));
