@@ -1,38 +1,44 @@
 // The page around the kit: loads the WebAssembly, opens the folder, starts the program the
 // address names on the canvas host (or shows the chooser) and tells how it ended.
+import { params, PROGRAMS, squarePixels } from './address.mjs';
+import { barShown, crtShown, listenToBar, title, visionShown } from './bar.mjs';
+import { listenToChooser, refreshPalettes } from './chooser.mjs';
+import { $ } from './dom.mjs';
+import { download, folderOpened, showListing } from './folder.mjs';
 import { listenForFiles } from './import.mjs';
 import { listenToInput } from './input.mjs';
+import * as kit from './kit.mjs';
 import { keepShared, paletteInAddress } from './link.mjs';
+import { log, programSaid, say, trouble } from './messages.mjs';
 import { closePicture, listenToPicture, putPicture } from './picture.mjs';
-import { flush, FOLDER, keepChanged, keeps, openFolder, quotaExceeded, settled } from './storage.mjs';
 import {
-  $, crtShown, visionShown, download, fitCanvas, focusScreen, keysAwaited, listenToControls, log, news, page, params,
-  pointerShown, programSaid, PROGRAMS, putFrame, refreshPalettes, say, screenMode, showListing,
-  squarePixels, title, trouble,
-} from './ui.mjs';
+  fitCanvas, focusScreen, keysAwaited, pointerShown, putFrame, screenMode, stage,
+} from './screen.mjs';
+import {
+  offered, page, programEnded, programStarted, setModule, setSettled, setStage,
+} from './state.mjs';
+import { flush, FOLDER, keepChanged, keeps, openFolder, quotaExceeded, settled } from './storage.mjs';
 
 window.kitPage = page;
-page.settled = settled;
+setSettled(settled);
 
 // A palette link starts the editor with its palette, whatever else the address asks to run.
 const linked = paletteInAddress(location.hash);
 const wanted = linked ? 'tintbench' : params.get('run');
 
+// The host's frames, once a display refresh, while a program runs.
 function tick() {
   if (page.state !== 'running') return;
-  page.module._kit_frame();
+  kit.frame();
   requestAnimationFrame(tick);
 }
 
+/** @param {string} program */
 function started(program) {
-  page.state = 'running';
-  page.program = program;
-  page.palette = PROGRAMS[program].palette ? params.get('palette') || 'rainbow.tbp' : null;
+  programStarted(program, PROGRAMS[program].palette ? params.get('palette') || 'rainbow.tbp' : null);
   title(program, '');
   $('screen').tabIndex = 0;  // a tab stop while there is a program to take the keys
-  $('running').hidden = false;
-  $('save').hidden = program !== 'tintbench';  // the editor's Ctrl+S
-  $('aspect').setAttribute('aria-pressed', String(squarePixels));
+  barShown();
   document.body.classList.add('in-program');
   document.body.classList.toggle('square', squarePixels);
   fitCanvas();
@@ -40,10 +46,10 @@ function started(program) {
   focusScreen();
 }
 
+/** @param {number} status */
 function ended(status) {
   if (page.state !== 'running') return;
-  page.state = 'ended';
-  page.status = status;
+  programEnded(status);
   $('running').hidden = true;
   $('screen').tabIndex = -1;
   closePicture();
@@ -51,12 +57,12 @@ function ended(status) {
   pointerShown(false);
   $('ended-title').textContent = page.program + ' has ended' + (status ? ' (status ' + status + ')' : '');
   document.title = page.program + ' has ended \u2014 tintbench kit';
-  say($('ended-title').textContent);
-  $('again').href = location.search;
+  say($('ended-title').textContent || '');
+  /** @type {HTMLAnchorElement} */ ($('again')).href = location.search;
   $('ended').hidden = false;
   const recording = '/recording/' + page.program + '.gif';
   try {
-    const gif = page.module.FS.readFile(recording);
+    const gif = kit.module().FS.readFile(recording);
     const url = URL.createObjectURL(new Blob([gif], { type: 'image/gif' }));
     const a = document.createElement('a');
     a.href = url;
@@ -65,21 +71,25 @@ function ended(status) {
     a.textContent = 'Download the recording (' + Math.round(gif.length / 1024) + ' KiB)';
     $('ended').appendChild(a);
     a.click();
-    page.downloads.push(page.program + '.gif');
+    offered(page.program + '.gif');
   } catch (e) { /* nothing was recorded */ }
   keepChanged();
   showListing();
 }
 
+function choose() {
+  setStage('choosing');
+  $('chooser').hidden = false;
+}
+
 function startProgram() {
-  const program = wanted;
+  const program = wanted || '';
   if (!PROGRAMS[program]) {
     log('There is no program "' + program + '" here: tintbench, driftwalk or wavedrop.', true);
-    page.state = 'choosing';
-    $('chooser').hidden = false;
+    choose();
     return;
   }
-  const M = page.module;
+  const M = kit.module();
   const args = [];
   if (squarePixels) args.push('--aspect', 'off');
   if (params.get('record') === '1') {
@@ -116,39 +126,39 @@ function boot() {
   }
   listenToInput();
   listenForFiles();
-  listenToControls();
+  listenToBar();
+  listenToChooser();
   listenToPicture();
+  new ResizeObserver(fitCanvas).observe(stage);
 
   const config = {
     thisProgram: wanted || 'tintbench',
-    print: (text) => log(text),
+    print: (/** @type {string} */ text) => log(text),
     printErr: programSaid,
-    preRun: [(M) => {
+    preRun: [(/** @type {import('./kit.mjs').KitModule} */ M) => {
       // Unsaved work a program keeps when it is stopped goes to a hidden folder of the
       // page's own folder, which the browser keeps.
       M.ENV.XDG_STATE_HOME = FOLDER + '/.state';
       openFolder(M, {
-        complain: (text) => log(text, true),
-        say: (text) => log(text),
+        complain: (/** @type {string} */ text) => log(text, true),
+        say: (/** @type {string} */ text) => log(text),
         // Another tab of the page kept or removed a file: the listing shows it now.
         heard: () => {
-          if (!page.module) return;
           showListing();
           refreshPalettes();
         },
       });
     }],
-    onExit: (status) => ended(status),
-    onAbort: (what) => {
+    onExit: ended,
+    onAbort: (/** @type {string} */ what) => {
       if (page.state === 'loading') return; // the start's own failure says it below
       log('The program stopped: ' + what, true);
       ended(1);
     },
     // The canvas host's side in the page (hosts/canvas/canvas_library.js).
     kit: {
-      putFrame, putPicture, screenMode, pointerShown, keysAwaited, crtShown, visionShown,
-      title,
-      fileMade: (name) => { keepChanged(); download(name); showListing(); },
+      putFrame, putPicture, screenMode, pointerShown, keysAwaited, crtShown, visionShown, title,
+      fileMade: (/** @type {string} */ name) => { keepChanged(); download(name); showListing(); },
       keeps, flush, quotaExceeded,
     },
   };
@@ -158,9 +168,7 @@ function boot() {
   // storage begun as the page goes. A page hidden may still be closed without a word: what
   // changed since the last keep is kept now.
   const leaving = () => {
-    if (page.state !== 'running') return;
-    page.module._kit_leaving();
-    news();
+    if (page.state === 'running') kit.leaving();
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') leaving();
@@ -176,16 +184,14 @@ function boot() {
   });
 
   createKit(config).then((M) => {
-    page.module = M;
+    kit.loaded(M);
+    setModule(M);
+    folderOpened();
     refreshPalettes();
     showListing();
     setInterval(showListing, 1000);
-    if (wanted) {
-      startProgram();
-    } else {
-      page.state = 'choosing';
-      $('chooser').hidden = false;
-    }
+    if (wanted) startProgram();
+    else choose();
   }, (err) => {
     trouble('The kit\'s WebAssembly (kit.wasm) could not be loaded: ' +
       (err && err.message ? err.message : err) + '. If you serve the site yourself, check that ' +
@@ -202,11 +208,15 @@ function keepForOffline() {
   });
 }
 
-// A new version of the site, its files kept whole by its own worker, is offered: Reload lets the
-// new worker take over and reloads once it has, so that the page comes from the new files alone.
-// (On the first visit there is no old version to replace.)
+/**
+ * A new version of the site, its files kept whole by its own worker, is offered: Reload lets
+ * the new worker take over and reloads once it has, so that the page comes from the new files
+ * alone. (On the first visit there is no old version to replace.)
+ * @param {ServiceWorkerRegistration} registration
+ */
 function offerUpdates(registration) {
   let asked = false;
+  /** @param {ServiceWorker} worker */
   const offer = (worker) => {
     if (!navigator.serviceWorker.controller) return;
     $('update').hidden = false;
