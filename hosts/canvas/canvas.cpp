@@ -30,6 +30,7 @@
 #include "hosts/core/pc_keys.h"
 #include "hosts/core/scaler.h"
 #include "machine/machine.h"
+#include "machine/services.h"
 
 // hosts/canvas/canvas_library.js
 extern "C" {
@@ -45,8 +46,9 @@ void kit_pointer_shown(int shown);
 void kit_title(const char* caption, const char* state);
 // A file of the folder was made for the user to take (a screenshot): the page offers it.
 void kit_file_made(const char* name);
-// The program waits for typed keys (1) or no longer (0): the page's text field takes them.
-void kit_keys_awaited(int awaited);
+// The program waits for typed keys (1) or no longer (0): the page's text field takes them. The
+// console's line at the cursor, the prompt, is said to a screen reader.
+void kit_keys_awaited(int awaited, const char* line);
 // The user's picture as last drawn, `width` x `height` RGBA bytes, for the picture's canvas.
 void kit_put_picture(const std::uint8_t* pixels, int width, int height);
 // The CRT look is on (1) or off (0) now, by a key or by the page's asking: its toggle shows it.
@@ -186,7 +188,7 @@ class CanvasPlatform final : public Platform {
   ~CanvasPlatform() override {
     the_canvas_host = nullptr;
     kit_pointer_shown(0);
-    kit_keys_awaited(0);
+    kit_keys_awaited(0, "");
   }
   CanvasPlatform(const CanvasPlatform&) = delete;
   CanvasPlatform& operator=(const CanvasPlatform&) = delete;
@@ -243,7 +245,10 @@ class CanvasPlatform final : public Platform {
   void vision_shown(Vision vision) override {
     kit_vision_shown(std::string(vision_name(vision)).c_str());
   }
-  void keys_awaited(bool awaited) override { kit_keys_awaited(awaited ? 1 : 0); }
+  void keys_awaited(bool awaited) override {
+    const std::string line = awaited ? console_text(machine().cursor_row) : std::string();
+    kit_keys_awaited(awaited ? 1 : 0, line.c_str());
+  }
 
   // ---- What the page tells.
 

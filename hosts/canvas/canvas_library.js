@@ -112,8 +112,8 @@ mergeInto(LibraryManager.library, {
     Module.kit.fileMade(UTF8ToString(name));
   },
 
-  kit_keys_awaited: function (awaited) {
-    Module.kit.keysAwaited(awaited !== 0);
+  kit_keys_awaited: function (awaited, line) {
+    Module.kit.keysAwaited(awaited !== 0, UTF8ToString(line));
   },
 
   kit_put_picture: function (pixels, width, height) {

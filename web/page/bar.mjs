@@ -16,14 +16,13 @@ import { linkMade, page, setCrt, setVision, titled } from './state.mjs';
  * @param {string} state
  */
 export function title(caption, state) {
-  const changed = caption !== page.title;
+  const said = [caption !== page.title && caption, state !== page.programState && state];
   titled(caption, state);
   document.title = caption + ' \u2014 tintbench kit';
   $('now-name').textContent = caption;
   $('now-state').textContent = state || (page.palette ? 'with ' + page.palette : '');
-  if (changed && state) say(caption + '. ' + state);
-  else if (changed) say(caption);
-  else if (state) say(state);
+  const news = said.filter(Boolean).join('. ');
+  if (news) say(news);
 }
 
 // The CRT look's toggle shows whether it is on, whichever way it was turned (Ctrl+F12).

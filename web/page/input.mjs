@@ -35,13 +35,15 @@ let typed = '';
  * @param {boolean} repeat
  */
 function keyToHost(code, key, mods, repeat) {
+  // (The key may start the prompt itself: the program runs on within the call.)
+  const atPrompt = page.keysAwaited;
   const answer = kit.key(code, key, mods, repeat);
-  if (page.keysAwaited && (answer & KEY_TAKEN)) {
+  if (atPrompt && (answer & KEY_TAKEN)) {
     if (code === 'Enter' || code === 'NumpadEnter' || code === 'Escape') typed = '';
     else if (code === 'Backspace') typed = typed.slice(0, -1);
     else if (key.length === 1 && !(mods & (MOD_CTRL | MOD_ALT | MOD_META))) typed += key;
     else return answer;
-    say(typed ? 'Typed: ' + typed : 'Nothing typed.');
+    say(typed ? 'Typed: ' + typed : 'Nothing typed.', 'spoken-prompt');
   }
   return answer;
 }

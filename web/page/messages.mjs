@@ -34,11 +34,13 @@ export function programSaid(text) {
 }
 
 /**
- * Said to a screen reader, and nowhere else.
+ * Said to a screen reader, and nowhere else: in the region of the program's title and state,
+ * or in the prompt's own, so that neither cuts the other short.
  * @param {string} text
+ * @param {'spoken' | 'spoken-prompt'} [region]
  */
-export function say(text) {
-  const spoken = $('spoken');
+export function say(text, region = 'spoken') {
+  const spoken = $(region);
   // The same words again are news again: the region is emptied first.
   spoken.textContent = '';
   requestAnimationFrame(() => { spoken.textContent = text; });

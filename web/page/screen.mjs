@@ -87,16 +87,19 @@ export function backToScreen(event) {
 
 /**
  * A prompt takes the keys from the screen, and gives them back there; the focus elsewhere on
- * the page stays where the user put it.
+ * the page stays where the user put it. Its line (`prompt`, the console's at the cursor) is said.
  * @param {boolean} awaited
+ * @param {string} [prompt]
  */
-export function keysAwaited(awaited) {
+export function keysAwaited(awaited, prompt = '') {
   setKeysAwaited(awaited);
   $('keyboard').setAttribute('aria-pressed', String(awaited));
   const at = document.activeElement;
   if (awaited && (at === canvas || at === document.body || at === null)) focusScreen();
   else if (!awaited && at === typing) focusScreen();
-  if (awaited) say('The program waits for typed keys.');
+  if (awaited) {
+    say(prompt.trim() ? 'Prompt: ' + prompt.trim() : 'The program waits for typed keys.', 'spoken-prompt');
+  }
 }
 
 // A browser may refuse (an embedding page, a setting, a request without the user's gesture):

@@ -602,7 +602,16 @@ describe('the page', () => {
     const g = await geometry(page);
     const entry40 = screenToCanvas(g, 31 + 40, 158, 3);  // strip column of entry 40
     assert.notDeepEqual(await pixelAt(page, ...entry40), [0, 255, 0]);
-    await page.keyboard.type(':fill 1 254 #00ff00', { delay: 30 });
+    // The prompt's line and what is typed at it are said to a screen reader.
+    const spoken = (text) => until(page, (t) => document.getElementById('spoken-prompt').textContent === t, text);
+    await page.keyboard.type(':');
+    await until(page, () => kitPage.keysAwaited);
+    await spoken('Prompt: >');
+    await page.keyboard.type('fill 1 254 #00ff0x', { delay: 30 });
+    await spoken('Typed: fill 1 254 #00ff0x');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('0');
+    await spoken('Typed: fill 1 254 #00ff00');
     await keep(page, 'command-prompt.png');
     await page.keyboard.press('Enter');
     await until(page, (x, y) => {
