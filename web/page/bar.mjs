@@ -21,6 +21,7 @@ export function title(caption, state) {
   document.title = caption + ' \u2014 tintbench kit';
   $('now-name').textContent = caption;
   $('now-state').textContent = state || (page.palette ? 'with ' + page.palette : '');
+  $('now').title = state ? caption + ' \u2014 ' + state : caption;  // where the bar cuts it short
   const news = said.filter(Boolean).join('. ');
   if (news) say(news);
 }

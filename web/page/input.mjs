@@ -161,6 +161,14 @@ function inputFrom(touch) {
   kit.touch(touch);
 }
 
+// A program starts: on a screen with no mouse at all, its pointer is not drawn from the first.
+export function inputStarted() {
+  fingers = false;
+  if (matchMedia('(any-pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches) {
+    inputFrom(true);
+  }
+}
+
 function listenToTouches() {
   canvas.addEventListener('pointermove', (e) => {
     if (e.pointerType === 'mouse' && page.state === 'running') inputFrom(false);

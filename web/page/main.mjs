@@ -6,7 +6,7 @@ import { listenToChooser, refreshPalettes } from './chooser.mjs';
 import { $ } from './dom.mjs';
 import { download, folderOpened, showListing } from './folder.mjs';
 import { listenForFiles } from './import.mjs';
-import { listenToInput } from './input.mjs';
+import { inputStarted, listenToInput } from './input.mjs';
 import * as kit from './kit.mjs';
 import { keepShared, paletteInAddress } from './link.mjs';
 import { log, programSaid, say, trouble } from './messages.mjs';
@@ -111,6 +111,7 @@ function startProgram() {
   started(program);
   M.callMain(args);
   fitCanvas(); // the host is there once the program first waits
+  inputStarted();
 }
 
 function boot() {

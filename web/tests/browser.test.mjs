@@ -791,7 +791,10 @@ describe('the page', () => {
               return r.left < 0 || r.right > innerWidth || r.width === 0;
             }).map((b) => b.id));
           assert.deepEqual(hidden, [], `${width} x ${height}`);
-          assert.ok(await page.evaluate(() => document.getElementById('screen').clientHeight >= 150), `${width} x ${height}`);
+          const screenHeight = await page.evaluate(() => document.getElementById('screen').clientHeight);
+          assert.ok(screenHeight >= 150, `${width} x ${height}`);
+          // A phone held sideways has the bar beside the screen, which keeps the height.
+          if (width > height && height <= 500) assert.ok(screenHeight >= 0.9 * height, `${width} x ${height}: ${screenHeight}`);
           if ([1280, 700].includes(width)) await keep(page, `layout-${width}x${height}.png`);
         }
       }
