@@ -1,7 +1,8 @@
 // The web version's figures, measured on this machine (README, "The kit in a browser"):
 //   node web/bench/measure.mjs SITE NATIVE_BIN WEB_BIN
 // the site's bytes (and gzip -9'd); in headless Chromium and Firefox ESR (KIT_BROWSERS=chromium,
-// firefox) navigation to the editor's first frame, cold and from the service worker's cache, and
+// firefox) navigation to the editor's first frame, cold and from the service worker's cache,
+// against a peer page that fills a canvas of the same size in its first frame, and
 // driftwalk's and wavedrop's frames a second (wavedrop's through the CRT look too); and headless
 // speed under node against native.
 import { execFileSync, spawn } from 'node:child_process';
@@ -56,8 +57,37 @@ function rates(page, ms) {
   }), ms);
 }
 
+// The peer page: nothing but a canvas of the screen's size filled in its first frame, served
+// the same way, to weigh the kit's first frame against.
+const peerDir = mkdtempSync(join(work, 'peer'));
+writeFileSync(join(peerDir, 'index.html'), `<!doctype html><meta charset="utf-8"><title>peer</title>
+<style>html,body{margin:0;height:100%;background:#000}canvas{display:block;width:100%;height:100%}</style>
+<canvas id="c"></canvas><script>
+const c = document.getElementById('c');
+c.width = innerWidth; c.height = innerHeight;
+const g = c.getContext('2d', { alpha: false });
+const d = new ImageData(c.width, c.height);
+for (let i = 0; i < d.data.length; i += 4) { d.data[i] = i & 255; d.data[i + 3] = 255; }
+g.putImageData(d, 0, 0);
+window.firstFrameAt = performance.now();
+</script>`);
+const peerServer = await serve(peerDir);
+const peerBase = `http://127.0.0.1:${peerServer.address().port}/`;
+
 for (const name of (process.env.KIT_BROWSERS || 'chromium,firefox').split(',')) {
   const browser = await launch(name);
+  const peers = [];
+  for (let i = 0; i < 7; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 1024 });
+    await page.goto(peerBase);
+    await page.waitForFunction(() => window.firstFrameAt !== undefined, { timeout: 20000 });
+    peers.push(await page.evaluate(() => window.firstFrameAt));
+    await context.close();
+  }
+  const peer = median(peers);
+  console.log(`${name}, peer page: navigation to its filled canvas ${peer.toFixed(0)} ms (median of 7: ${peers.map((t) => t.toFixed(0)).join(' ')})`);
   const firsts = [];
   for (let i = 0; i < 7; ++i) {
     const context = await browser.createBrowserContext();  // nothing cached
@@ -68,7 +98,7 @@ for (const name of (process.env.KIT_BROWSERS || 'chromium,firefox').split(',')) 
     firsts.push(await page.evaluate(() => kitPage.firstFrameAt));  // from the navigation's start
     await context.close();
   }
-  console.log(`${name}, editor: navigation to first frame ${median(firsts).toFixed(0)} ms (median of ${firsts.length}: ${firsts.map((t) => t.toFixed(0)).join(' ')})`);
+  console.log(`${name}, editor: navigation to first frame ${median(firsts).toFixed(0)} ms, ${(median(firsts) / peer).toFixed(1)} times the peer page's (median of ${firsts.length}: ${firsts.map((t) => t.toFixed(0)).join(' ')})`);
 
   // Again once the service worker keeps the site: the files come from its cache.
   {
@@ -84,7 +114,7 @@ for (const name of (process.env.KIT_BROWSERS || 'chromium,firefox').split(',')) 
       warm.push(await page.evaluate(() => kitPage.firstFrameAt));
     }
     await context.close();
-    console.log(`${name}, editor, site from the service worker's cache: first frame ${median(warm).toFixed(0)} ms (median of ${warm.length}: ${warm.map((t) => t.toFixed(0)).join(' ')})`);
+    console.log(`${name}, editor, site from the service worker's cache: first frame ${median(warm).toFixed(0)} ms, ${(median(warm) / peer).toFixed(1)} times the peer page's (median of ${warm.length}: ${warm.map((t) => t.toFixed(0)).join(' ')})`);
   }
 
   // The demos: driftwalk runs flat out, wavedrop paces itself by delays.
@@ -112,6 +142,7 @@ for (const name of (process.env.KIT_BROWSERS || 'chromium,firefox').split(',')) 
   await browser.close();
 }
 server.close();
+peerServer.close();
 
 // Headless: ten minutes of program time of the editor holding a step button, and of wavedrop.
 function seconds(command, argv, cwd) {
