@@ -216,6 +216,11 @@ describe('the page', () => {
     await keep(page, 'chooser.png');
     const names = await page.$$eval('.program strong', (s) => s.map((e) => e.textContent));
     assert.deepEqual(names, ['tintbench', 'driftwalk', 'wavedrop']);
+    // Each demo keeps its own palette until one is chosen in the menu, which then goes for both.
+    const palettes = () => page.$$eval('.program', (as) => as.map((a) => new URL(a.href).searchParams.get('palette')));
+    assert.deepEqual(await palettes(), [null, 'fire.tbp', 'rainbow.tbp']);
+    await page.select('#palette', 'ocean.tbp');
+    assert.deepEqual(await palettes(), [null, 'ocean.tbp', 'ocean.tbp']);
     await Promise.all([page.waitForNavigation(), page.click('.program[data-program="tintbench"]')]);
     assert.match(page.url(), /\?run=tintbench$/);
     await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
