@@ -1,8 +1,10 @@
 // Console text drawn over the graphics screen, as DOS drew it in the 256-colour mode.
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "font/font8x8.h"
 #include "machine/machine.h"
@@ -64,6 +66,31 @@ bool is_blank(char ch) {
 }
 
 }  // namespace
+
+std::string console_text(int row) {
+  const auto& m = machine();
+  std::string text;
+  if (row < 0 || row >= kConsoleRows) return text;
+  for (int col = 0; col < kConsoleColumns; ++col) {
+    std::array<std::uint8_t, kCell> bits{};
+    for (int gy = 0; gy < kCell; ++gy) {
+      const std::uint8_t* line = m.vram.data() + (row * kCell + gy) * kScreenWidth + col * kCell;
+      for (int gx = 0; gx < kCell; ++gx) {
+        if (line[gx] == kConsoleInk) bits[std::size_t(gy)] |= std::uint8_t(0x80 >> gx);
+      }
+    }
+    char ch = ' ';
+    for (int code = kFontFirst; code <= kFontLast; ++code) {
+      if (kFont8x8[std::size_t(code - kFontFirst)] == bits) {
+        ch = static_cast<char>(code);
+        break;
+      }
+    }
+    text += ch;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
 
 void console_clear() {
   auto& m = machine();

@@ -81,6 +81,10 @@ inline constexpr std::uint8_t kConsoleInk = 7;
 void console_clear();
 void console_print(std::string_view text);
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The text of console row `row` as the screen shows it now, its trailing blanks dropped: what a
+// display says of a prompt to a person who cannot see it. A cell that holds no glyph of the
+// font reads as a blank. Calls no host and costs nothing.
+std::string console_text(int row);
 // Reads one word with echo into `buffer` (NUL-terminated) and returns its length. Blanks and
 // empty lines are skipped, Backspace erases, Enter ends the line; the line holds at most
 // buffer.size() - 1 characters (keys beyond that are refused) and whatever follows the word

@@ -104,6 +104,28 @@ TEST(Console, PrintsInInk7WrapsAndScrolls) {
   EXPECT_EQ(h.m.cursor_col, 0);
 }
 
+// What a display says of a prompt: the row's text read back from the screen, through the
+// glyphs alone.
+TEST(Console, TextOfARowIsReadFromTheScreen) {
+  kit_test::Headless h;
+  Set_Mode(0x13);
+  vga::console_clear();
+  vga::console_print("\n Save file as: ab~{}  ");
+  EXPECT_EQ(vga::console_text(0), "");
+  EXPECT_EQ(vga::console_text(1), " Save file as: ab~{}");
+  EXPECT_EQ(vga::console_text(-1), "");
+  EXPECT_EQ(vga::console_text(vga::kConsoleRows), "");
+  // A cell in another colour than the ink, or one a glyph does not fill, is a blank.
+  for (int gy = 0; gy < 8; ++gy) {
+    for (int gx = 0; gx < 8; ++gx) {  // the S (row 1, column 1) in entry 12
+      auto& pixel = h.m.vram[std::size_t((8 + gy) * vga::kScreenWidth + 8 + gx)];
+      if (pixel == vga::kConsoleInk) pixel = 12;
+    }
+  }
+  h.m.vram[std::size_t(8 * vga::kScreenWidth + 8 * 39)] = vga::kConsoleInk;  // a stray dot
+  EXPECT_EQ(vga::console_text(1), "  ave file as: ab~{}");
+}
+
 TEST(Console, FontCoversPrintableAscii) {
   for (int c = vga::kFontFirst; c <= vga::kFontLast; ++c) {
     int lit = 0;

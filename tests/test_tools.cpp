@@ -298,6 +298,31 @@ TEST(Icon, IsATileOfDistinctSwatchesAtEverySize) {
   }
 }
 
+// A launcher may cut the maskable icon to any shape holding the middle circle of 80 % of the
+// side: the tile fills the square, and no swatch reaches past that circle.
+TEST(Icon, MaskableFillsTheSquareWithTheSwatchesInTheSafeCircle) {
+  const int size = tools::kMaskableIconSize;
+  const std::vector<std::uint8_t> rgba = tools::draw_maskable_icon(size);
+  ASSERT_EQ(rgba.size(), std::size_t(size * size * 4));
+  const std::array<std::uint8_t, 3> tile{rgba[0], rgba[1], rgba[2]};
+  std::set<std::array<std::uint8_t, 3>> swatches;
+  int outside = 0, transparent = 0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const std::uint8_t* p = &rgba[std::size_t((y * size + x) * 4)];
+      transparent += p[3] != 255;
+      const std::array<std::uint8_t, 3> colour{p[0], p[1], p[2]};
+      if (colour == tile) continue;
+      swatches.insert(colour);
+      const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+      outside += dx * dx + dy * dy > 0.4 * size * 0.4 * size;
+    }
+  }
+  EXPECT_EQ(transparent, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(swatches.size(), 16u);  // four by four round the wheel
+}
+
 TEST(ConsoleFont, GlyphsAreDistinctAndKeepTheirRightColumnAndBottomRowBlank) {
   ASSERT_EQ(vga::kFontLast - vga::kFontFirst + 1, int(vga::kFont8x8.size()));
   const std::string reach_bottom = "gjpqy,;_";

@@ -38,7 +38,36 @@ std::array<std::uint8_t, 3> wheel(double hue) {
   return out;
 }
 
+// The swatches on whole pixels, so that they stay sharp at every size (fewer at the small
+// sizes), the grid `inset` of the side from each edge.
+void draw_swatches(std::vector<std::uint8_t>& rgba, int size, double inset) {
+  const auto pixel = [&](int x, int y) { return &rgba[std::size_t((y * size + x) * 4)]; };
+  const int cells = size <= 24 ? 3 : 4;
+  const int left = int(std::lround(size * inset));
+  const int gap = std::max(1, size / 32);
+  const int span = size - 2 * left + gap;  // the last cell's gap lies outside
+  for (int row = 0; row < cells; ++row) {
+    for (int column = 0; column < cells; ++column) {
+      const auto colour = wheel(double(row * cells + column) / (cells * cells));
+      const int x0 = left + column * span / cells, x1 = left + (column + 1) * span / cells - gap;
+      const int y0 = left + row * span / cells, y1 = left + (row + 1) * span / cells - gap;
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) std::copy(colour.begin(), colour.end(), pixel(x, y));
+      }
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> draw_maskable_icon(int size) {
+  std::vector<std::uint8_t> rgba(std::size_t(size * size * 4), 255);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) std::copy(kTile.begin(), kTile.end(), &rgba[i]);
+  // A grid a quarter of the side in from each edge: its corners are 0.35 of the side from the
+  // middle, within the safe circle's 0.4.
+  draw_swatches(rgba, size, 0.25);
+  return rgba;
+}
 
 std::vector<std::uint8_t> draw_icon(int size) {
   std::vector<std::uint8_t> rgba(std::size_t(size * size * 4), 0);
@@ -57,21 +86,7 @@ std::vector<std::uint8_t> draw_icon(int size) {
       p[3] = std::uint8_t(covered * 255 / (kSubsamples * kSubsamples));
     }
   }
-  // Swatches on whole pixels, so that they stay sharp at every size; fewer at the small sizes.
-  const int cells = size <= 24 ? 3 : 4;
-  const int left = int(std::lround(size * 0.2));
-  const int gap = std::max(1, size / 32);
-  const int span = size - 2 * left + gap;  // the last cell's gap lies outside
-  for (int row = 0; row < cells; ++row) {
-    for (int column = 0; column < cells; ++column) {
-      const auto colour = wheel(double(row * cells + column) / (cells * cells));
-      const int x0 = left + column * span / cells, x1 = left + (column + 1) * span / cells - gap;
-      const int y0 = left + row * span / cells, y1 = left + (row + 1) * span / cells - gap;
-      for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) std::copy(colour.begin(), colour.end(), pixel(x, y));
-      }
-    }
-  }
+  draw_swatches(rgba, size, 0.2);
   return rgba;
 }
 

@@ -1,5 +1,5 @@
-// Writes the kit's icon at every size of the hicolor theme:
-// OUTDIR/hicolor/NxN/apps/tintbench.png.
+// Writes the kit's icon at every size of the hicolor theme, OUTDIR/hicolor/NxN/apps/tintbench.png,
+// and the web app's maskable one, OUTDIR/maskable/tintbench-N.png.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
       tools::write_file(dir / "tintbench.png",
                         tools::encode_png_rgba(size, size, tools::draw_icon(size)));
     }
+    const int size = tools::kMaskableIconSize;
+    const auto dir = std::filesystem::path(argv[1]) / "maskable";
+    std::filesystem::create_directories(dir);
+    tools::write_file(dir / ("tintbench-" + std::to_string(size) + ".png"),
+                      tools::encode_png_rgba(size, size, tools::draw_maskable_icon(size)));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkicons: %s\n", e.what());
     return 1;

@@ -29,7 +29,15 @@ export function serve(folder, port = 0) {
       return;
     }
     try {
-      if (statSync(file).isDirectory()) file = join(file, 'index.html');
+      if (statSync(file).isDirectory()) {
+        // A folder's page is at its address with the slash, where its own files are found.
+        if (!path.endsWith('/')) {
+          const url = new URL(request.url, 'http://localhost');
+          response.writeHead(301, { Location: encodeURI(path) + '/' + url.search }).end();
+          return;
+        }
+        file = join(file, 'index.html');
+      }
       const size = statSync(file).size;
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',

@@ -29,6 +29,7 @@
 #include "hosts/core/pc_keys.h"
 #include "hosts/core/scaler.h"
 #include "machine/machine.h"
+#include "machine/services.h"
 
 // hosts/canvas/canvas_library.js
 extern "C" {
@@ -39,12 +40,14 @@ void kit_wait(int timeout_ms);
 void kit_put_frame(const std::uint8_t* pixels, int width, int height, int x, int y, int w, int h);
 void kit_screen_mode(int graphics);
 void kit_pointer_shown(int shown);
-// The program's title (its file and the mark of unsaved changes), for the tab.
-void kit_title(const char* title);
+// The program's caption (its file and the mark of unsaved changes), for the tab, and what the
+// title says after it (the program's state, a notice), for the page.
+void kit_title(const char* caption, const char* state);
 // A file of the folder was made for the user to take (a screenshot): the page offers it.
 void kit_file_made(const char* name);
-// The program waits for typed keys (1) or no longer (0): the page's text field takes them.
-void kit_keys_awaited(int awaited);
+// The program waits for typed keys (1) or no longer (0): the page's text field takes them. The
+// console's line at the cursor, the prompt, is said to a screen reader.
+void kit_keys_awaited(int awaited, const char* line);
 // The user's picture as last drawn, `width` x `height` RGBA bytes, for the picture's canvas.
 void kit_put_picture(const std::uint8_t* pixels, int width, int height);
 // The CRT look is on (1) or off (0) now, by a key or by the page's asking: its toggle shows it.
@@ -115,8 +118,14 @@ class CanvasPresenter final : public Presenter {
     lay_out();
   }
 
-  bool present(const ShownFrame& frame) override {
+  // Whether the program's pointer is drawn: not while a finger works the screen, which has no
+  // pointer of its own to follow.
+  void set_pointer_drawn(bool drawn) { pointer_drawn_ = drawn; }
+
+  bool present(const ShownFrame& shown) override {
     if (out_.w <= 0 || out_.h <= 0 || pixels_.empty()) return false;
+    ShownFrame frame = shown;
+    if (!pointer_drawn_) frame.pointer.shown = false;
     const std::ptrdiff_t pitch = std::ptrdiff_t{out_.w} * 4;
     const bool whole = crt_ ? crt_->draw(frame, layout_, pixels_.data(), pitch, out_.w, out_.h)
                             : scaler_.draw(frame, layout_, pixels_.data(), pitch, out_.w, out_.h);
@@ -144,6 +153,7 @@ class CanvasPresenter final : public Presenter {
   }
 
   int css_w_ = 0, css_h_ = 0, px_w_ = 0, px_h_ = 0, shown_h_ = kShownHeightAspect;
+  bool pointer_drawn_ = true;
   Size out_{};  // the frames put on the canvas
   Layout layout_{};
   Scaler scaler_;
@@ -206,7 +216,7 @@ class CanvasPlatform final : public Platform {
   ~CanvasPlatform() override {
     the_canvas_host = nullptr;
     kit_pointer_shown(0);
-    kit_keys_awaited(0);
+    kit_keys_awaited(0, "");
   }
   CanvasPlatform(const CanvasPlatform&) = delete;
   CanvasPlatform& operator=(const CanvasPlatform&) = delete;
@@ -231,7 +241,21 @@ class CanvasPlatform final : public Platform {
   void close_screen() override { kit_screen_mode(0); }
   Presenter* presenter() override { return &presenter_; }
   void pointer_shown(bool shown) override { kit_pointer_shown(shown ? 1 : 0); }
-  void show_title(const char* title) override { kit_title(title); }
+  // The tab names the program and its file; the state the core puts after the caption (the
+  // editor's colours A and B, the vision, a notice) changes with every click, and is the page's.
+  void show_title(const char* title) override {
+    const Machine& m = machine();
+    const std::string_view whole(title);
+    std::string_view caption = m.caption[0] != '\0' ? std::string_view(m.caption.data()) : program_;
+    std::string_view state;
+    if (whole.starts_with(caption)) {
+      state = whole.substr(caption.size());
+      if (state.starts_with(" - ")) state.remove_prefix(3);
+    } else {
+      caption = whole;
+    }
+    kit_title(std::string(caption).c_str(), std::string(state).c_str());
+  }
   bool set_crt(bool on) override {
     presenter_.set_crt(on);
     kit_crt_shown(on ? 1 : 0);
@@ -246,7 +270,10 @@ class CanvasPlatform final : public Platform {
   void vision_shown(Vision vision) override {
     kit_vision_shown(std::string(vision_name(vision)).c_str());
   }
-  void keys_awaited(bool awaited) override { kit_keys_awaited(awaited ? 1 : 0); }
+  void keys_awaited(bool awaited) override {
+    const std::string line = awaited ? console_text(machine().cursor_row) : std::string();
+    kit_keys_awaited(awaited ? 1 : 0, line.c_str());
+  }
 
   // ---- What the page tells.
 
@@ -268,6 +295,14 @@ class CanvasPlatform final : public Platform {
   }
 
   void crt(bool on) { core_->set_crt(on); }
+
+  // The page's input comes from a finger (true) or a mouse: the next frame is drawn whole,
+  // with the pointer or without.
+  void touch_input(bool touch) {
+    presenter_.set_pointer_drawn(!touch);
+    presenter_.resize(css_w_, css_h_, px_w_, px_h_, shown_height(core_->aspect()));
+    core_->expose();
+  }
 
   // The page's control steps the vision as F9 does.
   void step_vision() { core_->step_vision(); }
@@ -432,6 +467,10 @@ EMSCRIPTEN_KEEPALIVE void kit_crt(int on) {
 // The screen shown for the next vision, as F9 steps it.
 EMSCRIPTEN_KEEPALIVE void kit_vision_step() {
   if (vga::the_canvas_host) vga::the_canvas_host->step_vision();
+}
+
+EMSCRIPTEN_KEEPALIVE void kit_touch(int touch) {
+  if (vga::the_canvas_host) vga::the_canvas_host->touch_input(touch != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void kit_visible(int visible) {

@@ -26,6 +26,32 @@ mergeInto(LibraryManager.library, {
   $KitWait: {
     wake: null, // the pending wait's wake-up, while the program waits
     channel: null,
+    frameAt: 0, // when the page last had an animation frame while the program yielded
+    // A frame is due when the last is a display refresh ago (60 Hz) and the page is seen.
+    frameDue: function () {
+      return document.visibilityState === 'visible' &&
+          performance.now() - KitWait.frameAt >= 16;
+    },
+    // Ends the pending wait as soon as the browser has run what waits: a message comes back at
+    // once, where a zero timeout would be held back to 4 ms.
+    soon: function () {
+      if (!KitWait.channel) {
+        KitWait.channel = new MessageChannel();
+        KitWait.channel.port1.onmessage = function () {
+          if (KitWait.wake) KitWait.wake();
+        };
+      }
+      KitWait.channel.port2.postMessage(0);
+    },
+    // Runs the program on from its wait. Its end throws the runtime's exit out of the rewind,
+    // which is no error of the page's: onExit has told it.
+    resume: function (wakeUp, value) {
+      try {
+        wakeUp(value);
+      } catch (e) {
+        if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
+      }
+    },
     // Ends the pending wait now: the page has news for the host.
     news: function () {
       var wake = KitWait.wake;
@@ -44,20 +70,23 @@ mergeInto(LibraryManager.library, {
         done = true;
         if (timer !== null) clearTimeout(timer);
         KitWait.wake = null;
-        wakeUp();
+        KitWait.resume(wakeUp);
       };
       KitWait.wake = wake;
       if (timeout_ms > 0) {
         timer = setTimeout(wake, timeout_ms);
+      } else if (KitWait.frameDue()) {
+        // A program that runs flat out yields only for a moment, and Firefox runs no animation
+        // frame between tasks that follow each other without a pause (12 a second, not 60): it
+        // goes on after the frame, which the page draws. A frame that never comes (a page the
+        // browser stopped drawing) holds it no longer than this.
+        requestAnimationFrame(function () {
+          KitWait.frameAt = performance.now();
+          KitWait.soon();
+        });
+        timer = setTimeout(wake, 100);
       } else {
-        // A message comes back at once; a zero timeout would be held back to 4 ms.
-        if (!KitWait.channel) {
-          KitWait.channel = new MessageChannel();
-          KitWait.channel.port1.onmessage = function () {
-            if (KitWait.wake) KitWait.wake();
-          };
-        }
-        KitWait.channel.port2.postMessage(0);
+        KitWait.soon();
       }
     });
   },
@@ -75,16 +104,16 @@ mergeInto(LibraryManager.library, {
     Module.kit.pointerShown(shown !== 0);
   },
 
-  kit_title: function (title) {
-    Module.kit.title(UTF8ToString(title));
+  kit_title: function (caption, state) {
+    Module.kit.title(UTF8ToString(caption), UTF8ToString(state));
   },
 
   kit_file_made: function (name) {
     Module.kit.fileMade(UTF8ToString(name));
   },
 
-  kit_keys_awaited: function (awaited) {
-    Module.kit.keysAwaited(awaited !== 0);
+  kit_keys_awaited: function (awaited, line) {
+    Module.kit.keysAwaited(awaited !== 0, UTF8ToString(line));
   },
 
   kit_put_picture: function (pixels, width, height) {
@@ -104,7 +133,7 @@ mergeInto(LibraryManager.library, {
   // the flush, so that a save that cannot be kept says so and leaves the old file as it was. The
   // kit's file writer flushes the folder too once a file has its name (files/file_writer.cpp):
   // that flush waits for the rename or removal the page wrote as it was made.
-  fd_sync__deps: ['$FS'],
+  fd_sync__deps: ['$FS', '$KitWait'],
   fd_sync: function (fd) {
     var stream = FS.getStream(fd);
     if (!stream) return {{{ cDefine('EBADF') }}};
@@ -119,10 +148,11 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function (wakeUp) {
       Module.kit.flush(path, function (err) {
         if (!err) {
-          wakeUp(0);
+          KitWait.resume(wakeUp, 0);
           return;
         }
-        wakeUp(Module.kit.quotaExceeded(err) ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}});
+        KitWait.resume(wakeUp,
+                       Module.kit.quotaExceeded(err) ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}});
       });
     });
   },

@@ -9,6 +9,7 @@ const LEVELS = 768;
 const KEY = 'palette=';
 
 // The levels of `planar` (a palette file's 768 bytes) as the link's characters.
+/** @param {Uint8Array} planar */
 export function encodePalette(planar) {
   let text = '';
   for (const level of planar) text += DIGITS[level & 63];
@@ -16,6 +17,10 @@ export function encodePalette(planar) {
 }
 
 // The palette file the address carries: null when it carries none, else { bytes } or { error }.
+/**
+ * @param {string} hash
+ * @returns {{ bytes?: Uint8Array, error?: string } | null}
+ */
 export function paletteInAddress(hash) {
   const fields = hash.replace(/^#/, '').split('&');
   const field = fields.find((f) => f.startsWith(KEY));
@@ -39,6 +44,7 @@ export function paletteInAddress(hash) {
 
 // Where a link's palette goes in the folder: shared.tbp, or the first of shared2.tbp,
 // shared3.tbp, ... that is free or already holds it. A palette kept there is never replaced.
+/** @param {Uint8Array} bytes */
 export function keepShared(bytes) {
   const names = new Set(fileNames());
   for (let n = 1; n < 100; ++n) {
@@ -55,6 +61,7 @@ export function keepShared(bytes) {
 
 // The link that starts the editor with the colour table `rgb` (256 entries of red, green and
 // blue, as the machine holds it).
+/** @param {Uint8Array} rgb */
 export function linkFor(rgb) {
   const planar = new Uint8Array(LEVELS);
   for (let i = 0; i < 256; ++i) {

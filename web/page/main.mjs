@@ -1,64 +1,68 @@
 // The page around the kit: loads the WebAssembly, opens the folder, starts the program the
 // address names on the canvas host (or shows the chooser) and tells how it ended.
+import { params, PROGRAMS, squarePixels } from './address.mjs';
+import { barShown, crtShown, listenToBar, title, visionShown } from './bar.mjs';
+import { listenToChooser, refreshPalettes } from './chooser.mjs';
+import { $ } from './dom.mjs';
+import { download, folderOpened, showListing } from './folder.mjs';
 import { listenForFiles } from './import.mjs';
-import { listenToInput } from './input.mjs';
+import { inputStarted, listenToInput } from './input.mjs';
+import * as kit from './kit.mjs';
 import { keepShared, paletteInAddress } from './link.mjs';
+import { log, programSaid, say, trouble } from './messages.mjs';
 import { closePicture, listenToPicture, putPicture } from './picture.mjs';
-import { flush, FOLDER, keepChanged, keeps, openFolder, quotaExceeded, settled } from './storage.mjs';
 import {
-  $, crtShown, visionShown, download, fitCanvas, focusScreen, keysAwaited, listenToControls, log, news, page, params,
-  pointerShown, PROGRAMS, putFrame, refreshPalettes, screenMode, showListing, squarePixels,
-  trouble,
-} from './ui.mjs';
+  fitCanvas, focusScreen, keysAwaited, pointerShown, putFrame, screenMode, stage,
+} from './screen.mjs';
+import {
+  offered, page, programEnded, programStarted, setModule, setSettled, setStage,
+} from './state.mjs';
+import { flush, FOLDER, keepChanged, keeps, openFolder, quotaExceeded, settled } from './storage.mjs';
 
 window.kitPage = page;
-page.settled = settled;
+setSettled(settled);
 
 // A palette link starts the editor with its palette, whatever else the address asks to run.
 const linked = paletteInAddress(location.hash);
 const wanted = linked ? 'tintbench' : params.get('run');
 
+// The host's frames, once a display refresh, while a program runs.
 function tick() {
   if (page.state !== 'running') return;
-  page.module._kit_frame();
+  kit.frame();
   requestAnimationFrame(tick);
 }
 
+/** @param {string} program */
 function started(program) {
-  page.state = 'running';
-  page.program = program;
-  $('now').innerHTML = '';
-  const name = document.createElement('strong');
-  name.textContent = program;
-  $('now').append(name);
-  if (params.get('palette') && PROGRAMS[program].palette) {
-    $('now').append(' with ' + params.get('palette'));
-  }
-  $('running').hidden = false;
-  $('save').hidden = program !== 'tintbench';  // the editor's Ctrl+S
-  $('aspect').setAttribute('aria-pressed', String(squarePixels));
+  programStarted(program, PROGRAMS[program].palette ? params.get('palette') || 'rainbow.tbp' : null);
+  title(program, '');
+  $('screen').tabIndex = 0;  // a tab stop while there is a program to take the keys
+  barShown();
   document.body.classList.add('in-program');
   document.body.classList.toggle('square', squarePixels);
-  document.title = program + ' \u2014 tintbench kit';
   fitCanvas();
   requestAnimationFrame(tick);
   focusScreen();
 }
 
+/** @param {number} status */
 function ended(status) {
   if (page.state !== 'running') return;
-  page.state = 'ended';
-  page.status = status;
+  programEnded(status);
   $('running').hidden = true;
+  $('screen').tabIndex = -1;
   closePicture();
   document.body.classList.remove('in-program');
   pointerShown(false);
   $('ended-title').textContent = page.program + ' has ended' + (status ? ' (status ' + status + ')' : '');
-  $('again').href = location.search;
+  document.title = page.program + ' has ended \u2014 tintbench kit';
+  say($('ended-title').textContent || '');
+  /** @type {HTMLAnchorElement} */ ($('again')).href = location.search;
   $('ended').hidden = false;
   const recording = '/recording/' + page.program + '.gif';
   try {
-    const gif = page.module.FS.readFile(recording);
+    const gif = kit.module().FS.readFile(recording);
     const url = URL.createObjectURL(new Blob([gif], { type: 'image/gif' }));
     const a = document.createElement('a');
     a.href = url;
@@ -67,21 +71,25 @@ function ended(status) {
     a.textContent = 'Download the recording (' + Math.round(gif.length / 1024) + ' KiB)';
     $('ended').appendChild(a);
     a.click();
-    page.downloads.push(page.program + '.gif');
+    offered(page.program + '.gif');
   } catch (e) { /* nothing was recorded */ }
   keepChanged();
   showListing();
 }
 
+function choose() {
+  setStage('choosing');
+  $('chooser').hidden = false;
+}
+
 function startProgram() {
-  const program = wanted;
+  const program = wanted || '';
   if (!PROGRAMS[program]) {
     log('There is no program "' + program + '" here: tintbench, driftwalk or wavedrop.', true);
-    page.state = 'choosing';
-    $('chooser').hidden = false;
+    choose();
     return;
   }
-  const M = page.module;
+  const M = kit.module();
   const args = [];
   if (squarePixels) args.push('--aspect', 'off');
   if (params.get('record') === '1') {
@@ -103,6 +111,7 @@ function startProgram() {
   started(program);
   M.callMain(args);
   fitCanvas(); // the host is there once the program first waits
+  inputStarted();
 }
 
 function boot() {
@@ -118,42 +127,39 @@ function boot() {
   }
   listenToInput();
   listenForFiles();
-  listenToControls();
+  listenToBar();
+  listenToChooser();
   listenToPicture();
+  new ResizeObserver(fitCanvas).observe(stage);
 
   const config = {
     thisProgram: wanted || 'tintbench',
-    print: (text) => log(text),
-    printErr: (text) => log(text, true),
-    preRun: [(M) => {
+    print: (/** @type {string} */ text) => log(text),
+    printErr: programSaid,
+    preRun: [(/** @type {import('./kit.mjs').KitModule} */ M) => {
       // Unsaved work a program keeps when it is stopped goes to a hidden folder of the
       // page's own folder, which the browser keeps.
       M.ENV.XDG_STATE_HOME = FOLDER + '/.state';
       openFolder(M, {
-        complain: (text) => log(text, true),
-        say: (text) => log(text),
+        complain: (/** @type {string} */ text) => log(text, true),
+        say: (/** @type {string} */ text) => log(text),
         // Another tab of the page kept or removed a file: the listing shows it now.
         heard: () => {
-          if (!page.module) return;
           showListing();
           refreshPalettes();
         },
       });
     }],
-    onExit: (status) => ended(status),
-    onAbort: (what) => {
+    onExit: ended,
+    onAbort: (/** @type {string} */ what) => {
       if (page.state === 'loading') return; // the start's own failure says it below
       log('The program stopped: ' + what, true);
       ended(1);
     },
     // The canvas host's side in the page (hosts/canvas/canvas_library.js).
     kit: {
-      putFrame, putPicture, screenMode, pointerShown, keysAwaited, crtShown, visionShown,
-      title: (text) => {
-        page.title = text;
-        document.title = text + ' \u2014 tintbench kit';
-      },
-      fileMade: (name) => { keepChanged(); download(name); showListing(); },
+      putFrame, putPicture, screenMode, pointerShown, keysAwaited, crtShown, visionShown, title,
+      fileMade: (/** @type {string} */ name) => { keepChanged(); download(name); showListing(); },
       keeps, flush, quotaExceeded,
     },
   };
@@ -163,9 +169,7 @@ function boot() {
   // storage begun as the page goes. A page hidden may still be closed without a word: what
   // changed since the last keep is kept now.
   const leaving = () => {
-    if (page.state !== 'running') return;
-    page.module._kit_leaving();
-    news();
+    if (page.state === 'running') kit.leaving();
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') leaving();
@@ -181,16 +185,14 @@ function boot() {
   });
 
   createKit(config).then((M) => {
-    page.module = M;
+    kit.loaded(M);
+    setModule(M);
+    folderOpened();
     refreshPalettes();
     showListing();
     setInterval(showListing, 1000);
-    if (wanted) {
-      startProgram();
-    } else {
-      page.state = 'choosing';
-      $('chooser').hidden = false;
-    }
+    if (wanted) startProgram();
+    else choose();
   }, (err) => {
     trouble('The kit\'s WebAssembly (kit.wasm) could not be loaded: ' +
       (err && err.message ? err.message : err) + '. If you serve the site yourself, check that ' +
@@ -202,8 +204,42 @@ function boot() {
 // a browser without service workers, runs as before.
 function keepForOffline() {
   if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
-  navigator.serviceWorker.register('sw.js').catch(() => {
+  navigator.serviceWorker.register('sw.js').then(offerUpdates, () => {
     log('This browser keeps no copy of the kit for offline use.');
+  });
+}
+
+/**
+ * A new version of the site, its files kept whole by its own worker, is offered: Reload lets
+ * the new worker take over and reloads once it has, so that the page comes from the new files
+ * alone. (On the first visit there is no old version to replace.)
+ * @param {ServiceWorkerRegistration} registration
+ */
+function offerUpdates(registration) {
+  let asked = false;
+  /** @param {ServiceWorker} worker */
+  const offer = (worker) => {
+    if (!navigator.serviceWorker.controller) return;
+    $('update').hidden = false;
+    $('update-reload').onclick = () => {
+      asked = true;
+      worker.postMessage('take-over');
+    };
+    say('A new version of the kit is ready: Reload to use it.');
+  };
+  if (registration.waiting) offer(registration.waiting);
+  registration.addEventListener('updatefound', () => {
+    const worker = registration.installing;
+    worker?.addEventListener('statechange', () => {
+      if (worker.state === 'installed') offer(worker);
+    });
+  });
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (asked) location.reload();
+  });
+  // A page left open looks again whenever it is seen.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') registration.update().catch(() => {});
   });
 }
 

@@ -2,18 +2,27 @@
 // shown by the canvas host through the program's live colour table (hosts/core/picture_pane.h),
 // its colour cycling turning by real time. A click on it picks the entry under the pointer as
 // colour A, the right button or a finger held as B, as the desktop's picture window does.
+import { $ } from './dom.mjs';
+import { showListing } from './folder.mjs';
+import * as kit from './kit.mjs';
+import { log } from './messages.mjs';
+import { backToScreen, focusScreen } from './screen.mjs';
+import { page, pictureFrameShown, setPicture, setPictureCycling } from './state.mjs';
 import { fileNames, keepFile } from './storage.mjs';
-import { $, focusScreen, log, news, page, showListing } from './ui.mjs';
 
+/** @type {HTMLCanvasElement} */
 export const pictureCanvas = $('picture');
-const context = pictureCanvas.getContext('2d', { alpha: false });
+const context = /** @type {CanvasRenderingContext2D} */ (pictureCanvas.getContext('2d', { alpha: false }));
 const side = $('picture-side');
+/** @type {HTMLSelectElement} */
 const choice = $('picture-file');
+/** @type {HTMLButtonElement} */
 const cycle = $('picture-cycle');
 const PICTURES = /\.(png|pcx|gif|lbm|bbm|iff|ilbm)$/i;
 const HOLD_MS = 500;  // a finger held this long picks colour B, as a held finger does on the screen
 
 // The picture's canvas on the page and in pixels.
+/** @returns {[number, number, number, number]} */
 function canvasSize() {
   const box = pictureCanvas.getBoundingClientRect();
   const cssW = Math.max(0, Math.round(box.width)), cssH = Math.max(0, Math.round(box.height));
@@ -21,35 +30,39 @@ function canvasSize() {
   return [cssW, cssH, Math.round(cssW * ratio), Math.round(cssH * ratio)];
 }
 
+/**
+ * The host's drawing of the picture, `width` x `height` RGBA bytes.
+ * @param {Uint8Array} view
+ * @param {number} width
+ * @param {number} height
+ */
 export function putPicture(view, width, height) {
   if (pictureCanvas.width !== width) pictureCanvas.width = width;
   if (pictureCanvas.height !== height) pictureCanvas.height = height;
   context.putImageData(new ImageData(new Uint8ClampedArray(view), width, height), 0, 0);
-  if (page.picture) page.picture.frames += 1;
+  pictureFrameShown();
 }
 
 function showCycling() {
   const moving = page.picture && page.picture.ranges > 0;
   cycle.disabled = !moving;
-  cycle.setAttribute('aria-pressed', String(Boolean(moving && page.picture.cycling)));
+  cycle.setAttribute('aria-pressed', String(Boolean(moving && page.picture?.cycling)));
 }
 
+/** @param {string} name  a picture of the folder, or '' for none */
 function openPicture(name) {
-  const M = page.module;
-  if (page.picture) M._kit_picture_close();
-  page.picture = null;
+  if (page.picture) kit.closePicture();
+  setPicture(null);
   context.fillStyle = '#000';
   context.fillRect(0, 0, pictureCanvas.width, pictureCanvas.height);
   if (name) {
-    const open = M.kitCwrap('kit_picture_open', 'number',
-      ['string', 'number', 'number', 'number', 'number']);
-    const ranges = open(name, ...canvasSize());
-    if (ranges >= 0) page.picture = { name, ranges, cycling: ranges > 0, frames: 0 };
-    news();
+    const ranges = kit.openPicture(name, ...canvasSize());
+    if (ranges >= 0) setPicture({ name, ranges, cycling: ranges > 0, frames: 0 });
   }
   showCycling();
 }
 
+/** @param {string} [wanted]  the picture to choose */
 function listPictures(wanted) {
   const names = fileNames().filter((n) => PICTURES.test(n));
   const current = wanted || choice.value;
@@ -61,33 +74,34 @@ function listPictures(wanted) {
 
 function toggleCycling() {
   if (!page.picture || page.picture.ranges === 0) return;
-  page.picture.cycling = page.module._kit_picture_cycling() !== 0;
+  setPictureCycling(kit.togglePictureCycling());
   showCycling();
-  news();
 }
 
 export function closePicture() {
   side.hidden = true;
   $('picture-toggle').setAttribute('aria-expanded', 'false');
-  page.picture = null;
+  setPicture(null);
 }
 
 export function listenToPicture() {
-  $('picture-toggle').addEventListener('click', () => {
+  $('picture-toggle').addEventListener('click', (e) => {
     side.hidden = !side.hidden;
     $('picture-toggle').setAttribute('aria-expanded', String(!side.hidden));
     if (side.hidden) {
-      if (page.picture) page.module._kit_picture_close();
-      page.picture = null;
+      if (page.picture) kit.closePicture();
+      setPicture(null);
     } else {
       openPicture(listPictures());
     }
-    focusScreen();
+    backToScreen(e);
   });
   choice.addEventListener('change', () => { openPicture(choice.value); focusScreen(); });
-  $('picture-bring').addEventListener('change', async (e) => {
-    const file = e.target.files[0];
-    e.target.value = '';
+  /** @type {HTMLInputElement} */
+  const bring = $('picture-bring');
+  bring.addEventListener('change', async () => {
+    const file = bring.files?.[0];
+    bring.value = '';
     if (!file) return;
     const name = file.name.replace(/[\/\\]/g, '_');
     await keepFile(name, new Uint8Array(await file.arrayBuffer()));
@@ -95,21 +109,20 @@ export function listenToPicture() {
     openPicture(listPictures(name));
     log('The picture ' + name + ' is in your folder.');
   });
-  cycle.addEventListener('click', () => { toggleCycling(); focusScreen(); });
+  cycle.addEventListener('click', (e) => { toggleCycling(); backToScreen(e); });
   new ResizeObserver(() => {
-    if (page.state !== 'running' || !page.module) return;
-    page.module._kit_picture_resize(...canvasSize());
-    news();
+    if (page.state !== 'running') return;
+    kit.resizePicture(...canvasSize());
   }).observe(pictureCanvas);
 
   // The eyedropper. A mouse's left button picks A and its right B; a finger's tap A, and a
   // finger held B.
+  /** @type {{ id: number, timer: ReturnType<typeof setTimeout> } | null} */
   let held = null;
+  /** @type {(button: number, e: { clientX: number, clientY: number }) => void} */
   const pick = (button, e) => {
     const box = pictureCanvas.getBoundingClientRect();
-    page.module._kit_picture_click(button, Math.round(e.clientX - box.left),
-      Math.round(e.clientY - box.top));
-    news();
+    kit.clickPicture(button, Math.round(e.clientX - box.left), Math.round(e.clientY - box.top));
   };
   pictureCanvas.addEventListener('pointerdown', (e) => {
     if (!page.picture) return;
@@ -122,6 +135,7 @@ export function listenToPicture() {
     const at = { clientX: e.clientX, clientY: e.clientY };
     held = { id: e.pointerId, timer: setTimeout(() => { held = null; pick(2, at); }, HOLD_MS) };
   });
+  /** @type {(e: PointerEvent, tapped: boolean) => void} */
   const lift = (e, tapped) => {
     if (!held || held.id !== e.pointerId) return;
     clearTimeout(held.timer);

@@ -14,22 +14,40 @@ const SEEDED = '.kit-folder';     // in the folder once it has had its samples
 const VERSION = 21;
 const RECORDS = 'FILE_DATA';
 
+/**
+ * A record of the storage: a file's time, mode and bytes, or a folder's time and mode; null
+ * where a path has none.
+ * @typedef {{ timestamp: Date, mode: number, contents?: Uint8Array }} FileRecord
+ * @typedef {Map<string, FileRecord | null>} Records
+ * @typedef {{ complain: (text: string) => void, say: (text: string) => void, heard: () => void }} Listeners
+ */
+
+/** @type {any} Emscripten's file system, which has no types of its own */
 let FS = null;
+/** @type {IDBDatabase | null} */
 let db = null;
+/** @type {BroadcastChannel | null} */
 let tabs = null;         // the page's other tabs, told of each write
+/** @type {any} */
 let calls = null;        // the file system's own removal, rename and folder calls
 let quiet = false;       // the folder changed from the storage, which is no change to keep
 let asked = false;       // lasting storage asked for
+/** @type {unknown} */
 let unreported = null;   // a failed write of a rename or removal, for the next flush to tell
+/** @type {Promise<unknown>} */
 let writing = Promise.resolve();  // the storage's writes and reads, one at a time
+/** @type {Map<string, number>} */
 const known = new Map(); // path -> the time of its record in the storage, as this tab knows it
+/** @type {Listeners} */
 let said = { complain: () => {}, say: () => {}, heard: () => {} };
 
+/** @param {any} err */
 export function quotaExceeded(err) {
   return Boolean(err && (err.name === 'QuotaExceededError' ||
     (err.target && err.target.error && err.target.error.name === 'QuotaExceededError')));
 }
 
+/** @param {unknown} err */
 function storageFailed(err) {
   said.complain(quotaExceeded(err)
     ? 'The browser\'s storage for this page is full: the folder could not be kept.'
@@ -37,9 +55,13 @@ function storageFailed(err) {
 }
 
 // Whether `path` (a whole path) is the folder or in it.
-export const keeps = (path) => Boolean(path) && (path === FOLDER || path.startsWith(FOLDER + '/'));
-const parentOf = (path) => path.slice(0, path.lastIndexOf('/')) || '/';
+export const keeps = (/** @type {string} */ path) => Boolean(path) && (path === FOLDER || path.startsWith(FOLDER + '/'));
+const parentOf = (/** @type {string} */ path) => path.slice(0, path.lastIndexOf('/')) || '/';
 
+/**
+ * @template T
+ * @param {() => T} change
+ */
 function quietly(change) {
   quiet = true;
   try {
@@ -50,12 +72,17 @@ function quietly(change) {
 }
 
 // The whole path of `path`, which may be relative to the current directory.
+/** @param {string} path */
 function wholePath(path) {
   const name = path.replace(/\/+$/, '').split('/').pop();
   return FS.lookupPath(path, { parent: true }).path.replace(/\/$/, '') + '/' + name;
 }
 
 // What the storage keeps of `path` as it is now: null for anything but a file or a folder.
+/**
+ * @param {string} path
+ * @returns {FileRecord | null}
+ */
 function recordOf(path) {
   const stat = FS.lstat(path);
   if (FS.isDir(stat.mode)) return { timestamp: stat.mtime, mode: stat.mode };
@@ -65,11 +92,17 @@ function recordOf(path) {
 
 // The records that keep `path` (under it too, for a folder `deep`) and the folders it is in,
 // which an earlier page needs before their files.
+/**
+ * @param {string} path
+ * @param {boolean} deep
+ * @param {Records} [records]
+ * @returns {Records}
+ */
 function recordsFor(path, deep, records = new Map()) {
   for (let dir = parentOf(path); dir !== FOLDER && keeps(dir); dir = parentOf(dir)) {
     if (!records.has(dir)) records.set(dir, recordOf(dir));
   }
-  const add = (p) => {
+  const add = (/** @type {string} */ p) => {
     const record = recordOf(p);
     if (!record) return;
     records.set(p, record);
@@ -83,6 +116,11 @@ function recordsFor(path, deep, records = new Map()) {
 
 // One transaction: `puts` (path -> record) written, `removals` taken out. Resolves to the
 // error, or null once the browser has stored it all; the other tabs are told then.
+/**
+ * @param {Records} puts
+ * @param {string[]} removals
+ * @returns {Promise<unknown>}
+ */
 function transact(puts, removals) {
   if (puts.size === 0 && removals.length === 0) return Promise.resolve(null);
   return new Promise((resolve) => {
@@ -90,6 +128,7 @@ function transact(puts, removals) {
       resolve(new Error('no storage'));
       return;
     }
+    /** @type {IDBTransaction} */
     let tx;
     try {
       // Strict: complete once the bytes are on the disk, as a flush promises.
@@ -99,7 +138,7 @@ function transact(puts, removals) {
       return;
     }
     tx.oncomplete = () => {
-      for (const [path, record] of puts) known.set(path, record.timestamp.getTime());
+      for (const [path, record] of puts) if (record) known.set(path, record.timestamp.getTime());
       for (const path of removals) known.delete(path);
       tabs?.postMessage([...puts.keys(), ...removals]);
       resolve(null);
@@ -117,6 +156,10 @@ function transact(puts, removals) {
 }
 
 // Queues a write behind those before it: a promise of its error or null.
+/**
+ * @param {Records} puts
+ * @param {string[]} [removals]
+ */
 function write(puts, removals = []) {
   const done = writing.then(() => transact(puts, removals));
   writing = done.then(() => {});
@@ -125,6 +168,10 @@ function write(puts, removals = []) {
 
 // A rename or removal the programs made, written at once; a failure is told now and by the
 // next flush, which is where a program asks whether its names are kept.
+/**
+ * @param {Records} puts
+ * @param {string[]} [removals]
+ */
 function changed(puts, removals = []) {
   write(puts, removals).then((err) => {
     if (!err) return;
@@ -151,7 +198,7 @@ function askToLast() {
 // The removals, renames and new folders the programs make, kept as they are made.
 function followChanges() {
   calls = { unlink: FS.unlink, rmdir: FS.rmdir, rename: FS.rename, mkdir: FS.mkdir };
-  const removal = (call) => (path) => {
+  const removal = (/** @type {(path: string) => void} */ call) => (/** @type {string} */ path) => {
     call(path);
     if (quiet) return;
     const whole = wholePath(path);
@@ -159,7 +206,7 @@ function followChanges() {
   };
   FS.unlink = removal(calls.unlink);
   FS.rmdir = removal(calls.rmdir);
-  FS.mkdir = (path, mode) => {
+  FS.mkdir = (/** @type {string} */ path, /** @type {number} */ mode) => {
     const node = calls.mkdir(path, mode);
     if (!quiet) {
       const whole = wholePath(path);
@@ -169,12 +216,13 @@ function followChanges() {
   };
   // The old name's records go (a folder's with all under it), the new name's come, in one
   // transaction.
-  FS.rename = (from, to) => {
+  FS.rename = (/** @type {string} */ from, /** @type {string} */ to) => {
     calls.rename(from, to);
     if (quiet) return;
     const was = wholePath(from), now = wholePath(to);
     if (was === now) return;
     const puts = keeps(now) ? recordsFor(now, true) : new Map();
+    /** @type {string[]} */
     const removals = [];
     if (keeps(was)) {
       removals.push(was);
@@ -185,6 +233,10 @@ function followChanges() {
 }
 
 // A record of the storage into the folder here.
+/**
+ * @param {string} path
+ * @param {FileRecord} record
+ */
 function takeIn(path, record) {
   const time = record.timestamp.getTime();
   if (FS.isDir(record.mode)) {
@@ -202,6 +254,7 @@ function takeIn(path, record) {
 
 // A path the storage no longer has, out of the folder here; a folder that still holds files
 // here stays.
+/** @param {string} path */
 function takeOut(path) {
   known.delete(path);
   let stat;
@@ -213,8 +266,10 @@ function takeOut(path) {
 
 // What the storage holds for `paths` now, into the folder here: files first, each folder
 // before what is in it, then what is gone, the deepest first.
+/** @param {Records} found */
 function bringUpToDate(found) {
-  const there = [...found].filter(([, r]) => r).sort(([a], [b]) => (a < b ? -1 : 1));
+  const there = /** @type {[string, FileRecord][]} */ ([...found].filter(([, r]) => r))
+    .sort(([a], [b]) => (a < b ? -1 : 1));
   const gone = [...found].filter(([, r]) => !r).map(([p]) => p).sort().reverse();
   let failed = 0;
   quietly(() => {
@@ -228,13 +283,16 @@ function bringUpToDate(found) {
 
 // Another tab wrote or removed `paths`: they are read from the storage, behind this tab's own
 // writes, so that the folder here ends as the storage has it.
+/** @param {string[]} paths */
 function hear(paths) {
   writing = writing.then(() => new Promise((resolve) => {
     if (!db) {
-      resolve();
+      resolve(null);
       return;
     }
+    /** @type {Records} */
     const found = new Map();
+    /** @type {IDBTransaction} */
     let tx;
     try {
       tx = db.transaction(RECORDS, 'readonly');
@@ -245,25 +303,26 @@ function hear(paths) {
         request.onsuccess = () => found.set(path, request.result || null);
       }
     } catch (e) {
-      resolve();
+      resolve(null);
       return;
     }
     tx.oncomplete = () => {
       bringUpToDate(found);
       said.heard();
-      resolve();
+      resolve(null);
     };
-    tx.onabort = () => resolve();
+    tx.onabort = () => resolve(null);
   }));
 }
 
+/** @returns {Promise<IDBDatabase>} */
 function openDatabase() {
   return new Promise((resolve, reject) => {
     const request = indexedDB.open(FOLDER, VERSION);
     request.onupgradeneeded = () => {
       const made = request.result;
       const records = made.objectStoreNames.contains(RECORDS)
-        ? request.transaction.objectStore(RECORDS) : made.createObjectStore(RECORDS);
+        ? /** @type {IDBTransaction} */ (request.transaction).objectStore(RECORDS) : made.createObjectStore(RECORDS);
       if (!records.indexNames.contains('timestamp')) {
         records.createIndex('timestamp', 'timestamp', { unique: false });
       }
@@ -275,15 +334,17 @@ function openDatabase() {
 }
 
 // Every record of the storage.
+/** @returns {Promise<Records>} */
 function readAll() {
   return new Promise((resolve, reject) => {
+    /** @type {Records} */
     const found = new Map();
-    const tx = db.transaction(RECORDS, 'readonly');
+    const tx = /** @type {IDBDatabase} */ (db).transaction(RECORDS, 'readonly');
     const cursor = tx.objectStore(RECORDS).openCursor();
     cursor.onsuccess = () => {
       const at = cursor.result;
       if (!at) return;
-      found.set(at.key, at.value);
+      found.set(String(at.key), at.value);
       at.continue();
     };
     tx.oncomplete = () => resolve(found);
@@ -294,6 +355,10 @@ function readAll() {
 // The folder from IndexedDB, before the program starts; on the first visit the sample
 // palettes. `messages` has complain (what went wrong with the storage), say (what to know) and
 // heard (another tab changed the folder).
+/**
+ * @param {import('./kit.mjs').KitModule} M
+ * @param {Listeners} messages
+ */
 export function openFolder(M, messages) {
   FS = M.FS;
   said = { ...said, ...messages };
@@ -310,7 +375,7 @@ export function openFolder(M, messages) {
   writing = openDatabase().then((opened) => {
     db = opened;
     // A newer page that changes the storage's layout asks this one to let go.
-    db.onversionchange = () => db.close();
+    opened.onversionchange = () => opened.close();
     return readAll();
   }).then((found) => {
     if (bringUpToDate(found)) said.complain('Some files of the folder could not be read from the browser\'s storage.');
@@ -336,7 +401,12 @@ export function openFolder(M, messages) {
 // A file or folder of the folder flushed (fd_sync): its record is written, and the flush
 // resolves once the browser has stored it and the renames and removals made before it. `done`
 // gets the error, or null.
+/**
+ * @param {string} path
+ * @param {(err: unknown) => void} done
+ */
 export function flush(path, done) {
+  /** @type {Records} */
   let records;
   try {
     records = recordsFor(path, false);
@@ -356,9 +426,10 @@ export function flush(path, done) {
 // What this tab changed in the folder and did not flush, kept now (a program's end). What only
 // another tab wrote or removed is not touched.
 export function keepChanged() {
+  /** @type {Records} */
   const records = new Map();
-  const look = (dir) => {
-    for (const n of FS.readdir(dir)) {
+  const look = (/** @type {string} */ dir) => {
+    for (const n of /** @type {string[]} */ (FS.readdir(dir))) {
       if (n === '.' || n === '..') continue;
       const path = dir + '/' + n;
       const stat = FS.lstat(path);
@@ -380,16 +451,23 @@ export function keepChanged() {
 export const settled = () => writing;
 
 // The files a person sees in the folder, by name: no hidden ones, no folders.
+/** @returns {string[]} */
 export function fileNames() {
-  return FS.readdir(FOLDER).filter((n) => !n.startsWith('.'))
+  return /** @type {string[]} */ (FS.readdir(FOLDER)).filter((n) => !n.startsWith('.'))
     .filter((n) => FS.isFile(FS.stat(FOLDER + '/' + n).mode)).sort();
 }
 
+/** @type {(name: string) => number} */
 export const fileSize = (name) => FS.stat(FOLDER + '/' + name).size;
+/** @type {(name: string) => Uint8Array<ArrayBuffer>} */
 export const readFile = (name) => FS.readFile(FOLDER + '/' + name);
 
 // The page's own changes to the folder are kept at once; the programs keep theirs by
 // flushing the files and the folder they write (hosts/canvas/canvas_library.js).
+/**
+ * @param {string} name
+ * @param {Uint8Array} bytes
+ */
 export function keepFile(name, bytes) {
   const path = FOLDER + '/' + name;
   FS.writeFile(path, bytes);
@@ -400,6 +478,7 @@ export function keepFile(name, bytes) {
   });
 }
 
+/** @param {string} name */
 export function removeFile(name) {
   const path = FOLDER + '/' + name;
   quietly(() => FS.unlink(path));

@@ -1,14 +1,23 @@
 // The page's service worker: keeps the site's own files in a cache of this build, so that the
 // kit starts without a network once it has been opened, and can be installed as an app. The
 // build writes the cache's name (from the files' contents) and the list of files in; a new
-// build is a new cache, which replaces the old once no page uses the old one. The programs'
-// folder is in the browser's IndexedDB, not here: nothing the user makes is ever cached.
+// build is a new cache, which the page offers to take up ("a new version is ready") and which
+// replaces the old when the user reloads for it, or once no page uses the old one. Each page is
+// served from one cache whole, never old files beside new ones. The programs' folder is in the
+// browser's IndexedDB, not here: nothing the user makes is ever cached.
 const CACHE = '@KIT_CACHE@';
 const FILES = [@KIT_FILES@];
 const PREFIX = 'tintbench-kit-';
 
+// From the server itself, not the browser's HTTP cache, which may still hold an older file.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
+  event.waitUntil(caches.open(CACHE).then((cache) =>
+    cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+});
+
+// The page's Reload for the new version: this worker takes over from the old at once.
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

@@ -216,6 +216,11 @@ describe('the page', () => {
     await keep(page, 'chooser.png');
     const names = await page.$$eval('.program strong', (s) => s.map((e) => e.textContent));
     assert.deepEqual(names, ['tintbench', 'driftwalk', 'wavedrop']);
+    // Each demo keeps its own palette until one is chosen in the menu, which then goes for both.
+    const palettes = () => page.$$eval('.program', (as) => as.map((a) => new URL(a.href).searchParams.get('palette')));
+    assert.deepEqual(await palettes(), [null, 'fire.tbp', 'rainbow.tbp']);
+    await page.select('#palette', 'ocean.tbp');
+    assert.deepEqual(await palettes(), [null, 'ocean.tbp', 'ocean.tbp']);
     await Promise.all([page.waitForNavigation(), page.click('.program[data-program="tintbench"]')]);
     assert.match(page.url(), /\?run=tintbench$/);
     await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
@@ -291,8 +296,12 @@ describe('the page', () => {
       return d[0] === want;
     }, ...boxA, level(58));
     assert.deepEqual(await pixelAt(page, ...boxA), [level(58), 255, 255]);
-    // The tab names the change as the window's title does.
-    await until(page, () => document.title.startsWith('tintbench *'));
+    // The tab names the change as the window's title does; the colours A and B are the
+    // page's to show, beside the program's name, and are said to a screen reader.
+    await until(page, () => document.title === 'tintbench * \u2014 tintbench kit');
+    assert.equal(await page.$eval('#now-name', (e) => e.textContent), 'tintbench *');
+    assert.match(await page.$eval('#now-state', (e) => e.textContent), /^A 40 \(58,63,63\) #EBFFFF/);
+    await until(page, () => document.getElementById('spoken').textContent.includes('A 40 (58,63,63)'));
     // The right button chooses colour B; the context menu never shows over the canvas.
     const entry100 = await pixelAt(page, ...screenToCanvas(g, 31 + 100, 158, 3));
     await click(page, g, 31 + 100, 150, 3, 'right');
@@ -314,6 +323,11 @@ describe('the page', () => {
     const png = await page.evaluate(() => [...kitPage.module.FS.readFile('/files/tintbench-0001.png').slice(0, 8)]);
     assert.deepEqual(png, [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     assert.ok(!(await page.evaluate(() => kitPage.messages.some((m) => m.includes('cannot save')))));
+    // Told as news, in the messages' own colour; trouble alone is red.
+    const toldAs = (text) => page.evaluate((t) => [...document.querySelectorAll('#log p')]
+      .filter((p) => p.textContent.includes(t))
+      .map((p) => [p.className, getComputedStyle(p).color === getComputedStyle(p.parentElement).color]), text);
+    assert.deepEqual(await toldAs('saved the screenshot tintbench-0001.png'), [['', true]]);
     // Leaving with the change unsaved asks first.
     let asked = null;
     page.once('dialog', (dialog) => { asked = dialog.type(); dialog.accept(); });
@@ -331,6 +345,7 @@ describe('the page', () => {
     // The new run names it, as the desktop's does on standard error.
     assert.ok(await page.evaluate((path) => kitPage.messages.includes('tintbench: the unsaved ' +
       'colours of an earlier run are kept in ' + path + '; LOAD kept1 brings them back'), kept[0]));
+    assert.deepEqual(await toldAs('colours of an earlier run are kept'), [['', true]]);
     // LOAD kept1 brings the change back: colour A's entry 40 as the reload left it.
     // The message takes a line of the page: the stage gets its 600 rows back.
     const chrome = await page.evaluate(() => innerHeight - document.getElementById('stage').clientHeight);
@@ -483,7 +498,7 @@ describe('the page', () => {
       assert.equal(await page.evaluate(() => document.getElementById('vision').getAttribute('aria-pressed')),
         String(vision !== 'normal'));
       assert.equal(await page.evaluate(() => document.getElementById('vision-name').textContent), vision);
-      await until(page, (v) => kitPage.title.endsWith(' - ' + v + ' view'), vision);
+      await until(page, (v) => kitPage.programState.endsWith(' - ' + v + ' view'), vision);
       if (vision === 'protan') await keep(page, 'vision-protan.png');
     }
     // F9 went to no program: a key in the editor's buffer would begin the name at its prompt.
@@ -576,11 +591,13 @@ describe('the page', () => {
     // The eyedropper: the left button on the entry 100 pixel picks it as colour A, the right on
     // entry 3's as B; the strip offers no 255, which is told.
     await page.mouse.click(cells[1].pageX, cells[1].pageY);
-    await until(page, () => document.title.includes('A 100 (0,63,0)'));
+    await until(page, () => kitPage.programState.includes('A 100 (0,63,0)'));
     await page.mouse.click(cells[6].pageX, cells[6].pageY, { button: 'right' });
-    await until(page, () => document.title.includes('B 3 (0,63,0)'));
+    await until(page, () => kitPage.programState.includes('B 3 (0,63,0)'));
     await page.mouse.click(cells[3].pageX, cells[3].pageY);
     await until(page, () => kitPage.messages.includes('tintbench: the strip does not offer index 255'));
+    assert.deepEqual(await page.$$eval('#log p.bad', (ps) => ps.map((p) => [p.textContent,
+      getComputedStyle(p).color])), [['Error: tintbench: the strip does not offer index 255', 'rgb(255, 123, 114)']]);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
@@ -590,7 +607,16 @@ describe('the page', () => {
     const g = await geometry(page);
     const entry40 = screenToCanvas(g, 31 + 40, 158, 3);  // strip column of entry 40
     assert.notDeepEqual(await pixelAt(page, ...entry40), [0, 255, 0]);
-    await page.keyboard.type(':fill 1 254 #00ff00', { delay: 30 });
+    // The prompt's line and what is typed at it are said to a screen reader.
+    const spoken = (text) => until(page, (t) => document.getElementById('spoken-prompt').textContent === t, text);
+    await page.keyboard.type(':');
+    await until(page, () => kitPage.keysAwaited);
+    await spoken('Prompt: >');
+    await page.keyboard.type('fill 1 254 #00ff0x', { delay: 30 });
+    await spoken('Typed: fill 1 254 #00ff0x');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('0');
+    await spoken('Typed: fill 1 254 #00ff00');
     await keep(page, 'command-prompt.png');
     await page.keyboard.press('Enter');
     await until(page, (x, y) => {
@@ -661,6 +687,26 @@ describe('the page', () => {
       const c = document.getElementById('screen');
       return [c.clientWidth, c.clientHeight];
     }), [360, 270]);
+    // A finger has no pointer on the screen: none is drawn where it tapped (the black right of
+    // the title), until a mouse moves one there.
+    const blank = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.left + (300.5 / 320) * r.width, y: r.top + (12.5 / 200) * r.height };
+    });
+    const whiteNear = (at) => page.evaluate(({ x, y }) => {
+      const c = document.getElementById('screen');
+      const r = c.getBoundingClientRect();
+      const d = c.getContext('2d').getImageData(Math.round(x - r.left), Math.round(y - r.top), 10, 14).data;
+      let white = 0;
+      for (let i = 0; i < d.length; i += 4) white += d[i] > 200 && d[i + 1] > 200 && d[i + 2] > 200;
+      return white;
+    }, at);
+    await page.touchscreen.tap(blank.x, blank.y);
+    await sleep(300);
+    assert.equal(await whiteNear(blank), 0);
+    await page.mouse.move(blank.x, blank.y);
+    await sleep(300);
+    assert.ok(await whiteNear(blank) > 5, 'the mouse\'s pointer is drawn');
     // SAVE's prompt waits for keys: the text field has the focus, which brings up a phone's
     // keyboard. Its text comes as a phone's does (no keys named), Backspace and Enter as keys.
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
@@ -676,6 +722,88 @@ describe('the page', () => {
     await page.keyboard.press('Enter');
     await until(page, () => kitPage.module.FS.readdir('/files').includes('phone.tbp'));
     await until(page, () => document.activeElement.id === 'screen');
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('lets the keyboard leave the screen: Tab goes to the controls and back, which work by Enter and Space', async () => {
+    const page = await openPage(1100, 760);
+    await page.bringToFront();  // the tab with the window's focus, where :focus shows
+    await page.goto(base);
+    await until(page, () => kitPage.state === 'choosing');
+    // The chooser's tab order begins with the programs; the screen and the text field are no stops.
+    const stops = [];
+    // (Not past the last: the focus would leave the page for the browser's own controls.)
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Tab');
+      stops.push(await page.evaluate(() => document.activeElement.dataset.program || document.activeElement.id ||
+        document.activeElement.className));
+    }
+    assert.deepEqual(stops.slice(0, 3), ['tintbench', 'driftwalk', 'wavedrop']);
+    assert.ok(!stops.includes('screen') && !stops.includes('typing'), stops.join(' '));
+
+    await started(page, '?run=tintbench');
+    const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.className);
+    assert.equal(await focused(), 'screen');
+    assert.deepEqual(await page.$eval('#screen', (c) => [getComputedStyle(c).outlineStyle,
+      getComputedStyle(c).outlineWidth]), ['solid', '2px']);
+    await page.keyboard.press('Tab');
+    assert.notEqual(await focused(), 'screen');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(), 'screen');
+    // On to the CRT toggle: Enter turns the look on, Space off, and the focus stays there.
+    for (let i = 0; i < 8 && await focused() !== 'crt'; ++i) await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'crt');
+    await page.keyboard.press('Enter');
+    await until(page, () => kitPage.crt === true);
+    assert.equal(await focused(), 'crt');
+    await page.keyboard.press(' ');
+    await until(page, () => kitPage.crt === false);
+    assert.equal(await focused(), 'crt');
+    // None of those keys reached the program: a prompt would be waiting for more.
+    assert.equal(await page.evaluate(() => kitPage.keysAwaited), false);
+    // A click on the screen gives it the keys again.
+    const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.left + 5, r.top + 5]; });
+    await page.mouse.click(...box);
+    assert.equal(await focused(), 'screen');
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('lays the page out at every width, portrait and landscape: nothing past the window, the bar wrapped', async () => {
+    const sizes = [[320, 640], [360, 740], [641, 800], [700, 800], [740, 360], [890, 700],
+      [1280, 800], [2560, 1440]];
+    const page = await openPage(1280, 800);
+    for (const address of ['', '?run=tintbench']) {
+      await page.goto(base + address);
+      await until(page, (a) => kitPage.state === (a ? 'running' : 'choosing'), address);
+      for (const [width, height] of sizes) {
+        await page.setViewport({ width, height });
+        await until(page, (w) => innerWidth === w, width);
+        await sleep(100);
+        const past = await page.evaluate(() => [...document.querySelectorAll('body *')]
+          .filter((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && r.right > innerWidth + 0.5; })
+          .map((e) => e.id || e.className || e.tagName));
+        assert.deepEqual(past, [], `${width} x ${height} ${address}`);
+        assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), `${width} x ${height}`);
+        if (address) {
+          // Every control of the bar is on the screen, and the screen has rows of its own.
+          const hidden = await page.evaluate(() => [...document.querySelectorAll('.bar button')]
+            .filter((b) => b.getClientRects().length > 0).filter((b) => {  // those laid out
+              const r = b.getBoundingClientRect();
+              return r.left < 0 || r.right > innerWidth || r.width === 0;
+            }).map((b) => b.id));
+          assert.deepEqual(hidden, [], `${width} x ${height}`);
+          const screenHeight = await page.evaluate(() => document.getElementById('screen').clientHeight);
+          assert.ok(screenHeight >= 150, `${width} x ${height}`);
+          // A phone held sideways has the bar beside the screen, which keeps the height.
+          if (width > height && height <= 500) assert.ok(screenHeight >= 0.9 * height, `${width} x ${height}: ${screenHeight}`);
+          if ([1280, 700].includes(width)) await keep(page, `layout-${width}x${height}.png`);
+        }
+      }
+    }
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
@@ -789,6 +917,10 @@ describe('the page', () => {
     await page.keyboard.press('KeyX');
     await until(page, () => kitPage.state === 'ended');
     assert.equal(await page.evaluate(() => kitPage.status), 0);
+    // The program's end is no error of the page's; the tab says it has ended.
+    await sleep(200);
+    assert.deepEqual(page.errors, []);
+    assert.equal(await page.evaluate(() => document.title), 'wavedrop has ended \u2014 tintbench kit');
     await page.browserContext().close();
   });
 
@@ -827,6 +959,66 @@ describe('the page', () => {
     assert.deepEqual(page.errors, []);
     await page.setOfflineMode(false);
     await page.browserContext().close();
+  });
+
+  test('under a folder of a site: the address without its slash is sent to it, and a new version arrives with one reload', async () => {
+    // The site as another build of it would be: a copy under /kit/ of a server's root.
+    const root = join(work, 'root');
+    cpSync(site, join(root, 'kit'), { recursive: true });
+    const other = await serve(root);
+    const origin = `http://127.0.0.1:${other.address().port}`;
+    const bare = await fetch(origin + '/kit?run=wavedrop', { redirect: 'manual' });
+    assert.equal(bare.status, 301);
+    assert.equal(bare.headers.get('location'), '/kit/?run=wavedrop');
+
+    const page = await openPage(1000, 700);
+    await page.goto(origin + '/kit');
+    await until(page, () => kitPage.state === 'choosing');
+    assert.equal(new URL(page.url()).pathname, '/kit/');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();  // the first visit is the worker's to keep, the second its to serve
+    await until(page, () => kitPage.state === 'choosing' && navigator.serviceWorker.controller !== null);
+    const css = () => page.evaluate(() => fetch('kit.css').then((r) => r.text()));
+    const cached = () => page.evaluate(() => caches.keys());
+    const [oldCache] = await cached();
+    // The manifest's icons are there, the maskable one opaque to its corners.
+    const icons = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      return Promise.all(manifest.icons.map(async (icon) => {
+        const image = new Image();
+        image.src = icon.src;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.naturalWidth;
+        c.height = image.naturalHeight;
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        return [icon.sizes, icon.purpose || 'any', `${image.naturalWidth}x${image.naturalHeight}`,
+          g.getImageData(0, 0, 1, 1).data[3]];
+      }));
+    });
+    assert.ok(icons.every(([sizes, , natural]) => sizes === natural), JSON.stringify(icons));
+    assert.deepEqual(icons.filter(([sizes]) => sizes === '512x512').map(([, purpose, , corner]) => [purpose, corner > 0]),
+      [['any', false], ['maskable', true]]);
+
+    // A new build: its own files and a worker with its own cache.
+    const sw = join(root, 'kit', 'sw.js');
+    writeFileSync(sw, readFileSync(sw, 'utf8').replace(/tintbench-kit-[0-9a-f]{16}/, 'tintbench-kit-00000000000000aa'));
+    writeFileSync(join(root, 'kit', 'kit.css'), readFileSync(join(root, 'kit', 'kit.css'), 'utf8') + '\n/* the new version */\n');
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await until(page, () => !document.getElementById('update').hidden);
+    // Until then the page is served the old version whole.
+    assert.ok(!(await css()).includes('the new version'));
+    await keep(page, 'update.png');
+    await Promise.all([page.waitForNavigation(), page.click('#update-reload')]);
+    await until(page, () => kitPage.state === 'choosing');
+    assert.ok((await css()).includes('the new version'));
+    const names = await cached();
+    assert.deepEqual(names, ['tintbench-kit-00000000000000aa'], `the old ${oldCache} is gone`);
+    assert.equal(await page.evaluate(() => document.getElementById('update').hidden), true);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+    other.close();
   });
 
   test('starts the editor with the palette a link carries, shares the colours shown as a link, tells a bad link', async () => {
