@@ -27,6 +27,8 @@ pids+=($!)
 sleep 1
 
 cd "$work"
+# The editor keeps its unsaved work under the state folder: this run's, not the user's.
+export XDG_STATE_HOME=$work/state
 printf 'wait 2000\nshot band.png\n' >band.txt
 "$bin/wavedrop" --headless band.txt "$root/palettes/rainbow.tbp"
 "$bin/tintbench" --scale 2 --picture band.png 2>/dev/null &
@@ -36,7 +38,7 @@ for _ in $(seq 50); do
   [[ $(xdotool search --onlyvisible --pid "$tintbench" 2>/dev/null | wc -l) -ge 2 ]] && break
   sleep 0.1
 done
-main=$(xdotool search --all --onlyvisible --pid "$tintbench" --name '^tintbench$')
+main=$(xdotool search --all --onlyvisible --pid "$tintbench" --name '^tintbench( - |$)')
 picture=$(xdotool search --all --onlyvisible --pid "$tintbench" --name '^tintbench: band.png')
 
 # click WINDOW X Y BUTTON: a press over screen pixel X, Y of a window at twice 320 x 240.

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -123,6 +125,38 @@ bool display_lost() {
 #else
   return false;
 #endif
+}
+
+ClosingWatch::ClosingWatch()
+    : watch_([this] {
+        std::unique_lock hold(guard_);
+        if (done_cv_.wait_for(hold, kLongestClose, [this] { return done_; })) return;
+        if (!display_lost()) return;
+        // Xlib waits for the server's word that a window is gone on a connection that has
+        // ended, and never returns: the program's own end has run, so only the windows are left.
+        static constexpr char kWords[] = "lost the display while closing its windows\n";
+        (void)!::write(2, kWords, sizeof kWords - 1);
+        std::_Exit(1);
+      }) {}
+
+ClosingWatch::~ClosingWatch() {
+  {
+    const std::lock_guard hold(guard_);
+    done_ = true;
+  }
+  done_cv_.notify_one();
+  watch_.join();
+}
+
+bool display_hung_up(SDL_Window* window) {
+  const std::optional<int> fd = display_connection_fd(window);
+  if (!fd) return false;
+  pollfd connection{*fd, POLLIN, 0};
+  if (::poll(&connection, 1, 0) <= 0) return false;
+  if ((connection.revents & (POLLHUP | POLLERR)) != 0) return true;
+  // Readable with nothing to read: the server closed its end.
+  char byte = 0;
+  return (connection.revents & POLLIN) != 0 && ::recv(*fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 bool display_refused(SDL_Window* window) {

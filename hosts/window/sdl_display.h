@@ -5,8 +5,11 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace vga {
 
@@ -27,6 +30,28 @@ void wait_readable(int fd, std::optional<std::chrono::nanoseconds> timeout,
 void keep_display_errors(SDL_Window* window);
 // Whether the connection to the display has ended.
 bool display_lost();
+// Whether the display has closed its end of the connection, though Xlib has not yet read that
+// it has: a window is then not destroyed, since Xlib would wait for ever for the server to say
+// that it was.
+bool display_hung_up(SDL_Window* window);
+
+// Held while the windows close at the end of a run: should the display end meanwhile, Xlib can
+// wait for ever inside SDL for a window to go, so after a few seconds with the display gone the
+// process ends (status 1, said on standard error) instead of spinning.
+class ClosingWatch {
+ public:
+  ClosingWatch();
+  ~ClosingWatch();
+  ClosingWatch(const ClosingWatch&) = delete;
+  ClosingWatch& operator=(const ClosingWatch&) = delete;
+
+ private:
+  static constexpr std::chrono::seconds kLongestClose{3};
+  std::mutex guard_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread watch_;
+};
 // Whether a protocol error has named `window` since it was opened: then it is gone.
 bool display_refused(SDL_Window* window);
 

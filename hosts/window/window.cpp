@@ -56,7 +56,14 @@ class WindowPlatform final : public Platform {
  public:
   explicit WindowPlatform(const WindowOptions& options) : options_(options) {}
   ~WindowPlatform() override {
-    if (display_lost()) abandon_display();
+    if (display_lost() || (window_ && display_hung_up(window_.get()))) {
+      abandon_display();
+      return;
+    }
+    const ClosingWatch watch;
+    picture_.reset();
+    presenter_.reset();
+    window_.reset();
   }
   WindowPlatform(const WindowPlatform&) = delete;
   WindowPlatform& operator=(const WindowPlatform&) = delete;
