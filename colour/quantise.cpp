@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <queue>
+#include <utility>
 
 namespace vga {
 namespace {
@@ -16,18 +17,47 @@ struct Weighted {
   double weight;  // the pixels of the colour
 };
 
-// The distinct colours of the pixels with their counts, by a bit for each of the 2^24.
-std::vector<Weighted> distinct(std::span<const std::uint8_t> rgb, std::vector<Rgb8>& colours) {
-  std::vector<std::uint32_t> count(std::size_t(1) << 24, 0);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    ++count[std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]];
+// The pixels' colours as 24-bit keys, ascending. A radix sort of two 12-bit digits: its work
+// and memory grow with the pixels, where a count for each of the 2^24 colours costs 64 MiB and
+// its scan whatever the picture; a small picture is sorted in place.
+std::vector<std::uint32_t> sorted_keys(std::span<const std::uint8_t> rgb) {
+  const std::size_t n = rgb.size() / 3;
+  std::vector<std::uint32_t> keys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    keys[i] = std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
   }
+  constexpr std::size_t kSmallest = 4096;  // pixels below which a comparison sort is quicker
+  if (n < kSmallest) {
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+  constexpr unsigned kDigit = 12;
+  constexpr std::uint32_t kMask = (1u << kDigit) - 1;
+  std::vector<std::uint32_t> spare(n);
+  std::vector<std::uint32_t> start(std::size_t(1) << kDigit);
+  for (const unsigned shift : {0u, kDigit}) {
+    std::fill(start.begin(), start.end(), 0u);
+    for (const std::uint32_t key : keys) ++start[key >> shift & kMask];
+    std::uint32_t at = 0;
+    for (std::uint32_t& s : start) at += std::exchange(s, at);
+    for (const std::uint32_t key : keys) spare[start[key >> shift & kMask]++] = key;
+    keys.swap(spare);
+  }
+  return keys;
+}
+
+// The distinct colours of the pixels with their counts, in the order of their keys.
+std::vector<Weighted> distinct(std::span<const std::uint8_t> rgb, std::vector<Rgb8>& colours) {
+  const std::vector<std::uint32_t> keys = sorted_keys(rgb);
   std::vector<Weighted> out;
-  for (std::uint32_t key = 0; key < count.size(); ++key) {
-    if (count[key] == 0) continue;
+  for (std::size_t i = 0; i < keys.size();) {
+    const std::uint32_t key = keys[i];
+    std::size_t j = i + 1;
+    while (j < keys.size() && keys[j] == key) ++j;
     const Rgb8 c{std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)};
     colours.push_back(c);
-    out.push_back({oklab_from_srgb8(c[0], c[1], c[2]), double(count[key])});
+    out.push_back({oklab_from_srgb8(c[0], c[1], c[2]), double(j - i)});
+    i = j;
   }
   return out;
 }

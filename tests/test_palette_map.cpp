@@ -200,16 +200,20 @@ TEST(Quantise, APictureOfNColoursGetsThoseN) {
                      {100, 100, 99}, {100, 100, 100}, {1, 2, 3}};
   std::mt19937 random(5);
   std::vector<std::uint8_t> rgb;
-  for (int i = 0; i < 5000; ++i) {
-    const vga::Rgb8& c = own[random() % own.size()];
-    rgb.insert(rgb.end(), c.begin(), c.end());
-  }
-  for (const int n : {7, 8, 256}) {
-    Table got = vga::quantise(rgb, n);
-    std::sort(got.begin(), got.end());
-    Table want = own;
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(got, want) << n;
+  // A small picture's colours are sorted one way, a large one's by their digits.
+  for (const int pixels : {1000, 5000}) {
+    rgb.clear();
+    for (int i = 0; i < pixels; ++i) {
+      const vga::Rgb8& c = own[random() % own.size()];
+      rgb.insert(rgb.end(), c.begin(), c.end());
+    }
+    for (const int n : {7, 8, 256}) {
+      Table got = vga::quantise(rgb, n);
+      std::sort(got.begin(), got.end());
+      Table want = own;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want) << pixels << " pixels, " << n;
+    }
   }
   // Fewer than it has: as many as asked, each one of the picture's (a box of one colour), or
   // between them.
