@@ -45,6 +45,55 @@ std::uint32_t key_of(const std::uint8_t* p) {
   return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
 }
 
+// Pictures of fewer pixels than this find their colours by a sort; larger ones by a bit for
+// each of the 2^24 colours, whose 3 MiB to clear and scan (0.6 ms) cost what the sort of about
+// this many does.
+constexpr std::size_t kBitsFrom = std::size_t(1) << 13;
+
+// The distinct colours of the pixels `rgb` in OKLab in the order of their keys, and each
+// pixel's number among them into `number`.
+std::vector<Oklab> number_colours(std::span<const std::uint8_t> rgb,
+                                  std::span<std::uint32_t> number) {
+  const std::size_t pixels = number.size();
+  std::vector<Oklab> lab;
+  const auto add = [&lab](std::uint32_t key) {
+    lab.push_back(
+        oklab_from_srgb8(std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)));
+  };
+  if (pixels < kBitsFrom) {
+    std::vector<std::uint32_t> keys(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) keys[i] = key_of(&rgb[3 * i]);
+    std::vector<std::uint32_t> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const std::uint32_t key : sorted) add(key);
+    for (std::size_t i = 0; i < pixels; ++i) {
+      number[i] =
+          std::uint32_t(std::lower_bound(sorted.begin(), sorted.end(), keys[i]) - sorted.begin());
+    }
+    return lab;
+  }
+  // A colour's number is the count of colours below it, from a running count a word.
+  std::vector<std::uint64_t> present(std::size_t(1) << 18, 0);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint32_t key = key_of(&rgb[3 * i]);
+    present[key >> 6] |= std::uint64_t(1) << (key & 63);
+  }
+  std::vector<std::uint32_t> below(present.size());
+  for (std::size_t w = 0; w < present.size(); ++w) {
+    below[w] = std::uint32_t(lab.size());
+    for (std::uint64_t bits = present[w]; bits != 0; bits &= bits - 1) {
+      add(std::uint32_t(w * 64 + std::size_t(std::countr_zero(bits))));
+    }
+  }
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint32_t key = key_of(&rgb[3 * i]);
+    const std::uint64_t lower = present[key >> 6] & ((std::uint64_t(1) << (key & 63)) - 1);
+    number[i] = below[key >> 6] + std::uint32_t(std::popcount(lower));
+  }
+  return lab;
+}
+
 }  // namespace
 
 std::string_view dither_name(Dither dither) {
@@ -212,24 +261,10 @@ float NearestSearch::median_spacing() const {
 PaletteMapper::PaletteMapper(std::span<const std::uint8_t> rgb, int width, int height,
                              PaletteMapping mapping)
     : rgb_(rgb.begin(), rgb.end()), width_(width), height_(height), mapping_(mapping) {
-  // The distinct colours by a bit for each of the 2^24 there are; a colour's number is the
-  // count of colours below it, from a running count a word.
+  // Each pixel's number among the distinct colours in the order of their keys.
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
-  std::vector<std::uint64_t> present(std::size_t(1) << 18, 0);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint32_t key = key_of(&rgb_[3 * i]);
-    present[key >> 6] |= std::uint64_t(1) << (key & 63);
-  }
-  std::vector<std::uint32_t> below(present.size());
-  std::vector<Oklab> lab;
-  for (std::size_t w = 0; w < present.size(); ++w) {
-    below[w] = std::uint32_t(lab.size());
-    for (std::uint64_t bits = present[w]; bits != 0; bits &= bits - 1) {
-      const auto key = std::uint32_t(w * 64 + std::size_t(std::countr_zero(bits)));
-      lab.push_back(
-          oklab_from_srgb8(std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)));
-    }
-  }
+  colour_of_pixel_.resize(pixels);
+  const std::vector<Oklab> lab = number_colours(rgb_, colour_of_pixel_);
   // The colours in the order of their cells, each cell's a group.
   std::vector<std::pair<int, std::uint32_t>> by_cell(lab.size());
   for (std::size_t k = 0; k < lab.size(); ++k) {
@@ -249,12 +284,9 @@ PaletteMapper::PaletteMapper(std::span<const std::uint8_t> rgb, int width, int h
     groups_.back().end = std::uint32_t(u + 1);
     group_of_.push_back(std::uint32_t(groups_.size() - 1));
   }
-  colour_of_pixel_.resize(pixels);
   pixels_from_.assign(lab.size() + 1, 0);
   for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint32_t key = key_of(&rgb_[3 * i]);
-    const std::uint64_t lower = present[key >> 6] & ((std::uint64_t(1) << (key & 63)) - 1);
-    const std::uint32_t u = place[below[key >> 6] + std::uint32_t(std::popcount(lower))];
+    const std::uint32_t u = place[colour_of_pixel_[i]];
     colour_of_pixel_[i] = u;
     ++pixels_from_[u + 1];
   }

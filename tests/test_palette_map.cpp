@@ -73,16 +73,19 @@ TEST(PaletteMap, NearestAsAPlainSearchFindsItAsTheTableChanges) {
     const char* what;
     std::size_t table_size;
     int first, last;
+    int w = 61, h = 37;
   };
   const Case cases[] = {
       {"all 256", 256, 0, 255},
       {"16-31", 256, 16, 31},
       {"one entry", 256, 7, 7},
       {"a table of 5", 5, 0, 255},
+      // Past the size where the picture's colours are found another way.
+      {"all 256 of a larger picture", 256, 0, 255, 128, 80},
   };
   std::mt19937 random(11);
   for (const Case& c : cases) {
-    const int w = 61, h = 37;
+    const int w = c.w, h = c.h;
     const auto rgb = random_picture(random, std::size_t(w) * h);
     vga::PaletteMapper mapper(rgb, w, h, {c.first, c.last, vga::Dither::none});
     const int last = std::min(c.last, int(c.table_size) - 1);
