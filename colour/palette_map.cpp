@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+// The loops of arithmetic below that the compiler makes vector code of are built twice where
+// the processor may have AVX2, the wider chosen when the program starts.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define KIT_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KIT_WIDER_VECTORS
+#endif
 
 namespace vga {
 namespace {
@@ -162,29 +171,63 @@ std::array<Oklab, 2> NearestSearch::cell_box(int cell) {
   return {lo, Oklab{lo.l + kCellL, lo.a + kCellAb, lo.b + kCellAb}};
 }
 
+namespace {
+
+// Eight floats, a vector of the compiler's own (GCC's and Clang's vector extensions): one AVX
+// register, or two SSE ones.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = 8;
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC warns that such a vector passed to a function outside an AVX build would be passed
+// another way than in one; the one function that takes them here is inlined into its caller.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The squares of each colour's least distance to the box `lo`..`hi` into `least`, and the
+// least over the colours of the square of their greatest distance to it, eight colours a step
+// (the axes summed in their order, as a colour's distance is summed). The last step's lanes
+// past the colours are far off, so that they count for nothing.
+KIT_WIDER_VECTORS float box_distances(const float* l, const float* a, const float* b, std::size_t n,
+                                      const Oklab& lo, const Oklab& hi, float* least) {
+  constexpr float kFar = 1e18f;
+  const auto greater = [](const Lanes& x, const Lanes& y) { return x > y ? x : y; };
+  const Lanes zero{}, low_l = zero + lo.l, low_a = zero + lo.a, low_b = zero + lo.b;
+  const Lanes high_l = zero + hi.l, high_a = zero + hi.a, high_b = zero + hi.b;
+  Lanes bound = zero + std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i < n; i += kLanes) {
+    const std::size_t count = std::min(kLanes, n - i);
+    Lanes vl = zero + kFar, va = zero + kFar, vb = zero + kFar;
+    std::memcpy(&vl, l + i, count * sizeof(float));
+    std::memcpy(&va, a + i, count * sizeof(float));
+    std::memcpy(&vb, b + i, count * sizeof(float));
+    const Lanes bl = low_l - vl, al = vl - high_l, ba = low_a - va, aa = va - high_a;
+    const Lanes bb = low_b - vb, ab = vb - high_b;
+    const Lanes gl = greater(greater(bl, al), zero), ga = greater(greater(ba, aa), zero),
+                gb = greater(greater(bb, ab), zero);
+    const Lanes fl = greater(greater(bl, -bl), greater(al, -al)),
+                fa = greater(greater(ba, -ba), greater(aa, -aa)),
+                fb = greater(greater(bb, -bb), greater(ab, -ab));
+    const Lanes in = gl * gl + ga * ga + gb * gb;
+    const Lanes out = fl * fl + fa * fa + fb * fb;
+    std::memcpy(least + i, &in, count * sizeof(float));
+    bound = out < bound ? out : bound;
+  }
+  float least_bound = bound[0];
+  for (std::size_t k = 1; k < kLanes; ++k) least_bound = std::min(least_bound, bound[k]);
+  return least_bound;
+}
+
+}  // namespace
+
 // The candidates of a cell: every colour whose least distance to the cell is no more than the
 // least over the colours of their greatest distance to it. Whatever the point in the cell, its
 // nearest colour is at most that far from it, so no other colour can be nearest. A little
 // slack keeps colours that rounding alone would drop.
 void NearestSearch::fill_cell(int cell) {
   const auto [low, high] = cell_box(cell);
-  const float lo[3] = {low.l, low.a, low.b}, hi[3] = {high.l, high.a, high.b};
   const std::size_t n = l_.size();
   std::array<float, 256> least{};
-  float bound = std::numeric_limits<float>::max();
-  for (std::size_t i = 0; i < n; ++i) {
-    const float v[3] = {l_[i], a_[i], b_[i]};
-    float in = 0, out = 0;
-    for (int k = 0; k < 3; ++k) {
-      const float below = lo[k] - v[k], above = v[k] - hi[k];
-      const float gap = std::max({below, above, 0.0f});
-      in += gap * gap;
-      const float far = std::max(std::abs(below), std::abs(above));
-      out += far * far;
-    }
-    least[i] = in;
-    bound = std::min(bound, out);
-  }
+  float bound = box_distances(l_.data(), a_.data(), b_.data(), n, low, high, least.data());
   bound = bound * 1.001f + 1e-6f;
   start_[std::size_t(cell)] = std::int32_t(pool_.size());
   for (std::size_t i = 0; i < n; ++i) {

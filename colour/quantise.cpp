@@ -165,6 +165,11 @@ std::vector<Rgb8> quantise(std::span<const std::uint8_t> rgb, int count) {
       centres.push_back(mean_of(colours, box.begin, box.end));
     }
     // k-means: each colour to its nearest centre, each centre to the mean of its colours.
+    // The colours stay where they are: each one's cell of the search's grid once.
+    std::vector<int> cells(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      cells[i] = NearestSearch::cell_of(colours[i].lab);
+    }
     std::vector<std::uint8_t> positions(centres.size());
     for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = std::uint8_t(i);
     for (int round = 0; round < kRounds; ++round) {
@@ -172,9 +177,10 @@ std::vector<Rgb8> quantise(std::span<const std::uint8_t> rgb, int count) {
       search.set(centres, positions);
       std::vector<std::array<double, 4>> sums(centres.size(), {0, 0, 0, 0});
       double moved = 0;
-      for (const Weighted& c : colours) {
+      for (std::size_t i = 0; i < colours.size(); ++i) {
+        const Weighted& c = colours[i];
         float ignored = 0;
-        auto& s = sums[search.nearest(c.lab, ignored)];
+        auto& s = sums[search.nearest_in(cells[i], c.lab, ignored)];
         s[0] += c.lab.l * c.weight;
         s[1] += c.lab.a * c.weight;
         s[2] += c.lab.b * c.weight;
