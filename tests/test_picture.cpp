@@ -473,6 +473,40 @@ TEST(PictureView, WholeMultiplesAreSharpBlocksInTheColoursOfNow) {
   EXPECT_EQ(out[3 * 5 + 3], 0xFF123456u);
 }
 
+// At whole multiples, with margins on every side of a buffer that held something else: each
+// output pixel is the colour of the picture's pixel it falls in, or the margin.
+TEST(PictureView, WholeMultiplesFillEveryPixelOfTheBuffer) {
+  const struct {
+    int width, height, sx, sy;
+    vga::Rect at;
+  } cases[] = {
+      {131, 7, 1, 1, {5, 3, 131, 7}},  // 1:1, wider than the widest lanes
+      {9, 5, 3, 2, {2, 1, 27, 10}},
+      {4, 3, 1, 4, {0, 2, 4, 12}},
+  };
+  for (const auto& c : cases) {
+    vga::Picture picture{"p", c.width, c.height, {}, {}};
+    for (int i = 0; i < c.width * c.height; ++i) picture.pixels.push_back(std::uint8_t(i * 37));
+    vga::ColourLut lut{};
+    for (std::uint32_t i = 0; i < 256; ++i) lut[i] = 0xFF000000u | (i * 0x9E3779u & 0xFFFFFFu);
+    const int w = c.at.x + c.at.w + 3, h = c.at.y + c.at.h + 2;
+    constexpr std::uint32_t kMargin = 0xFF0A0B0Cu;
+    std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h), 0x12345678u);
+    vga::PictureScaler scaler;
+    scaler.draw(picture, lut, kMargin, {c.at, c.sx, c.sy},
+                reinterpret_cast<std::uint8_t*>(out.data()), w * 4, w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int px = x - c.at.x, py = y - c.at.y;
+        const bool on = px >= 0 && py >= 0 && px < c.at.w && py < c.at.h;
+        const std::uint32_t want = on ? lut[picture.at(px / c.sx, py / c.sy)] : kMargin;
+        ASSERT_EQ(out[std::size_t(y * w + x)], want)
+            << c.sx << "x" << c.sy << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(PictureCommand, FollowsTheEditorsColourTable) {
   kit_test::ScratchDir dir;
   std::vector<std::uint8_t> every;  // 16 x 16: index y * 16 + x
