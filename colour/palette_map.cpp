@@ -303,11 +303,13 @@ float NearestSearch::median_spacing() const {
 
 PaletteMapper::PaletteMapper(std::span<const std::uint8_t> rgb, int width, int height,
                              PaletteMapping mapping)
-    : rgb_(rgb.begin(), rgb.end()), width_(width), height_(height), mapping_(mapping) {
+    : width_(width), height_(height), mapping_(mapping) {
+  // Only diffusion looks at the pixels' own colours again; the rest map the distinct colours.
+  if (mapping.dither == Dither::diffusion) rgb_.assign(rgb.begin(), rgb.end());
   // Each pixel's number among the distinct colours in the order of their keys.
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
   colour_of_pixel_.resize(pixels);
-  const std::vector<Oklab> lab = number_colours(rgb_, colour_of_pixel_);
+  const std::vector<Oklab> lab = number_colours(rgb, colour_of_pixel_);
   // The colours in the order of their cells, each cell's a group.
   std::vector<std::pair<int, std::uint32_t>> by_cell(lab.size());
   for (std::size_t k = 0; k < lab.size(); ++k) {
@@ -327,16 +329,7 @@ PaletteMapper::PaletteMapper(std::span<const std::uint8_t> rgb, int width, int h
     groups_.back().end = std::uint32_t(u + 1);
     group_of_.push_back(std::uint32_t(groups_.size() - 1));
   }
-  pixels_from_.assign(lab.size() + 1, 0);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint32_t u = place[colour_of_pixel_[i]];
-    colour_of_pixel_[i] = u;
-    ++pixels_from_[u + 1];
-  }
-  for (std::size_t u = 0; u < lab.size(); ++u) pixels_from_[u + 1] += pixels_from_[u];
-  pixels_.resize(pixels);
-  std::vector<std::uint32_t> next(pixels_from_.begin(), pixels_from_.end() - 1);
-  for (std::size_t i = 0; i < pixels; ++i) pixels_[next[colour_of_pixel_[i]]++] = std::uint32_t(i);
+  for (std::uint32_t& u : colour_of_pixel_) u = place[u];
   nearest_.assign(ul_.size(), 0);
   best_.assign(ul_.size(), 0);
 }
@@ -374,6 +367,7 @@ bool PaletteMapper::map(std::span<const Rgb8> table, std::span<std::uint8_t> ind
     map_all(indexes);
     return true;
   }
+  list_pixels();
   std::vector<std::uint32_t> moved;  // the colours whose entry changed, some more than once
   for (const int e : changed) map_changed(e, moved);
   for (const std::uint32_t u : moved) {
@@ -382,6 +376,20 @@ bool PaletteMapper::map(std::span<const Rgb8> table, std::span<std::uint8_t> ind
     }
   }
   return true;
+}
+
+// The pixels of each distinct colour, made when a table is first mapped again with a few
+// entries changed: a picture mapped once (the converter's) never needs them.
+void PaletteMapper::list_pixels() {
+  if (!pixels_from_.empty()) return;
+  pixels_from_.assign(ul_.size() + 1, 0);
+  for (const std::uint32_t u : colour_of_pixel_) ++pixels_from_[u + 1];
+  for (std::size_t u = 0; u < ul_.size(); ++u) pixels_from_[u + 1] += pixels_from_[u];
+  pixels_.resize(colour_of_pixel_.size());
+  std::vector<std::uint32_t> next(pixels_from_.begin(), pixels_from_.end() - 1);
+  for (std::size_t i = 0; i < colour_of_pixel_.size(); ++i) {
+    pixels_[next[colour_of_pixel_[i]]++] = std::uint32_t(i);
+  }
 }
 
 void PaletteMapper::map_all(std::span<std::uint8_t> indexes) {

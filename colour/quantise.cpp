@@ -46,17 +46,35 @@ std::vector<std::uint32_t> sorted_keys(std::span<const std::uint8_t> rgb) {
   return keys;
 }
 
+// From this many pixels a count for each of the 2^24 colours (64 MiB) takes less memory than
+// the sort's two keys a pixel, and no more time.
+constexpr std::size_t kCountFrom = std::size_t(1) << 23;
+
+Weighted weighted(std::uint32_t key, std::size_t count, std::vector<Rgb8>& colours) {
+  const Rgb8 c{std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)};
+  colours.push_back(c);
+  return {oklab_from_srgb8(c[0], c[1], c[2]), double(count)};
+}
+
 // The distinct colours of the pixels with their counts, in the order of their keys.
 std::vector<Weighted> distinct(std::span<const std::uint8_t> rgb, std::vector<Rgb8>& colours) {
-  const std::vector<std::uint32_t> keys = sorted_keys(rgb);
   std::vector<Weighted> out;
+  if (rgb.size() / 3 >= kCountFrom) {
+    std::vector<std::uint32_t> count(std::size_t(1) << 24, 0);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      ++count[std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]];
+    }
+    for (std::uint32_t key = 0; key < count.size(); ++key) {
+      if (count[key] != 0) out.push_back(weighted(key, count[key], colours));
+    }
+    return out;
+  }
+  const std::vector<std::uint32_t> keys = sorted_keys(rgb);
   for (std::size_t i = 0; i < keys.size();) {
     const std::uint32_t key = keys[i];
     std::size_t j = i + 1;
     while (j < keys.size() && keys[j] == key) ++j;
-    const Rgb8 c{std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)};
-    colours.push_back(c);
-    out.push_back({oklab_from_srgb8(c[0], c[1], c[2]), double(j - i)});
+    out.push_back(weighted(key, j - i, colours));
     i = j;
   }
   return out;
