@@ -99,6 +99,7 @@ def main():
     print(f"{'photo':<40} {'side':>5} {'N':>4}  error: tbpconv pngquant convert   "
           f"CPU ms: tbpconv pngquant convert   peak MiB: tbpconv pngquant convert")
     lowest = slower = heavier = cases = 0
+    summary = {}  # (side, N): each tool's errors, CPU times and peaks over the photographs
     for package, folder, name in PHOTOS:
         original = photo_path(package, folder, name, w)
         for side in map(int, args.sizes.split(",")):
@@ -114,6 +115,11 @@ def main():
                         peak[t] = max(peak.get(t, 0), kib)
                 err = {t: error(pic, os.path.join(w, t + ".png")) for t in tools}
                 ms = {t: 1000 * statistics.median(cpu[t]) for t in tools}
+                for t in tools:
+                    rows = summary.setdefault((side, n), {}).setdefault(t, ([], [], []))
+                    rows[0].append(err[t])
+                    rows[1].append(ms[t])
+                    rows[2].append(peak[t] / 1024)
                 cases += 1
                 lowest += err["tbpconv"] <= min(err["pngquant"], err["convert"])
                 slower += ms["tbpconv"] > min(ms["pngquant"], ms["convert"])
@@ -124,6 +130,13 @@ def main():
                       + " ".join(f"{peak[t] / 1024:6.1f}" for t in tools), flush=True)
     print(f"tbpconv's error the lowest in {lowest} of {cases}; its CPU time above the "
           f"quicker peer's in {slower}; its peak above pngquant's + 10 MiB in {heavier}")
+    print("\n| side | N | mean OKLab error: tbpconv / pngquant / convert | CPU ms, median "
+          "over the photographs | peak MiB, the largest |\n|---|---|---|---|---|")
+    for (side, n), by_tool in summary.items():
+        print(f"| {side} | {n} | "
+              + " / ".join(f"{statistics.mean(by_tool[t][0]):.5f}" for t in tools) + " | "
+              + " / ".join(f"{statistics.median(by_tool[t][1]):.1f}" for t in tools) + " | "
+              + " / ".join(f"{max(by_tool[t][2]):.1f}" for t in tools) + " |")
 
 
 if __name__ == "__main__":
