@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // The loops of arithmetic below that the compiler makes vector code of are built twice where
 // the processor may have AVX2, the wider chosen when the program starts.
@@ -101,6 +102,28 @@ std::vector<Oklab> number_colours(std::span<const std::uint8_t> rgb,
     number[i] = below[key >> 6] + std::uint32_t(std::popcount(lower));
   }
   return lab;
+}
+
+// Each colour's cell and number, in the order of the cells and, within one, of the numbers.
+// Many colours are dealt into the cells by their counts (the 32,769 counts, the one outside
+// the grid first, cost what a sort of some thousands does); a few are sorted.
+std::vector<std::pair<int, std::uint32_t>> sorted_by_cell(const std::vector<Oklab>& lab) {
+  constexpr std::size_t kDealtFrom = 4096;
+  std::vector<std::pair<int, std::uint32_t>> by_cell(lab.size());
+  for (std::size_t k = 0; k < lab.size(); ++k) {
+    by_cell[k] = {NearestSearch::cell_of(lab[k]), std::uint32_t(k)};
+  }
+  if (lab.size() < kDealtFrom) {
+    std::sort(by_cell.begin(), by_cell.end());
+    return by_cell;
+  }
+  std::vector<std::uint32_t> start(std::size_t(NearestSearch::kCells) + 1, 0);
+  for (const auto& [cell, k] : by_cell) ++start[std::size_t(cell + 1)];
+  std::uint32_t at = 0;
+  for (std::uint32_t& s : start) at += std::exchange(s, at);
+  std::vector<std::pair<int, std::uint32_t>> dealt(lab.size());
+  for (const auto& entry : by_cell) dealt[start[std::size_t(entry.first + 1)]++] = entry;
+  return dealt;
 }
 
 }  // namespace
@@ -311,11 +334,7 @@ PaletteMapper::PaletteMapper(std::span<const std::uint8_t> rgb, int width, int h
   colour_of_pixel_.resize(pixels);
   const std::vector<Oklab> lab = number_colours(rgb, colour_of_pixel_);
   // The colours in the order of their cells, each cell's a group.
-  std::vector<std::pair<int, std::uint32_t>> by_cell(lab.size());
-  for (std::size_t k = 0; k < lab.size(); ++k) {
-    by_cell[k] = {NearestSearch::cell_of(lab[k]), std::uint32_t(k)};
-  }
-  std::sort(by_cell.begin(), by_cell.end());
+  const std::vector<std::pair<int, std::uint32_t>> by_cell = sorted_by_cell(lab);
   std::vector<std::uint32_t> place(lab.size());
   for (std::size_t u = 0; u < by_cell.size(); ++u) {
     const auto [cell, k] = by_cell[u];
