@@ -5,6 +5,9 @@
 #define KIT_FRAME_X86 1
 #endif
 
+#include <algorithm>
+#include <cstring>
+
 #include "colour/vision.h"
 #include "machine/levels.h"
 
@@ -35,9 +38,35 @@ ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& l
 
 namespace {
 
-// Eight pixels a step: eight independent lookups, the loop's own work paid once for them.
+void convert_eight_at_a_time(const std::uint8_t* in, std::size_t count, const std::uint32_t* colour,
+                             std::uint32_t* out);
+
+// Eight pixels a step: eight independent lookups, the loop's own work paid once for them. The
+// table is copied beside a block of output of its own, which is then copied out: where the
+// caller's table lies at the same offset in its 4 KiB page as some of the output (a table on
+// the stack, the output on the heap), the processor takes each load from the table for one
+// that may depend on the store before it, and the lookups took twice as long.
 void convert_portable(const std::uint8_t* in, std::size_t count, const std::uint32_t* colour,
                       std::uint32_t* out) {
+  constexpr std::size_t kBlock = 512;
+  if (count < kBlock) {
+    convert_eight_at_a_time(in, count, colour, out);
+    return;
+  }
+  struct {
+    std::uint32_t table[256];
+    std::uint32_t block[kBlock];
+  } local;
+  std::memcpy(local.table, colour, sizeof local.table);
+  for (std::size_t i = 0; i < count; i += kBlock) {
+    const std::size_t n = std::min(kBlock, count - i);
+    convert_eight_at_a_time(in + i, n, local.table, local.block);
+    std::memcpy(out + i, local.block, n * sizeof *out);
+  }
+}
+
+void convert_eight_at_a_time(const std::uint8_t* in, std::size_t count, const std::uint32_t* colour,
+                             std::uint32_t* out) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const std::uint32_t p0 = colour[in[i]];
