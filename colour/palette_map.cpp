@@ -203,6 +203,7 @@ constexpr std::size_t kLanes = 8;
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC warns that such a vector passed to a function outside an AVX build would be passed
 // another way than in one; the one function that takes them here is inlined into its caller.
+// It tells the warning at the file's end, so it stays off to the end rather than around it.
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
