@@ -125,5 +125,12 @@ const kit_bench::RegisterRatio kPanelRows{
 
 const kit_bench::RegisterRatio kFrame{{"frame conversion / SDL blit of INDEX8 to ARGB8888",
                                        "BM_FrameConversion", "BM_SdlBlitReference", 0.5, true}};
+// What a processor without AVX-512 takes, each way measured here by asking for it.
+const kit_bench::RegisterRatio kFramePortable{
+    {"frame conversion by eight plain lookups (no AVX-512), the table made once / SDL blit",
+     "BM_FrameConversionBy/portable_avx2_avx512:0", "BM_SdlBlitReference", 0.5, true}};
+const kit_bench::RegisterRatio kFrameGather{
+    {"frame conversion by AVX2 gathers, the table made once / SDL blit",
+     "BM_FrameConversionBy/portable_avx2_avx512:1", "BM_SdlBlitReference", 0.5, true}};
 
 }  // namespace

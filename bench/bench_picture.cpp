@@ -1,6 +1,6 @@
-// The --picture readers on the largest picture they take, 1024 x 1024: an ILBM of 8 planes and
-// a PBM, both in ByteRun1 of short runs and literals, beside the PCX reader; and a PNG of the
-// largest file the readers take, 9 MiB, nearly all of it text chunks that inflate to 8 MB each
+// The --picture readers on a picture of 1024 x 1024: an ILBM of 8 planes and a PBM, both in
+// ByteRun1 of short runs and literals, beside the PCX reader; and a PNG of 9 MiB, nearly all
+// of it text chunks that inflate to 8 MB each
 // (the reader passes over them: before it did, one such file took 41 s and 7.8 GB).
 #include <benchmark/benchmark.h>
 #include <png.h>

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,21 @@ void BM_PicturePlainConversion(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PicturePlainConversion);
+
+// The floor of a step: the output written once, by the C library's fill.
+void BM_PictureOutputFill(benchmark::State& state) {
+  Fixture f;
+  std::uint32_t value = 0;
+  for (auto _ : state) {
+    std::memset(f.out.data(), int(++value & 0xFF), f.out.size() * sizeof f.out[0]);
+    benchmark::DoNotOptimize(f.out.data());
+  }
+}
+BENCHMARK(BM_PictureOutputFill);
+
+const kit_bench::RegisterRatio kCyclingFloor{
+    {"picture cycling step (4 ranges, 1024 x 1024 at 1:1) / a fill of its output",
+     "BM_PictureCyclingStep", "BM_PictureOutputFill", 2.0, true}};
 
 const kit_bench::RegisterRatio kCycling{
     {"picture cycling step (4 ranges) / plain picture conversion", "BM_PictureCyclingStep",

@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
+
+// The loops of arithmetic below that the compiler makes vector code of are built twice where
+// the processor may have AVX2, the wider chosen when the program starts.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define KIT_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KIT_WIDER_VECTORS
+#endif
 
 namespace vga {
 namespace {
@@ -43,6 +53,77 @@ float bayer(int x, int y) {
 
 std::uint32_t key_of(const std::uint8_t* p) {
   return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+}
+
+// Pictures of fewer pixels than this find their colours by a sort; larger ones by a bit for
+// each of the 2^24 colours, whose 3 MiB to clear and scan (0.6 ms) cost what the sort of about
+// this many does.
+constexpr std::size_t kBitsFrom = std::size_t(1) << 13;
+
+// The distinct colours of the pixels `rgb` in OKLab in the order of their keys, and each
+// pixel's number among them into `number`.
+std::vector<Oklab> number_colours(std::span<const std::uint8_t> rgb,
+                                  std::span<std::uint32_t> number) {
+  const std::size_t pixels = number.size();
+  std::vector<Oklab> lab;
+  const auto add = [&lab](std::uint32_t key) {
+    lab.push_back(
+        oklab_from_srgb8(std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)));
+  };
+  if (pixels < kBitsFrom) {
+    std::vector<std::uint32_t> keys(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) keys[i] = key_of(&rgb[3 * i]);
+    std::vector<std::uint32_t> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const std::uint32_t key : sorted) add(key);
+    for (std::size_t i = 0; i < pixels; ++i) {
+      number[i] =
+          std::uint32_t(std::lower_bound(sorted.begin(), sorted.end(), keys[i]) - sorted.begin());
+    }
+    return lab;
+  }
+  // A colour's number is the count of colours below it, from a running count a word.
+  std::vector<std::uint64_t> present(std::size_t(1) << 18, 0);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint32_t key = key_of(&rgb[3 * i]);
+    present[key >> 6] |= std::uint64_t(1) << (key & 63);
+  }
+  std::vector<std::uint32_t> below(present.size());
+  for (std::size_t w = 0; w < present.size(); ++w) {
+    below[w] = std::uint32_t(lab.size());
+    for (std::uint64_t bits = present[w]; bits != 0; bits &= bits - 1) {
+      add(std::uint32_t(w * 64 + std::size_t(std::countr_zero(bits))));
+    }
+  }
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint32_t key = key_of(&rgb[3 * i]);
+    const std::uint64_t lower = present[key >> 6] & ((std::uint64_t(1) << (key & 63)) - 1);
+    number[i] = below[key >> 6] + std::uint32_t(std::popcount(lower));
+  }
+  return lab;
+}
+
+// Each colour's cell and number, in the order of the cells and, within one, of the numbers.
+// Many colours are dealt into the cells by their counts (the 32,769 counts, the one outside
+// the grid first, cost what a sort of some thousands does); a few are sorted.
+std::vector<std::pair<int, std::uint32_t>> sorted_by_cell(const std::vector<Oklab>& lab) {
+  constexpr std::size_t kDealtFrom = 4096;
+  std::vector<std::pair<int, std::uint32_t>> by_cell(lab.size());
+  for (std::size_t k = 0; k < lab.size(); ++k) {
+    by_cell[k] = {NearestSearch::cell_of(lab[k]), std::uint32_t(k)};
+  }
+  if (lab.size() < kDealtFrom) {
+    std::sort(by_cell.begin(), by_cell.end());
+    return by_cell;
+  }
+  std::vector<std::uint32_t> start(std::size_t(NearestSearch::kCells) + 1, 0);
+  for (const auto& [cell, k] : by_cell) ++start[std::size_t(cell + 1)];
+  std::uint32_t at = 0;
+  for (std::uint32_t& s : start) at += std::exchange(s, at);
+  std::vector<std::pair<int, std::uint32_t>> dealt(lab.size());
+  for (const auto& entry : by_cell) dealt[start[std::size_t(entry.first + 1)]++] = entry;
+  return dealt;
 }
 
 }  // namespace
@@ -113,29 +194,64 @@ std::array<Oklab, 2> NearestSearch::cell_box(int cell) {
   return {lo, Oklab{lo.l + kCellL, lo.a + kCellAb, lo.b + kCellAb}};
 }
 
+namespace {
+
+// Eight floats, a vector of the compiler's own (GCC's and Clang's vector extensions): one AVX
+// register, or two SSE ones.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = 8;
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC warns that such a vector passed to a function outside an AVX build would be passed
+// another way than in one; the one function that takes them here is inlined into its caller.
+// It tells the warning at the file's end, so it stays off to the end rather than around it.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The squares of each colour's least distance to the box `lo`..`hi` into `least`, and the
+// least over the colours of the square of their greatest distance to it, eight colours a step
+// (the axes summed in their order, as a colour's distance is summed). The last step's lanes
+// past the colours are far off, so that they count for nothing.
+KIT_WIDER_VECTORS float box_distances(const float* l, const float* a, const float* b, std::size_t n,
+                                      const Oklab& lo, const Oklab& hi, float* least) {
+  constexpr float kFar = 1e18f;
+  const auto greater = [](const Lanes& x, const Lanes& y) { return x > y ? x : y; };
+  const Lanes zero{}, low_l = zero + lo.l, low_a = zero + lo.a, low_b = zero + lo.b;
+  const Lanes high_l = zero + hi.l, high_a = zero + hi.a, high_b = zero + hi.b;
+  Lanes bound = zero + std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i < n; i += kLanes) {
+    const std::size_t count = std::min(kLanes, n - i);
+    Lanes vl = zero + kFar, va = zero + kFar, vb = zero + kFar;
+    std::memcpy(&vl, l + i, count * sizeof(float));
+    std::memcpy(&va, a + i, count * sizeof(float));
+    std::memcpy(&vb, b + i, count * sizeof(float));
+    const Lanes bl = low_l - vl, al = vl - high_l, ba = low_a - va, aa = va - high_a;
+    const Lanes bb = low_b - vb, ab = vb - high_b;
+    const Lanes gl = greater(greater(bl, al), zero), ga = greater(greater(ba, aa), zero),
+                gb = greater(greater(bb, ab), zero);
+    const Lanes fl = greater(greater(bl, -bl), greater(al, -al)),
+                fa = greater(greater(ba, -ba), greater(aa, -aa)),
+                fb = greater(greater(bb, -bb), greater(ab, -ab));
+    const Lanes in = gl * gl + ga * ga + gb * gb;
+    const Lanes out = fl * fl + fa * fa + fb * fb;
+    std::memcpy(least + i, &in, count * sizeof(float));
+    bound = out < bound ? out : bound;
+  }
+  float least_bound = bound[0];
+  for (std::size_t k = 1; k < kLanes; ++k) least_bound = std::min(least_bound, bound[k]);
+  return least_bound;
+}
+
+}  // namespace
+
 // The candidates of a cell: every colour whose least distance to the cell is no more than the
 // least over the colours of their greatest distance to it. Whatever the point in the cell, its
 // nearest colour is at most that far from it, so no other colour can be nearest. A little
 // slack keeps colours that rounding alone would drop.
 void NearestSearch::fill_cell(int cell) {
   const auto [low, high] = cell_box(cell);
-  const float lo[3] = {low.l, low.a, low.b}, hi[3] = {high.l, high.a, high.b};
   const std::size_t n = l_.size();
   std::array<float, 256> least{};
-  float bound = std::numeric_limits<float>::max();
-  for (std::size_t i = 0; i < n; ++i) {
-    const float v[3] = {l_[i], a_[i], b_[i]};
-    float in = 0, out = 0;
-    for (int k = 0; k < 3; ++k) {
-      const float below = lo[k] - v[k], above = v[k] - hi[k];
-      const float gap = std::max({below, above, 0.0f});
-      in += gap * gap;
-      const float far = std::max(std::abs(below), std::abs(above));
-      out += far * far;
-    }
-    least[i] = in;
-    bound = std::min(bound, out);
-  }
+  float bound = box_distances(l_.data(), a_.data(), b_.data(), n, low, high, least.data());
   bound = bound * 1.001f + 1e-6f;
   start_[std::size_t(cell)] = std::int32_t(pool_.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -211,31 +327,15 @@ float NearestSearch::median_spacing() const {
 
 PaletteMapper::PaletteMapper(std::span<const std::uint8_t> rgb, int width, int height,
                              PaletteMapping mapping)
-    : rgb_(rgb.begin(), rgb.end()), width_(width), height_(height), mapping_(mapping) {
-  // The distinct colours by a bit for each of the 2^24 there are; a colour's number is the
-  // count of colours below it, from a running count a word.
+    : width_(width), height_(height), mapping_(mapping) {
+  // Only diffusion looks at the pixels' own colours again; the rest map the distinct colours.
+  if (mapping.dither == Dither::diffusion) rgb_.assign(rgb.begin(), rgb.end());
+  // Each pixel's number among the distinct colours in the order of their keys.
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
-  std::vector<std::uint64_t> present(std::size_t(1) << 18, 0);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint32_t key = key_of(&rgb_[3 * i]);
-    present[key >> 6] |= std::uint64_t(1) << (key & 63);
-  }
-  std::vector<std::uint32_t> below(present.size());
-  std::vector<Oklab> lab;
-  for (std::size_t w = 0; w < present.size(); ++w) {
-    below[w] = std::uint32_t(lab.size());
-    for (std::uint64_t bits = present[w]; bits != 0; bits &= bits - 1) {
-      const auto key = std::uint32_t(w * 64 + std::size_t(std::countr_zero(bits)));
-      lab.push_back(
-          oklab_from_srgb8(std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)));
-    }
-  }
+  colour_of_pixel_.resize(pixels);
+  const std::vector<Oklab> lab = number_colours(rgb, colour_of_pixel_);
   // The colours in the order of their cells, each cell's a group.
-  std::vector<std::pair<int, std::uint32_t>> by_cell(lab.size());
-  for (std::size_t k = 0; k < lab.size(); ++k) {
-    by_cell[k] = {NearestSearch::cell_of(lab[k]), std::uint32_t(k)};
-  }
-  std::sort(by_cell.begin(), by_cell.end());
+  const std::vector<std::pair<int, std::uint32_t>> by_cell = sorted_by_cell(lab);
   std::vector<std::uint32_t> place(lab.size());
   for (std::size_t u = 0; u < by_cell.size(); ++u) {
     const auto [cell, k] = by_cell[u];
@@ -249,19 +349,7 @@ PaletteMapper::PaletteMapper(std::span<const std::uint8_t> rgb, int width, int h
     groups_.back().end = std::uint32_t(u + 1);
     group_of_.push_back(std::uint32_t(groups_.size() - 1));
   }
-  colour_of_pixel_.resize(pixels);
-  pixels_from_.assign(lab.size() + 1, 0);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint32_t key = key_of(&rgb_[3 * i]);
-    const std::uint64_t lower = present[key >> 6] & ((std::uint64_t(1) << (key & 63)) - 1);
-    const std::uint32_t u = place[below[key >> 6] + std::uint32_t(std::popcount(lower))];
-    colour_of_pixel_[i] = u;
-    ++pixels_from_[u + 1];
-  }
-  for (std::size_t u = 0; u < lab.size(); ++u) pixels_from_[u + 1] += pixels_from_[u];
-  pixels_.resize(pixels);
-  std::vector<std::uint32_t> next(pixels_from_.begin(), pixels_from_.end() - 1);
-  for (std::size_t i = 0; i < pixels; ++i) pixels_[next[colour_of_pixel_[i]]++] = std::uint32_t(i);
+  for (std::uint32_t& u : colour_of_pixel_) u = place[u];
   nearest_.assign(ul_.size(), 0);
   best_.assign(ul_.size(), 0);
 }
@@ -299,6 +387,7 @@ bool PaletteMapper::map(std::span<const Rgb8> table, std::span<std::uint8_t> ind
     map_all(indexes);
     return true;
   }
+  list_pixels();
   std::vector<std::uint32_t> moved;  // the colours whose entry changed, some more than once
   for (const int e : changed) map_changed(e, moved);
   for (const std::uint32_t u : moved) {
@@ -307,6 +396,20 @@ bool PaletteMapper::map(std::span<const Rgb8> table, std::span<std::uint8_t> ind
     }
   }
   return true;
+}
+
+// The pixels of each distinct colour, made when a table is first mapped again with a few
+// entries changed: a picture mapped once (the converter's) never needs them.
+void PaletteMapper::list_pixels() {
+  if (!pixels_from_.empty()) return;
+  pixels_from_.assign(ul_.size() + 1, 0);
+  for (const std::uint32_t u : colour_of_pixel_) ++pixels_from_[u + 1];
+  for (std::size_t u = 0; u < ul_.size(); ++u) pixels_from_[u + 1] += pixels_from_[u];
+  pixels_.resize(colour_of_pixel_.size());
+  std::vector<std::uint32_t> next(pixels_from_.begin(), pixels_from_.end() - 1);
+  for (std::size_t i = 0; i < colour_of_pixel_.size(); ++i) {
+    pixels_[next[colour_of_pixel_[i]]++] = std::uint32_t(i);
+  }
 }
 
 void PaletteMapper::map_all(std::span<std::uint8_t> indexes) {

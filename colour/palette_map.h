@@ -95,12 +95,13 @@ class PaletteMapper {
     std::uint32_t begin, end;  // its distinct colours
     float farthest;            // no colour of it is farther from its entry than this
   };
+  void list_pixels();
   void map_all(std::span<std::uint8_t> indexes);
   void map_changed(int entry, std::vector<std::uint32_t>& moved);
   void map_ordered(std::span<std::uint8_t> indexes);
   void map_diffused(std::span<std::uint8_t> indexes);
 
-  std::vector<std::uint8_t> rgb_;
+  std::vector<std::uint8_t> rgb_;  // the pixels, kept for diffusion only
   int width_ = 0, height_ = 0;
   PaletteMapping mapping_;
   std::vector<float> ul_, ua_, ub_;      // the distinct colours in OKLab, by group

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <queue>
+#include <utility>
 
 namespace vga {
 namespace {
@@ -16,18 +17,65 @@ struct Weighted {
   double weight;  // the pixels of the colour
 };
 
-// The distinct colours of the pixels with their counts, by a bit for each of the 2^24.
-std::vector<Weighted> distinct(std::span<const std::uint8_t> rgb, std::vector<Rgb8>& colours) {
-  std::vector<std::uint32_t> count(std::size_t(1) << 24, 0);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    ++count[std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]];
+// The pixels' colours as 24-bit keys, ascending. A radix sort of two 12-bit digits: its work
+// and memory grow with the pixels, where a count for each of the 2^24 colours costs 64 MiB and
+// its scan whatever the picture; a small picture is sorted in place.
+std::vector<std::uint32_t> sorted_keys(std::span<const std::uint8_t> rgb) {
+  const std::size_t n = rgb.size() / 3;
+  std::vector<std::uint32_t> keys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    keys[i] = std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
   }
+  constexpr std::size_t kSmallest = 4096;  // pixels below which a comparison sort is quicker
+  if (n < kSmallest) {
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+  constexpr unsigned kDigit = 12;
+  constexpr std::uint32_t kMask = (1u << kDigit) - 1;
+  std::vector<std::uint32_t> spare(n);
+  std::vector<std::uint32_t> start(std::size_t(1) << kDigit);
+  for (const unsigned shift : {0u, kDigit}) {
+    std::fill(start.begin(), start.end(), 0u);
+    for (const std::uint32_t key : keys) ++start[key >> shift & kMask];
+    std::uint32_t at = 0;
+    for (std::uint32_t& s : start) at += std::exchange(s, at);
+    for (const std::uint32_t key : keys) spare[start[key >> shift & kMask]++] = key;
+    keys.swap(spare);
+  }
+  return keys;
+}
+
+// From this many pixels a count for each of the 2^24 colours (64 MiB) takes less memory than
+// the sort's two keys a pixel, and no more time.
+constexpr std::size_t kCountFrom = std::size_t(1) << 23;
+
+Weighted weighted(std::uint32_t key, std::size_t count, std::vector<Rgb8>& colours) {
+  const Rgb8 c{std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)};
+  colours.push_back(c);
+  return {oklab_from_srgb8(c[0], c[1], c[2]), double(count)};
+}
+
+// The distinct colours of the pixels with their counts, in the order of their keys.
+std::vector<Weighted> distinct(std::span<const std::uint8_t> rgb, std::vector<Rgb8>& colours) {
   std::vector<Weighted> out;
-  for (std::uint32_t key = 0; key < count.size(); ++key) {
-    if (count[key] == 0) continue;
-    const Rgb8 c{std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)};
-    colours.push_back(c);
-    out.push_back({oklab_from_srgb8(c[0], c[1], c[2]), double(count[key])});
+  if (rgb.size() / 3 >= kCountFrom) {
+    std::vector<std::uint32_t> count(std::size_t(1) << 24, 0);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      ++count[std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]];
+    }
+    for (std::uint32_t key = 0; key < count.size(); ++key) {
+      if (count[key] != 0) out.push_back(weighted(key, count[key], colours));
+    }
+    return out;
+  }
+  const std::vector<std::uint32_t> keys = sorted_keys(rgb);
+  for (std::size_t i = 0; i < keys.size();) {
+    const std::uint32_t key = keys[i];
+    std::size_t j = i + 1;
+    while (j < keys.size() && keys[j] == key) ++j;
+    out.push_back(weighted(key, j - i, colours));
+    i = j;
   }
   return out;
 }
@@ -135,6 +183,11 @@ std::vector<Rgb8> quantise(std::span<const std::uint8_t> rgb, int count) {
       centres.push_back(mean_of(colours, box.begin, box.end));
     }
     // k-means: each colour to its nearest centre, each centre to the mean of its colours.
+    // The colours stay where they are: each one's cell of the search's grid once.
+    std::vector<int> cells(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      cells[i] = NearestSearch::cell_of(colours[i].lab);
+    }
     std::vector<std::uint8_t> positions(centres.size());
     for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = std::uint8_t(i);
     for (int round = 0; round < kRounds; ++round) {
@@ -142,9 +195,10 @@ std::vector<Rgb8> quantise(std::span<const std::uint8_t> rgb, int count) {
       search.set(centres, positions);
       std::vector<std::array<double, 4>> sums(centres.size(), {0, 0, 0, 0});
       double moved = 0;
-      for (const Weighted& c : colours) {
+      for (std::size_t i = 0; i < colours.size(); ++i) {
+        const Weighted& c = colours[i];
         float ignored = 0;
-        auto& s = sums[search.nearest(c.lab, ignored)];
+        auto& s = sums[search.nearest_in(cells[i], c.lab, ignored)];
         s[0] += c.lab.l * c.weight;
         s[1] += c.lab.a * c.weight;
         s[2] += c.lab.b * c.weight;

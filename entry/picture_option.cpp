@@ -30,7 +30,7 @@ void add_picture_option(CLI::App& app) {
   shown.reset();  // a new command line: no picture read for it yet
   app.add_option("--picture", picture_option,
                  "show FILE (a PNG, a JPEG, a 256-colour PCX, an ILBM or PBM, or a GIF, up\n"
-                 "to 1024 x 1024) through the live colour table: a window of its own, or the\n"
+                 "to 16384 x 16384) through the live colour table: a window of its own, or the\n"
                  "script's picture; an indexed picture's pixels are entries, a true-colour\n"
                  "one takes the nearest")
       ->option_text("FILE");

@@ -105,8 +105,8 @@ std::optional<Format> format_of_path(std::string_view path) {
 
 std::size_t largest_file(Format format) {
   constexpr std::size_t kMiB = std::size_t(1) << 20;
-  // A swatch may be drawn large, with labels; an ILBM's colours may come with a picture of up
-  // to 1024 x 1024 (formats/picture.cpp's bound); everything else is a few KB at most.
+  // A swatch may be drawn large, with labels; an ILBM's colours may come with a picture (of
+  // 1024 x 1024 at its worst in 4 MiB); everything else is a few KB at most.
   if (format == Format::png) return 32 * kMiB;
   return format == Format::lbm ? 4 * kMiB : kMiB;
 }

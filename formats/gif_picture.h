@@ -23,7 +23,7 @@ bool is_gif(std::string_view bytes);
 
 // The first image's indexes on the GIF's logical screen (the rest of the screen in its
 // background index), and GrafX2's ranges wherever they are before the trailer. At most
-// 1024 x 1024; or why not, in words.
+// 16384 x 16384; or why not, in words.
 Result<Picture> read_gif(std::string_view bytes);
 
 // The eleven bytes that name GrafX2's extension, and its one sub-block for `ranges` (at most

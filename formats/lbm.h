@@ -32,7 +32,7 @@ namespace vga {
 // FORM....ILBM or FORM....PBM : the bytes of a picture this reader takes.
 bool is_lbm(std::string_view bytes);
 
-// The picture's indexes and ranges; a mask plane is skipped. At most 1024 x 1024, 1 to 8 planes
+// The picture's indexes and ranges; a mask plane is skipped. At most 16384 x 16384, 1 to 8 planes
 // (8 for a PBM); or why not, in words.
 Result<Picture> read_lbm(std::string_view bytes);
 

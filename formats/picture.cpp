@@ -45,11 +45,9 @@ bool size_fits(std::size_t width, std::size_t height) {
 namespace {
 
 constexpr std::size_t kPcxHeader = 128;
-// The longest file a picture of 1024 x 1024 can take: a PNG of 16-bit RGB and alpha stored
-// without compression, eight bytes a pixel and a little over (a PCX spends at most two bytes a
-// pixel, an ILBM of 8 planes and a mask in ByteRun1 at its worst 1.2 MiB, a GIF's first frame
-// 1.5).
-constexpr std::size_t kLongestPictureFile = 9u << 20;
+// The longest file a picture is read from: a camera's PNG of 16-bit RGB, well compressed, or
+// one of 8 bits stored as it is (4000 x 3000 x 3 bytes is 34 MiB), with room to spare.
+constexpr std::size_t kLongestPictureFile = std::size_t(256) << 20;
 
 // libpng reports its errors by longjmp; the message is kept for the caller.
 void on_png_error(png_structp png, png_const_charp message) {
@@ -74,8 +72,9 @@ void read_from_memory(png_structp png, png_bytep out, png_size_t size) {
 }
 
 // RGB or grey of any depth, with alpha or a transparent colour or neither, as 8-bit RGB and
-// alpha; the alpha then laid over black. The buffers are the caller's, made before its
-// setjmp, so that a jump out of libpng passes over no object's end.
+// alpha; the alpha then laid over black, a row at a time where the file is not interlaced (an
+// interlaced one is read whole, its passes filling every row). The buffers are the caller's,
+// made before its setjmp, so that a jump out of libpng passes over no object's end.
 void read_png_true_colour(png_structp png, png_infop info, Picture& picture,
                           std::vector<std::uint8_t>& rgba, std::vector<png_bytep>& rows) {
   png_set_expand(png);    // grey of 1, 2 or 4 bits to 8; a transparent colour to alpha
@@ -85,17 +84,27 @@ void read_png_true_colour(png_structp png, png_infop info, Picture& picture,
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const auto width = std::size_t(picture.width), height = std::size_t(picture.height);
+  picture.rgb.resize(width * height * 3);
+  const auto over_black = [&picture, width](const std::uint8_t* from, std::size_t y) {
+    std::uint8_t* to = &picture.rgb[y * width * 3];
+    for (std::size_t x = 0; x < width; ++x, from += 4, to += 3) {
+      const unsigned alpha = from[3];
+      for (std::size_t c = 0; c < 3; ++c) to[c] = std::uint8_t((from[c] * alpha + 127) / 255);
+    }
+  };
+  if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+    rgba.resize(width * 4);
+    for (std::size_t y = 0; y < height; ++y) {
+      png_read_row(png, rgba.data(), nullptr);
+      over_black(rgba.data(), y);
+    }
+    return;
+  }
   rgba.resize(width * height * 4);
   rows.resize(height);
   for (std::size_t y = 0; y < height; ++y) rows[y] = &rgba[y * width * 4];
   png_read_image(png, rows.data());
-  picture.rgb.resize(width * height * 3);
-  for (std::size_t i = 0; i < width * height; ++i) {
-    const unsigned alpha = rgba[4 * i + 3];
-    for (std::size_t c = 0; c < 3; ++c) {
-      picture.rgb[3 * i + c] = std::uint8_t((rgba[4 * i + c] * alpha + 127) / 255);
-    }
-  }
+  for (std::size_t y = 0; y < height; ++y) over_black(rows[y], y);
 }
 
 Result<Picture> read_png(std::string_view bytes) {

@@ -18,7 +18,9 @@
 
 namespace vga {
 
-inline constexpr int kLargestPicture = 1024;  // pixels a side
+// Pixels a side: a camera's photograph and more. A picture takes memory of its own size only
+// (a byte a pixel indexed, three true-colour), never the file's whole as pixels of four bytes.
+inline constexpr int kLargestPicture = 16384;
 
 struct Picture {
   std::string name;  // the file as it was given
@@ -45,9 +47,10 @@ struct Picture {
 // IFF ILBM or PBM (formats/lbm.h) or a GIF's first image (formats/gif_picture.h) as an indexed
 // picture, with the cycling ranges an ILBM, PBM or GIF keeps; a PNG of RGB or grey, with or
 // without alpha, 1 to 16 bits a channel, or a JPEG (where the build reads JPEG: kReadsJpeg) as
-// a true-colour one; told by their first bytes, at most 1024 x 1024; or why not: the file
-// "cannot read", or the reader's reason for its bytes. Alpha is laid over black, as the
-// window's margin is, in the file's own sRGB levels; 16-bit channels keep their high byte.
+// a true-colour one; told by their first bytes, at most 16384 x 16384 from a file of at most 256
+// MiB; or why not: the file "cannot read", or the reader's reason for its bytes. Alpha is laid over
+// black, as the window's margin is, in the file's own sRGB levels; 16-bit channels keep their high
+// byte.
 Result<Picture> read_picture(const std::string& path);
 // The same from the file's bytes (the name is left empty); a failure holds the reason only.
 Result<Picture> picture_from_bytes(std::string_view bytes);

@@ -1,5 +1,5 @@
 // Any bytes as an IFF ILBM or PBM, read as a picture and as a palette: refused in words, or a
-// picture of at most 1024 x 1024 whose every pixel is there, at most 16 ranges each with
+// picture of at most 16384 x 16384 whose every pixel is there, at most 16 ranges each with
 // something to turn, and a palette the writer writes and the reader reads back with the same
 // colours (ranges whose rates round to one may become one).
 #include <cstddef>

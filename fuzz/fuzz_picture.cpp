@@ -1,5 +1,5 @@
 // Any bytes as the user's picture (--picture): refused in words, or a picture of at most
-// 1024 x 1024 whose every pixel is there, one byte an index or three bytes of sRGB, with at
+// 16384 x 16384 whose every pixel is there, one byte an index or three bytes of sRGB, with at
 // most 16 ranges that each have something to turn; and a GIF that reads, given GrafX2's
 // extension of a range, reads as the same pixels with that range first.
 #include <cstddef>

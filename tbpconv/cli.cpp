@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "colour/palette_map.h"
@@ -39,7 +40,7 @@ constexpr std::string_view kProgram = "tbpconv";
 constexpr std::string_view kUsage = "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT";
 // The help's usage goes on to the picture modes; a refusal names the plain one.
 constexpr std::string_view kPictureUsage =
-    "       tbpconv --colors N [--at K] [--to FMT] PICTURE OUT\n"
+    "       tbpconv --colors N [--at K] [--to FMT] [--remap-to OUT.png] PICTURE OUT\n"
     "       tbpconv --remap PALETTE [--entries FIRST-LAST] [--dither D] PICTURE OUT.png\n"
     "       tbpconv --simulate protan|deutan|tritan [--severity S] IN OUT\n"
     "       tbpconv --check PALETTE [--picture PICTURE] [--severity S] [--strict]\n";
@@ -80,6 +81,7 @@ programs' --cycle takes them. "--cycle none" takes the ranges out. For example:
 --colors cuts the picture's colours into N boxes in OKLab, each cut across the widest spread of
 the box of most error, then moves the N colours by k-means in OKLab to the middle of the
 pixels each stands for; a picture of N colours or fewer gets exactly its own, darkest first.
+With --remap-to, the picture read once is then written as --remap writes it in the palette OUT.
 --remap gives each pixel the palette's entry nearest its colour in OKLab (of equally near ones
 the lowest), as tintbench --picture shows a true-colour picture; --dither ordered adds an 8 x 8
 Bayer threshold to the OKLab lightness, diffusion spreads each pixel's error in linear light
@@ -134,6 +136,7 @@ struct Options {
   std::optional<int> colours;  // --colors
   std::optional<int> at;       // --at
   std::optional<std::string> remap;
+  std::optional<std::string> remap_to;  // with --colors: the picture in the new palette
   std::optional<std::array<int, 2>> entries;
   vga::Dither dither = vga::Dither::none;
   std::optional<vga::Vision> simulate;
@@ -252,9 +255,13 @@ void declare(CLI::App& app, Options& options) {
          "write the picture IN as an indexed PNG in the colours of PALETTE")
       ->option_text("PALETTE");
   app.add_option_function<std::string>(
+         "--remap-to", [&options](const std::string& v) { options.remap_to = v; },
+         "with --colors: also write the picture as --remap does in the palette OUT")
+      ->option_text("OUT.png");
+  app.add_option_function<std::string>(
          "--entries",
          [&options](const std::string& v) { options.entries = vga::entry_range_named(v); },
-         "with --remap: the entries the picture may take (default all)")
+         "with --remap or --remap-to: the entries the picture may take (default all)")
       ->option_text("FIRST-LAST")
       ->check(CLI::Validator(
           [](const std::string& value) {
@@ -265,7 +272,7 @@ void declare(CLI::App& app, Options& options) {
           ""));
   app.add_option_function<std::string>(
          "--dither", [&options](const std::string& v) { options.dither = *vga::dither_named(v); },
-         "with --remap: none (the default), ordered or diffusion")
+         "with --remap or --remap-to: none (the default), ordered or diffusion")
       ->option_text("D")
       ->check(vga::worded(CLI::IsMember({"none", "ordered", "diffusion"}),
                           "takes none, ordered or diffusion"));
@@ -525,6 +532,44 @@ vga::Picture true_colour_picture(const std::string& file, std::string_view optio
   return std::move(*picture);
 }
 
+bool is_png_name(const std::string& file) {
+  return file == kStandard || format_of_path(file) == Format::png;
+}
+
+std::vector<vga::Rgb8> table_of(const Palette& palette) {
+  std::vector<vga::Rgb8> table;
+  for (const Colour& c : palette.colours) table.push_back({c.red, c.green, c.blue});
+  return table;
+}
+
+// The picture as an indexed PNG in `table`'s colours, by --entries and --dither; the palette
+// is told as `palette_file`, the PNG as `out_file`.
+std::string remapped_png(const vga::Picture& picture, const std::vector<vga::Rgb8>& table,
+                         const Options& options, const std::string& palette_file,
+                         const std::string& out_file) {
+  vga::PaletteMapping mapping;
+  if (options.entries) {
+    mapping.first_entry = (*options.entries)[0];
+    mapping.last_entry = (*options.entries)[1];
+    if (mapping.first_entry >= int(table.size())) {
+      throw ConvertError({.file = palette_file,
+                          .reason = "it has " + vga::counted(table.size(), "colour") +
+                                    ", none at entry " + std::to_string(mapping.first_entry)});
+    }
+  }
+  mapping.dither = options.dither;
+  vga::PaletteMapper mapper(picture.rgb, picture.width, picture.height, mapping);
+  std::vector<std::uint8_t> indexes(std::size_t(picture.width) * std::size_t(picture.height));
+  mapper.map(table, indexes);
+  const auto png = vga::encode_png_indexed(indexes, picture.width, picture.height, table, 1, 1);
+  if (!png) {
+    throw ConvertError({.action = "cannot write",
+                        .file = shown_name(out_file, false),
+                        .reason = png.failure().reason});
+  }
+  return std::move(*png);
+}
+
 // tbpconv --colors N [--at K] PICTURE OUT: the palette, K black entries before it.
 void make_palette(const Options& options, std::ostream& out, std::ostream& err,
                   std::ostream& warnings) {
@@ -556,7 +601,18 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
   } catch (const std::runtime_error& e) {
     throw ConvertError({.file = shown_name(out_file, false), .reason = e.what()});
   }
+  std::optional<std::string> png;
+  if (options.remap_to) {
+    // The palette as --remap would read OUT back: at its format's depth, a .tbp's padding
+    // included. What reading it would note was said above, of the palette made.
+    std::ostringstream unsaid;
+    const Source again(out_file, unsaid);
+    const Palette read = at_depth(read_palette(to, written, again), Depth::eight_bit);
+    png = remapped_png(picture, table_of(read), options, shown_name(out_file, false),
+                       *options.remap_to);
+  }
   output(out_file, written, out);
+  if (png) output(*options.remap_to, *png, out);
 }
 
 // The palette of a file an option names (--remap, --check), read as IN is: --from, the bytes,
@@ -649,37 +705,11 @@ void remap_picture(const Options& options, std::ostream& out, std::ostream& err,
   const std::string& palette_file = *options.remap;
   const std::string& in_file = options.files[0];
   const std::string& out_file = options.files[1];
-  if (out_file != kStandard && format_of_path(out_file) != Format::png) {
-    throw UsageError{"--remap writes a PNG picture; give OUT a name ending .png"};
-  }
   const Palette palette =
       at_depth(palette_file_named(palette_file, options, err, warnings), Depth::eight_bit);
-  std::vector<vga::Rgb8> table;
-  for (const Colour& c : palette.colours) table.push_back({c.red, c.green, c.blue});
   const vga::Picture picture = true_colour_picture(in_file, "--remap");
-  vga::PaletteMapping mapping;
-  if (options.entries) {
-    mapping.first_entry = (*options.entries)[0];
-    mapping.last_entry = (*options.entries)[1];
-    if (mapping.first_entry >= int(table.size())) {
-      throw ConvertError({.file = palette_file,
-                          .reason = "it has " + vga::counted(table.size(), "colour") +
-                                    ", none at entry " + std::to_string(mapping.first_entry)});
-    }
-  }
-  mapping.dither = options.dither;
-  vga::PaletteMapper mapper(picture.rgb, picture.width, picture.height, mapping);
-  std::vector<std::uint8_t> indexes(std::size_t(picture.width) * std::size_t(picture.height));
-  mapper.map(table, indexes);
-  const auto png = vga::encode_png_indexed(indexes, picture.width, picture.height, table, 1, 1);
-  if (!png) {
-    throw ConvertError({.action = "cannot write",
-                        .file = shown_name(out_file, false),
-                        .reason = png.failure().reason});
-  }
-  output(out_file, *png, out);
+  output(out_file, remapped_png(picture, table_of(palette), options, palette_file, out_file), out);
 }
-
 }  // namespace
 
 int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -750,8 +780,23 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     if (options.remap && !options.commands.empty()) {
       throw UsageError{"--do changes a palette; it does not go with --remap"};
     }
-    if ((options.entries || options.dither != vga::Dither::none) && !options.remap) {
+    if (options.remap_to && !options.colours) {
+      throw UsageError{"--remap-to goes with --colors N"};
+    }
+    if ((options.entries || options.dither != vga::Dither::none) && !options.remap &&
+        !options.remap_to) {
       throw UsageError{"--entries and --dither go with --remap PALETTE"};
+    }
+    if (options.remap && !is_png_name(options.files[1])) {
+      throw UsageError{"--remap writes a PNG picture; give OUT a name ending .png"};
+    }
+    if (options.remap_to) {
+      if (!is_png_name(*options.remap_to)) {
+        throw UsageError{"--remap-to writes a PNG picture; give it a name ending .png"};
+      }
+      if (*options.remap_to == options.files[1]) {
+        throw UsageError{"--remap-to names OUT itself; give the picture a name of its own"};
+      }
     }
     if (options.colours) {
       make_palette(options, out, err, warnings);

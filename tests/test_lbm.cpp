@@ -168,8 +168,8 @@ TEST(Lbm, RefusesWhatItCannotShowInWords) {
   const std::pair<const char*, std::string> cases[] = {
       {"a damaged ILBM (its BODY chunk runs past the end of the file)",
        ilbm_4x2(1, kPacked).substr(0, 90)},
-      {"it is 1025 x 1 pixels; at most 1024 x 1024 can be shown",
-       form("ILBM", bmhd(1025, 1, 1, 0) + chunk("BODY", std::string(130, '\0')))},
+      {"it is 16385 x 1 pixels; at most 16384 x 16384 can be shown",
+       form("ILBM", bmhd(16385, 1, 1, 0) + chunk("BODY", std::string(130, '\0')))},
       {"an ILBM of compression 2; it needs none (0) or ByteRun1 (1)",
        form("ILBM", bmhd(4, 2, 3, 2) + body)},
       {"a damaged ILBM (the picture's rows run past its BODY)",
@@ -507,13 +507,13 @@ TEST(Gif, ReadsAnInterlacedPictureInItsRows) {
 
 TEST(Gif, RefusesWhatItCannotShow) {
   std::string wide = gif_2x2();
-  wide[6] = char(0xD0), wide[7] = char(0x07);  // a screen 2000 pixels wide
+  wide[6] = char(0x01), wide[7] = char(0x40);  // a screen 16385 pixels wide
   const std::string header = gif_2x2().substr(0, 25);
   std::string flat = gif_2x2();
   flat[32] = '\0';  // the image's height
 
   const std::pair<const char*, std::string> cases[] = {
-      {"it is 2000 x 2 pixels; at most 1024 x 1024 can be shown", wide},
+      {"it is 16385 x 2 pixels; at most 16384 x 16384 can be shown", wide},
       {"a GIF with no picture in it", header + "\x3B"},
       {"a GIF picture with no pixels", flat},
       {"a damaged GIF (", gif_2x2().substr(0, 37)},

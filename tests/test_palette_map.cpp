@@ -73,16 +73,19 @@ TEST(PaletteMap, NearestAsAPlainSearchFindsItAsTheTableChanges) {
     const char* what;
     std::size_t table_size;
     int first, last;
+    int w = 61, h = 37;
   };
   const Case cases[] = {
       {"all 256", 256, 0, 255},
       {"16-31", 256, 16, 31},
       {"one entry", 256, 7, 7},
       {"a table of 5", 5, 0, 255},
+      // Past the size where the picture's colours are found another way.
+      {"all 256 of a larger picture", 256, 0, 255, 128, 80},
   };
   std::mt19937 random(11);
   for (const Case& c : cases) {
-    const int w = 61, h = 37;
+    const int w = c.w, h = c.h;
     const auto rgb = random_picture(random, std::size_t(w) * h);
     vga::PaletteMapper mapper(rgb, w, h, {c.first, c.last, vga::Dither::none});
     const int last = std::min(c.last, int(c.table_size) - 1);
@@ -200,16 +203,20 @@ TEST(Quantise, APictureOfNColoursGetsThoseN) {
                      {100, 100, 99}, {100, 100, 100}, {1, 2, 3}};
   std::mt19937 random(5);
   std::vector<std::uint8_t> rgb;
-  for (int i = 0; i < 5000; ++i) {
-    const vga::Rgb8& c = own[random() % own.size()];
-    rgb.insert(rgb.end(), c.begin(), c.end());
-  }
-  for (const int n : {7, 8, 256}) {
-    Table got = vga::quantise(rgb, n);
-    std::sort(got.begin(), got.end());
-    Table want = own;
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(got, want) << n;
+  // A small picture's colours are sorted one way, a large one's by their digits.
+  for (const int pixels : {1000, 5000}) {
+    rgb.clear();
+    for (int i = 0; i < pixels; ++i) {
+      const vga::Rgb8& c = own[random() % own.size()];
+      rgb.insert(rgb.end(), c.begin(), c.end());
+    }
+    for (const int n : {7, 8, 256}) {
+      Table got = vga::quantise(rgb, n);
+      std::sort(got.begin(), got.end());
+      Table want = own;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want) << pixels << " pixels, " << n;
+    }
   }
   // Fewer than it has: as many as asked, each one of the picture's (a box of one colour), or
   // between them.

@@ -93,6 +93,29 @@ std::string png16_rgb(int width, int height, const std::vector<std::uint16_t>& v
   return bytes;
 }
 
+// A PNG of 8-bit RGB and alpha, interlaced (Adam7): its rows come in seven passes.
+std::string png_interlaced_rgba(int width, int height, const std::vector<std::uint8_t>& values) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), size);
+      },
+      nullptr);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<std::uint8_t> copy(values);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < height; ++y) rows.push_back(&copy[std::size_t(y * width * 4)]);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
 #ifdef KIT_JPEG
 // A JPEG of `components` (1 grey, 3 RGB, 4 CMYK) at quality 95 without chroma subsampling.
 std::string jpeg_file(int width, int height, int components,
@@ -232,6 +255,24 @@ TEST(Picture, ReadsPicturesAndRefusesWhatCannotBeShown) {
        "",
        {200, 100, 50, 100, 50, 25, 0, 0, 0}},
       {"grey PNG", png_file(2, 1, PNG_FORMAT_GRAY, {1, 2}), 2, 1, {}, "", {1, 1, 1, 2, 2, 2}},
+      // Rows of their own in each pass; over black as above (9 * 128 / 255 = 4.5, 60 / 2 = 30).
+      {"interlaced RGBA PNG",
+       png_interlaced_rgba(
+           3, 3, {1,  2,   3,  255, 4,  5,   6,  255, 7,  8,   9,  255, 10, 11, 12, 255, 200, 100,
+                  50, 128, 13, 14,  15, 255, 16, 17,  18, 255, 19, 20,  21, 0,  9,  60,  255, 128}),
+       3,
+       3,
+       {},
+       "",
+       {1,  2,  3,  4,  5,  6,  7,  8, 9, 10, 11, 12, 100, 50,
+        25, 13, 14, 15, 16, 17, 18, 0, 0, 0,  5,  30, 128}},
+      {"the widest RGB PNG",
+       png_file(16384, 1, PNG_FORMAT_RGB, std::vector<std::uint8_t>(16384 * 3, 7)),
+       16384,
+       1,
+       {},
+       "",
+       std::vector<std::uint8_t>(16384 * 3, 7)},
       // 100 * 51 / 255 = 20.
       {"grey and alpha PNG",
        png_file(2, 1, PNG_FORMAT_GA, {100, 255, 100, 51}),
@@ -248,18 +289,18 @@ TEST(Picture, ReadsPicturesAndRefusesWhatCannotBeShown) {
        "",
        {0x12, 0xFF, 0x00, 0x80, 0x7F, 0x01}},
       {"too wide RGB PNG",
-       png_file(1025, 1, PNG_FORMAT_RGB, std::vector<std::uint8_t>(1025 * 3, 1)),
+       png_file(16385, 1, PNG_FORMAT_RGB, std::vector<std::uint8_t>(16385 * 3, 1)),
        0,
        0,
        {},
-       "it is 1025 x 1 pixels; at most 1024 x 1024 can be shown"},
+       "it is 16385 x 1 pixels; at most 16384 x 16384 can be shown"},
 #ifdef KIT_JPEG
       {"too tall JPEG",
-       jpeg_file(1, 1025, 1, std::vector<std::uint8_t>(1025, 9)),
+       jpeg_file(1, 16385, 1, std::vector<std::uint8_t>(16385, 9)),
        0,
        0,
        {},
-       "it is 1 x 1025 pixels; at most 1024 x 1024 can be shown"},
+       "it is 1 x 16385 pixels; at most 16384 x 16384 can be shown"},
       {"CMYK JPEG",
        jpeg_file(8, 8, 4, std::vector<std::uint8_t>(8 * 8 * 4, 9)),
        0,
@@ -290,11 +331,11 @@ TEST(Picture, ReadsPicturesAndRefusesWhatCannotBeShown) {
        {},
        kReadsJpegWords},
       {"too wide",
-       indexed_png(1025, 1, std::vector<std::uint8_t>(1025, 1), 256),
+       indexed_png(16385, 1, std::vector<std::uint8_t>(16385, 1), 256),
        0,
        0,
        {},
-       "it is 1025 x 1 pixels; at most 1024 x 1024 can be shown"},
+       "it is 16385 x 1 pixels; at most 16384 x 16384 can be shown"},
       {"24-bit PCX",
        pcx_header(3, 2, 4, 8, 3) + std::string(24, '\x01'),
        0,
@@ -471,6 +512,40 @@ TEST(PictureView, WholeMultiplesAreSharpBlocksInTheColoursOfNow) {
   scaler.draw(picture, lut, 0xFF000000u, {{0, 0, 4, 4}, 2, 2},
               reinterpret_cast<std::uint8_t*>(out.data()), 5 * 4, 5, 4);
   EXPECT_EQ(out[3 * 5 + 3], 0xFF123456u);
+}
+
+// At whole multiples, with margins on every side of a buffer that held something else: each
+// output pixel is the colour of the picture's pixel it falls in, or the margin.
+TEST(PictureView, WholeMultiplesFillEveryPixelOfTheBuffer) {
+  const struct {
+    int width, height, sx, sy;
+    vga::Rect at;
+  } cases[] = {
+      {131, 7, 1, 1, {5, 3, 131, 7}},  // 1:1, wider than the widest lanes
+      {9, 5, 3, 2, {2, 1, 27, 10}},
+      {4, 3, 1, 4, {0, 2, 4, 12}},
+  };
+  for (const auto& c : cases) {
+    vga::Picture picture{"p", c.width, c.height, {}, {}};
+    for (int i = 0; i < c.width * c.height; ++i) picture.pixels.push_back(std::uint8_t(i * 37));
+    vga::ColourLut lut{};
+    for (std::uint32_t i = 0; i < 256; ++i) lut[i] = 0xFF000000u | (i * 0x9E3779u & 0xFFFFFFu);
+    const int w = c.at.x + c.at.w + 3, h = c.at.y + c.at.h + 2;
+    constexpr std::uint32_t kMargin = 0xFF0A0B0Cu;
+    std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h), 0x12345678u);
+    vga::PictureScaler scaler;
+    scaler.draw(picture, lut, kMargin, {c.at, c.sx, c.sy},
+                reinterpret_cast<std::uint8_t*>(out.data()), w * 4, w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int px = x - c.at.x, py = y - c.at.y;
+        const bool on = px >= 0 && py >= 0 && px < c.at.w && py < c.at.h;
+        const std::uint32_t want = on ? lut[picture.at(px / c.sx, py / c.sy)] : kMargin;
+        ASSERT_EQ(out[std::size_t(y * w + x)], want)
+            << c.sx << "x" << c.sy << " at " << x << ", " << y;
+      }
+    }
+  }
 }
 
 TEST(PictureCommand, FollowsTheEditorsColourTable) {

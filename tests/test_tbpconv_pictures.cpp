@@ -229,6 +229,41 @@ TEST(TbpconvPictures, RemapWritesAnIndexedPngOfThePalettesNearestColours) {
   for (const std::uint8_t i : read_indexed("d.png").indexes) ASSERT_TRUE(i >= 1 && i <= 3);
 }
 
+// --colors N --remap-to OUT.png: the palette, and the picture in that palette as it reads it
+// back, so a .tbp's six-bit levels and black padding are the PNG's too (its black pixels take
+// entry 0, the lowest of the equal blacks).
+TEST(TbpconvPictures, RemapToWritesThePictureInTheNewPalette) {
+  Scratch dir;
+  std::mt19937 random(6);
+  const std::vector<std::uint8_t> rgb = pixels_of(kFive, 24 * 8, random);
+  dir.write("five.png", png_of(24, 8, rgb));
+  const auto six_bit = [](Rgb c) {
+    for (auto& v : c) v = std::uint8_t(((v * 126 + 255) / 510 * 255 + 31) / 63);
+    return c;
+  };
+  const struct {
+    const char* palette;
+    int at;
+    bool six;  // the palette's levels as a .tbp keeps them
+    std::size_t entries;
+  } cases[] = {{"p.hex", 0, false, 5}, {"p.tbp", 3, true, 256}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--colors", "5", "--remap-to", "pic.png"};
+    if (c.at > 0) args.insert(args.end(), {"--at", std::to_string(c.at)});
+    args.insert(args.end(), {"five.png", c.palette});
+    const auto made = tbpconv_run(args);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const IndexedPng png = read_indexed("pic.png");
+    ASSERT_TRUE(png.indexed) << c.palette;
+    ASSERT_EQ(png.palette.size(), c.entries) << c.palette;
+    ASSERT_EQ(png.indexes.size(), 24u * 8);
+    for (std::size_t i = 0; i < png.indexes.size(); ++i) {
+      const Rgb own = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+      ASSERT_EQ(png.palette[png.indexes[i]], c.six ? six_bit(own) : own) << c.palette << i;
+    }
+  }
+}
+
 TEST(TbpconvPictures, Refusals) {
   Scratch dir;
   std::mt19937 random(5);
@@ -276,6 +311,16 @@ TEST(TbpconvPictures, Refusals) {
       {{"--remap", "one.hex", "--entries", "5-9", "pic.png", "o.png"},
        1,
        "one.hex: it has 1 colour, none at entry 5"},
+      {{"--remap-to", "o.png", "pic.png", "o.gpl"}, 2, "--remap-to goes with --colors N"},
+      {{"--colors", "2", "--remap-to", "o.gif", "pic.png", "o.gpl"},
+       2,
+       "--remap-to writes a PNG picture; give it a name ending .png"},
+      {{"--colors", "2", "--remap-to", "-", "pic.png", "-"},
+       2,
+       "--remap-to names OUT itself; give the picture a name of its own"},
+      {{"--colors", "2", "--remap-to", "o.png", "--entries", "5-9", "pic.png", "o.gpl"},
+       1,
+       "o.gpl: it has 2 colours, none at entry 5"},
   };
   for (const auto& c : cases) {
     const auto result = tbpconv_run(c.args);

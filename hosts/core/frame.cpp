@@ -5,6 +5,9 @@
 #define KIT_FRAME_X86 1
 #endif
 
+#include <algorithm>
+#include <cstring>
+
 #include "colour/vision.h"
 #include "machine/levels.h"
 
@@ -35,9 +38,35 @@ ColourLut colour_lut(const std::array<RGB_color, 256>& dac, const PixelLayout& l
 
 namespace {
 
-// Eight pixels a step: eight independent lookups, the loop's own work paid once for them.
+void convert_eight_at_a_time(const std::uint8_t* in, std::size_t count, const std::uint32_t* colour,
+                             std::uint32_t* out);
+
+// Eight pixels a step: eight independent lookups, the loop's own work paid once for them. The
+// table is copied beside a block of output of its own, which is then copied out: where the
+// caller's table lies at the same offset in its 4 KiB page as some of the output (a table on
+// the stack, the output on the heap), the processor takes each load from the table for one
+// that may depend on the store before it, and the lookups took twice as long.
 void convert_portable(const std::uint8_t* in, std::size_t count, const std::uint32_t* colour,
                       std::uint32_t* out) {
+  constexpr std::size_t kBlock = 512;
+  if (count < kBlock) {
+    convert_eight_at_a_time(in, count, colour, out);
+    return;
+  }
+  struct {
+    std::uint32_t table[256];
+    std::uint32_t block[kBlock];
+  } local;
+  std::memcpy(local.table, colour, sizeof local.table);
+  for (std::size_t i = 0; i < count; i += kBlock) {
+    const std::size_t n = std::min(kBlock, count - i);
+    convert_eight_at_a_time(in + i, n, local.table, local.block);
+    std::memcpy(out + i, local.block, n * sizeof *out);
+  }
+}
+
+void convert_eight_at_a_time(const std::uint8_t* in, std::size_t count, const std::uint32_t* colour,
+                             std::uint32_t* out) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const std::uint32_t p0 = colour[in[i]];
@@ -81,6 +110,7 @@ __attribute__((target("avx2"))) void convert_avx2(const std::uint8_t* in, std::s
 // then interleaved into 64 words.
 struct ByteTables {
   __m512i table[4][4];
+  bool top_constant;  // the top byte the same in every entry (the alpha of opaque pixels)
 };
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) ByteTables byte_tables(
@@ -95,6 +125,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) ByteTables byte_tables(
     }
   }
   ByteTables tables;
+  tables.top_constant = true;
+  for (int entry = 1; entry < 256; ++entry) {
+    tables.top_constant = tables.top_constant && planes[3][entry] == planes[3][0];
+  }
   for (int plane = 0; plane < 4; ++plane) {
     for (int quarter = 0; quarter < 4; ++quarter) {
       tables.table[plane][quarter] = _mm512_load_si512(&planes[plane][64 * quarter]);
@@ -103,7 +137,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) ByteTables byte_tables(
   return tables;
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_by_tables(
+// With `kTopConstant` the top byte of every pixel is the table's one top byte: three lookups
+// a step instead of four.
+template <bool kTopConstant>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_by_tables_with(
     const ByteTables& tables, const std::uint8_t* in, std::size_t count,
     const std::uint32_t* colour, std::uint32_t* out) {
   const auto& table = tables.table;
@@ -112,11 +149,12 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_by_tables(
     const __m512i index = _mm512_loadu_si512(in + i);
     const __mmask64 upper = _mm512_movepi8_mask(index);
     __m512i byte[4];
-    for (int plane = 0; plane < 4; ++plane) {
+    for (int plane = 0; plane < (kTopConstant ? 3 : 4); ++plane) {
       const __m512i low = _mm512_permutex2var_epi8(table[plane][0], index, table[plane][1]);
       const __m512i high = _mm512_permutex2var_epi8(table[plane][2], index, table[plane][3]);
       byte[plane] = _mm512_mask_blend_epi8(upper, low, high);
     }
+    if constexpr (kTopConstant) byte[3] = table[3][0];
     // Within each 128-bit lane: pixels 0-3, 4-7, 8-11, 12-15 of the lane's sixteen.
     const __m512i low01 = _mm512_unpacklo_epi8(byte[0], byte[1]);
     const __m512i high01 = _mm512_unpackhi_epi8(byte[0], byte[1]);
@@ -139,6 +177,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_by_tables(
   convert_portable(in + i, count - i, colour, out + i);
 }
 
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_by_tables(
+    const ByteTables& tables, const std::uint8_t* in, std::size_t count,
+    const std::uint32_t* colour, std::uint32_t* out) {
+  if (tables.top_constant) {
+    convert_by_tables_with<true>(tables, in, count, colour, out);
+  } else {
+    convert_by_tables_with<false>(tables, in, count, colour, out);
+  }
+}
+
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_avx512(
     const std::uint8_t* in, std::size_t count, const std::uint32_t* colour, std::uint32_t* out) {
   // Fewer pixels than a step: the tables would be made for nothing.
@@ -152,11 +200,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_avx512(
 // The byte tables are made once for all the rows: for a narrow area they would cost as much as
 // the row itself.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_area_avx512(
-    const std::uint8_t* in, std::size_t width, std::size_t rows, std::size_t stride,
-    const std::uint32_t* colour, std::uint32_t* out) {
+    const std::uint8_t* in, std::size_t width, std::size_t rows, std::size_t in_stride,
+    const std::uint32_t* colour, std::uint32_t* out, std::size_t out_stride) {
   const ByteTables tables = byte_tables(colour);
   for (std::size_t row = 0; row < rows; ++row) {
-    convert_by_tables(tables, in + row * stride, width, colour, out + row * stride);
+    convert_by_tables(tables, in + row * in_stride, width, colour, out + row * out_stride);
   }
 }
 
@@ -181,12 +229,13 @@ Conversion conversion_for(ConversionLanes lanes) {
 const Conversion chosen_conversion = conversion_for(best_conversion_lanes());
 
 using AreaConversion = void (*)(const std::uint8_t*, std::size_t, std::size_t, std::size_t,
-                                const std::uint32_t*, std::uint32_t*);
+                                const std::uint32_t*, std::uint32_t*, std::size_t);
 
 void convert_area_rows(const std::uint8_t* in, std::size_t width, std::size_t rows,
-                       std::size_t stride, const std::uint32_t* colour, std::uint32_t* out) {
+                       std::size_t in_stride, const std::uint32_t* colour, std::uint32_t* out,
+                       std::size_t out_stride) {
   for (std::size_t row = 0; row < rows; ++row) {
-    chosen_conversion(in + row * stride, width, colour, out + row * stride);
+    chosen_conversion(in + row * in_stride, width, colour, out + row * out_stride);
   }
 }
 
@@ -235,8 +284,14 @@ void convert_pixels(std::span<const std::uint8_t> pixels, const ColourLut& lut,
 
 void convert_area(std::span<const std::uint8_t> pixels, std::size_t width, std::size_t rows,
                   std::size_t stride, const ColourLut& lut, std::uint32_t* out) {
-  if (width == 0 || rows == 0 || pixels.size() < (rows - 1) * stride + width) return;
-  chosen_area_conversion(pixels.data(), width, rows, stride, lut.data(), out);
+  convert_rows(pixels, width, rows, stride, lut, out, stride);
+}
+
+void convert_rows(std::span<const std::uint8_t> pixels, std::size_t width, std::size_t rows,
+                  std::size_t in_stride, const ColourLut& lut, std::uint32_t* out,
+                  std::size_t out_stride) {
+  if (width == 0 || rows == 0 || pixels.size() < (rows - 1) * in_stride + width) return;
+  chosen_area_conversion(pixels.data(), width, rows, in_stride, lut.data(), out, out_stride);
 }
 
 void convert_pixels_with(ConversionLanes lanes, std::span<const std::uint8_t> pixels,

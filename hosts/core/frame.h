@@ -40,6 +40,12 @@ void convert_pixels(std::span<const std::uint8_t> pixels, const ColourLut& lut, 
 void convert_area(std::span<const std::uint8_t> pixels, std::size_t width, std::size_t rows,
                   std::size_t stride, const ColourLut& lut, std::uint32_t* out);
 
+// The same with rows apart by strides of their own: row k is `pixels[k * in_stride]` onwards
+// and goes to `out[k * out_stride]` onwards.
+void convert_rows(std::span<const std::uint8_t> pixels, std::size_t width, std::size_t rows,
+                  std::size_t in_stride, const ColourLut& lut, std::uint32_t* out,
+                  std::size_t out_stride);
+
 // The ways of the conversion: the same result by each.
 enum class ConversionLanes {
   portable,  // eight lookups a step

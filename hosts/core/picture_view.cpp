@@ -18,15 +18,38 @@ void PictureScaler::draw(const Picture& picture, const ColourLut& lut, std::uint
     layout_ = layout;
     picture_ = &picture;
   }
-  for (int y = 0; y < h; ++y) {
-    std::fill_n(reinterpret_cast<std::uint32_t*>(pixels + y * pitch), w, margin);
-  }
+  // The margin only where it shows; the picture covers the rest.
   const Rect& p = layout_.picture;
+  fill_margin(pixels, pitch, w, h, p, margin);
   const auto width = static_cast<std::size_t>(p.w);
+  // At whole multiples a row goes straight from the picture into the output, and a row the
+  // same as the one above is a copy of it; at 1:1 the rows go in one conversion, whatever the
+  // lanes need made from the table made once.
+  const bool whole_columns = whole_taps(column_taps_, picture.width, layout_.sharp_x);
+  const int shown_rows = std::max(0, std::min(p.h, h - p.y));
+  if (whole_columns && layout_.sharp_x == 1 && pitch % 4 == 0 &&
+      whole_taps(row_taps_, picture.height, 1)) {
+    convert_rows(picture.pixels, width, std::size_t(shown_rows), width, lut,
+                 reinterpret_cast<std::uint32_t*>(pixels + p.y * pitch) + p.x,
+                 std::size_t(pitch / 4));
+    return;
+  }
   stretched_row_[0] = stretched_row_[1] = -1;  // the colours may have changed since
-  for (int y = 0; y < p.h && p.y + y < h; ++y) {
+  const std::uint32_t* above = nullptr;
+  for (int y = 0; y < shown_rows; ++y) {
     auto* out = reinterpret_cast<std::uint32_t*>(pixels + (p.y + y) * pitch) + p.x;
     const Tap& t = row_taps_[static_cast<std::size_t>(y)];
+    if (whole_columns && t.weight_b == 0) {
+      if (above && t == row_taps_[static_cast<std::size_t>(y - 1)]) {
+        std::memcpy(out, above, width * 4);
+      } else {
+        convert_row_times(&picture.pixels[std::size_t(t.a) * std::size_t(picture.width)],
+                          std::size_t(picture.width), lut, layout_.sharp_x, out);
+      }
+      above = out;
+      continue;
+    }
+    above = nullptr;
     const std::uint32_t* upper = stretched(picture, lut, t.a, -1);
     if (t.weight_b == 0) {
       std::memcpy(out, upper, width * 4);

@@ -42,6 +42,41 @@ void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_
   }
 }
 
+void fill_margin(std::uint8_t* pixels, std::ptrdiff_t pitch, int w, int h, const Rect& inside,
+                 std::uint32_t margin) {
+  const int top = std::clamp(inside.y, 0, h), bottom = std::clamp(inside.y + inside.h, top, h);
+  const int left = std::clamp(inside.x, 0, w), right = std::clamp(inside.x + inside.w, left, w);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * pitch);
+    if (y < top || y >= bottom || left == right) {
+      std::fill_n(row, w, margin);
+    } else {
+      std::fill(row, row + left, margin);
+      std::fill(row + right, row + w, margin);
+    }
+  }
+}
+
+void convert_row_times(const std::uint8_t* row, std::size_t width, const ColourLut& lut, int times,
+                       std::uint32_t* out) {
+  if (times == 1) {
+    convert_pixels({row, width}, lut, out);
+    return;
+  }
+  const auto n = static_cast<std::size_t>(times);
+  for (std::size_t x = 0; x < width; ++x, out += n) std::fill_n(out, n, lut[row[x]]);
+}
+
+bool whole_taps(const std::vector<Tap>& taps, int width, int times) {
+  if (taps.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(times)) {
+    return false;
+  }
+  for (std::size_t x = 0; x < taps.size(); ++x) {
+    if (taps[x].weight_b != 0 || taps[x].a != x / static_cast<std::size_t>(times)) return false;
+  }
+  return true;
+}
+
 namespace {
 
 // Each pixel of a screen row `kTimes` over.

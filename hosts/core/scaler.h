@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/core/frame.h"
 #include "hosts/core/layout.h"
 #include "hosts/core/shown_frame.h"
 
@@ -17,6 +18,16 @@ std::uint32_t mix_pixels(std::uint32_t p, std::uint32_t q, std::uint32_t weight_
 // The same for whole rows: `pixels` of `upper` and `lower` mixed into `out`.
 void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
               std::size_t pixels, std::uint32_t weight_lower);
+
+// Makes the `w` x `h` buffer of 32-bit pixels at `pixels`, rows `pitch` bytes apart, `margin`
+// everywhere outside `inside`, which is left as it is.
+void fill_margin(std::uint8_t* pixels, std::ptrdiff_t pitch, int w, int h, const Rect& inside,
+                 std::uint32_t margin);
+// The `width` indexes at `row` through `lut` into `out`, each `times` over side by side.
+void convert_row_times(const std::uint8_t* row, std::size_t width, const ColourLut& lut, int times,
+                       std::uint32_t* out);
+// Whether `taps` across `width` source pixels are each pixel `times` over, nothing mixed.
+bool whole_taps(const std::vector<Tap>& taps, int width, int times);
 
 class Scaler {
  public:
