@@ -28,6 +28,7 @@
 #include "formats/lbm.h"
 #include "formats/picture.h"
 #include "formats/png_out.h"
+#include "formats/scene.h"
 #include "palette_ops/palette_ops.h"
 
 namespace tbpconv {
@@ -43,7 +44,8 @@ constexpr std::string_view kPictureUsage =
     "       tbpconv --colors N [--at K] [--to FMT] [--remap-to OUT.png] PICTURE OUT\n"
     "       tbpconv --remap PALETTE [--entries FIRST-LAST] [--dither D] PICTURE OUT.png\n"
     "       tbpconv --simulate protan|deutan|tritan [--severity S] IN OUT\n"
-    "       tbpconv --check PALETTE [--picture PICTURE] [--severity S] [--strict]\n";
+    "       tbpconv --check PALETTE [--picture PICTURE] [--severity S] [--strict]\n"
+    "       tbpconv --scene [--cycle RANGE]... [--do CMD]... PICTURE OUT\n";
 
 constexpr std::string_view kAbout = R"(
 Converts a palette from the file IN to the file OUT; "-" is standard input or output.
@@ -132,6 +134,7 @@ struct Options {
   std::optional<std::size_t> first;
   std::vector<std::string> commands;  // --do, in the order given
   bool cycle = false;                 // IN and OUT are GIFs and `ranges` go into OUT
+  bool scene = false;                 // IN and OUT are indexed pictures, kept whole
   std::vector<vga::CycleRange> ranges;
   std::optional<int> colours;  // --colors
   std::optional<int> at;       // --at
@@ -227,6 +230,9 @@ void declare(CLI::App& app, Options& options) {
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->check(CLI::Validator([](const std::string& line) { return command_refusal(line); }, ""));
+  app.add_flag("--scene", options.scene,
+               "IN and OUT are indexed pictures (PNG, PCX, GIF, ILBM, PBM): write IN whole, its "
+               "pixels, palette and cycling ranges, as OUT's extension says");
   app.add_option_function<std::vector<std::string>>(
          "--cycle",
          [&options](const std::vector<std::string>& values) {
@@ -511,6 +517,44 @@ void cycle_gif(const Options& options, std::istream& in, std::ostream& out) {
   output(options.files[1], *written, out);
 }
 
+// --scene: the indexed picture IN written whole in the format OUT's name asks for, with --cycle's
+// ranges in place of its own and --do's commands on its palette.
+void convert_scene(const Options& options, std::ostream& err, std::ostream& warnings) {
+  const std::string& in_file = options.files[0];
+  const std::string& out_file = options.files[1];
+  if (in_file == kStandard || out_file == kStandard) {
+    throw UsageError{"--scene reads and writes picture files, not standard input or output"};
+  }
+  if (!vga::scene_format_of(out_file)) {
+    throw UsageError{
+        "--scene writes OUT as its name says: .lbm, .iff, .ilbm, .bbm, .gif, .png "
+        "or .pcx"};
+  }
+  vga::Result<vga::Scene> scene = vga::read_scene(in_file);
+  if (!scene) {
+    vga::Failure failure = scene.failure();
+    if (failure.action.empty()) failure.action = "cannot read";
+    throw ConvertError(failure);
+  }
+  const Source source(shown_name(in_file, true), err, warnings);
+  for (const std::string& warning : scene->picture.warnings) source.warn(warning);
+  if (options.cycle) scene->ranges = options.ranges;
+  Palette palette;
+  palette.depth = Depth::eight_bit;
+  for (const vga::Rgb8& c : scene->colours) palette.colours.push_back({c[0], c[1], c[2]});
+  palette.ranges = scene->ranges;
+  apply_commands(palette, options.commands, nullptr, source);
+  for (std::size_t i = 0; i < scene->colours.size(); ++i) {
+    const Colour& c = palette.colours[i];
+    scene->colours[i] = {c.red, c.green, c.blue};
+  }
+  scene->ranges = palette.ranges;
+  const vga::Result<std::vector<std::string>> saved = vga::save_scene(*scene, out_file);
+  if (!saved) throw ConvertError(saved.failure());
+  const Source written(out_file, err, warnings);
+  for (const std::string& warning : *saved) written.warn(warning);
+}
+
 // A true-colour picture from a file, for --colors and --remap.
 vga::Picture true_colour_picture(const std::string& file, std::string_view option) {
   if (file == kStandard) {
@@ -756,6 +800,20 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     if (options.files.size() > 2)
       throw UsageError{"unexpected argument '" + vga::clipped(options.files[2]) + "'"};
     if (options.files.size() != 2) throw UsageError{"give one input and one output file"};
+    if (options.scene) {
+      if (options.from || options.to || options.first || options.colours || options.remap ||
+          options.simulate || options.picture) {
+        throw UsageError{
+            "--scene keeps a picture whole; it takes no --from, --to, --first, --colors, "
+            "--remap, --simulate or --picture"};
+      }
+      if (options.ranges.size() > std::size_t(vga::kMostCycleRanges)) {
+        throw UsageError{"--cycle gives " + std::to_string(options.ranges.size()) +
+                         " ranges; a picture keeps at most 16"};
+      }
+      convert_scene(options, err, warnings);
+      return 0;
+    }
     if (options.cycle) {
       if (options.from || options.to || options.first || !options.commands.empty() ||
           options.colours || options.remap) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 namespace {
 
+using tbpconv_test::Outcome;
 using tbpconv_test::Scratch;
 using tbpconv_test::tbpconv_run;
 using Rgb = std::array<std::uint8_t, 3>;
@@ -335,3 +337,72 @@ TEST(TbpconvPictures, Refusals) {
 }
 
 }  // namespace
+
+// --scene: an indexed picture of Pillow's through ILBM, GIF and PCX and back to PNG keeps its
+// indexes and palette (Pillow reads both ends); --cycle's range and --do's command go into it,
+// the CRNG bytes worked out by hand (8.5 steps a second: 8.5 * 16384 / 60 = 2321, 0x0911).
+TEST(TbpconvPictures, SceneKeepsAnIndexedPictureWholeThroughEveryFormat) {
+  Scratch dir;
+  ASSERT_EQ(
+      std::system("/usr/bin/python3 -c \"from PIL import Image\n"
+                  "im = Image.new('P', (6, 4))\n"
+                  "im.putdata([(x + y) % 8 for y in range(4) for x in range(6)])\n"
+                  "im.putpalette([v for i in range(256) for v in (i, 255 - i, i * 3 % 256)])\n"
+                  "im.save('p.png')\" 2>py.txt"),
+      0)
+      << dir.read("py.txt");
+  const Outcome lbm =
+      tbpconv_run({"--scene", "--cycle", "1-4:8.5", "--do", "set 7 #ff0000", "p.png", "s.lbm"});
+  ASSERT_EQ(lbm.status, 0) << lbm.err;
+  EXPECT_NE(dir.read("s.lbm").find(std::string("CRNG\0\0\0\x08\0\0\x09\x11\0\x01\x01\x04", 16)),
+            std::string::npos);
+  ASSERT_EQ(tbpconv_run({"--scene", "s.lbm", "s.gif"}).status, 0);
+  const Outcome pcx = tbpconv_run({"--scene", "s.gif", "s.pcx"});
+  EXPECT_EQ(pcx.status, 0);
+  EXPECT_EQ(pcx.err,
+            "tbpconv: s.pcx: warning: a PCX keeps no cycling ranges: the range is not "
+            "written\n");
+  ASSERT_EQ(tbpconv_run({"--scene", "s.pcx", "back.png"}).status, 0);
+  ASSERT_EQ(std::system("/usr/bin/python3 -c \"from PIL import Image\n"
+                        "a, b = Image.open('p.png'), Image.open('back.png')\n"
+                        "pa, pb = a.getpalette()[:768], b.getpalette()[:768]\n"
+                        "pa[21:24] = [255, 0, 0]\n"
+                        "print(list(a.getdata()) == list(b.getdata()), pa == pb)\" >same.txt"),
+            0);
+  EXPECT_EQ(dir.read("same.txt"), "True True\n");
+  ASSERT_EQ(std::system("ilbmtoppm s.lbm >s.ppm 2>/dev/null"), 0);
+}
+
+TEST(TbpconvPictures, SceneRefusals) {
+  Scratch dir;
+  std::mt19937 random(5);
+  dir.write("rgb.png", png_of(4, 4, pixels_of(kFive, 16, random)));
+  dir.write("indexed.png", png_of(4, 4, std::vector<std::uint8_t>(16, 3), true));
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* said;
+  } cases[] = {
+      {{"--scene", "indexed.png", "s.jpg"},
+       2,
+       "tbpconv: --scene writes OUT as its name says: .lbm, .iff, .ilbm, .bbm, .gif, .png or "
+       ".pcx"},
+      {{"--scene", "-", "s.lbm"},
+       2,
+       "tbpconv: --scene reads and writes picture files, not standard input or output"},
+      {{"--scene", "--to", "gpl", "indexed.png", "s.lbm"},
+       2,
+       "tbpconv: --scene keeps a picture whole; it takes no --from, --to, --first, --colors, "
+       "--remap, --simulate or --picture"},
+      {{"--scene", "rgb.png", "s.lbm"},
+       1,
+       "tbpconv: rgb.png: cannot read: it is a true-colour picture: it has no palette entries to "
+       "keep"},
+  };
+  for (const auto& c : cases) {
+    const Outcome done = tbpconv_run(c.args);
+    EXPECT_EQ(done.status, c.status) << c.said;
+    EXPECT_EQ(done.err.substr(0, done.err.find('\n')), c.said);
+    EXPECT_FALSE(dir.files().contains("s.lbm")) << c.said;
+  }
+}
