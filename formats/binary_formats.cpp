@@ -9,7 +9,7 @@
 #include "formats/formats.h"
 #include "machine/planar.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -43,13 +43,13 @@ Palette read_interleaved(std::string_view bytes, Depth depth, std::size_t count)
 
 void check_whole_colours(std::string_view bytes, std::string_view what, const Source& source) {
   if (bytes.empty() || bytes.size() % 3 != 0) {
-    source.fail(vga::counted(bytes.size(), "byte") + "; a " + std::string(what) +
+    source.fail(counted(bytes.size(), "byte") + "; a " + std::string(what) +
                 " is 3 bytes a colour");
   }
 }
 
 void warn_about_size(std::size_t size, const Source& source) {
-  const std::string got = vga::counted(size, "byte") + ", not 768; ";
+  const std::string got = counted(size, "byte") + ", not 768; ";
   if (size < kTableBytes) {
     const std::size_t missing = kTableBytes - size;
     source.warn(got + "the missing " + std::to_string(missing) + (missing == 1 ? " is" : " are") +
@@ -63,19 +63,19 @@ void warn_about_size(std::size_t size, const Source& source) {
 
 Palette read_tbp(std::string_view bytes, const Source& source) {
   warn_about_size(bytes.size(), source);
-  std::array<std::uint8_t, vga::kPlanarBytes> planar{};
+  std::array<std::uint8_t, kPlanarBytes> planar{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), planar.size()), planar.begin());
   // The DAC keeps only the low six bits of what it is given.
   const auto high =
       std::count_if(planar.begin(), planar.end(), [](std::uint8_t v) { return v > 63; });
   if (high > 0) {
-    source.warn(vga::counted(std::size_t(high), "byte") + " above 63; only " +
+    source.warn(counted(std::size_t(high), "byte") + " above 63; only " +
                 (high == 1 ? "its" : "their") + " low six bits are kept");
   }
   for (std::uint8_t& v : planar) v &= 63;
   Palette palette;
   palette.depth = Depth::six_bit;
-  for (const RGB_color& c : vga::from_planar(planar)) {
+  for (const RGB_color& c : from_planar(planar)) {
     palette.colours.push_back({c.red, c.green, c.blue});
   }
   return palette;
@@ -88,7 +88,7 @@ std::string write_tbp(const Palette& palette) {
     const Colour& c = palette.colours[i];
     entries[i] = {c.red, c.green, c.blue};
   }
-  const auto bytes = vga::to_planar(entries);
+  const auto bytes = to_planar(entries);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -119,7 +119,7 @@ std::string write_rgb(const Palette& palette) {
 // 768 bytes, or 772 with a big-endian colour count and transparent index after the table.
 Palette read_act(std::string_view bytes, const Source& source) {
   if (bytes.size() != kTableBytes && bytes.size() != kTableBytes + 4) {
-    source.fail(vga::counted(bytes.size(), "byte") + "; an .act palette is 768 or 772 bytes");
+    source.fail(counted(bytes.size(), "byte") + "; an .act palette is 768 or 772 bytes");
   }
   std::size_t count = 256;
   if (bytes.size() > kTableBytes) {
@@ -146,4 +146,4 @@ std::string write_act(const Palette& palette) {
   return bytes;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

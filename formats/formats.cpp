@@ -9,7 +9,7 @@
 #include "formats/text_lines.h"
 #include "machine/levels.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -63,11 +63,11 @@ bool has_control_bytes(std::string_view bytes) {
 }
 
 std::uint8_t six_of(std::uint8_t eight) {
-  return vga::dac_from_8bit(eight);
+  return dac_from_8bit(eight);
 }
 
 std::uint8_t eight_of(std::uint8_t six) {
-  return vga::dac_to_8bit(six);
+  return dac_to_8bit(six);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ std::optional<Format> other_palette_format(std::string_view name, std::string_vi
   if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "PAL ") {
     return Format::riff;
   }
-  if (vga::is_lbm(head)) return Format::lbm;
+  if (is_lbm(head)) return Format::lbm;
   const std::string_view text = head.starts_with("\xEF\xBB\xBF") ? head.substr(3) : head;
   if (text.starts_with("JASC-PAL")) return Format::pal;
   if (text.starts_with("GIMP Palette")) return Format::gpl;
@@ -182,4 +182,4 @@ void keep_first(Palette& palette, std::optional<std::size_t> first, const Source
   if (!palette.places.empty()) palette.places.resize(*first);
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -16,7 +16,7 @@
 #include "formats/source.h"
 #include "machine/rgb.h"
 
-namespace tbpconv {
+namespace vga {
 
 enum class Depth { six_bit, eight_bit };
 
@@ -40,7 +40,7 @@ struct Palette {
   std::vector<Colour> colours;          // as many as the file holds, at least one
   std::vector<std::string> names;       // empty, or one a colour ("" for a colour without one)
   std::string title;                    // the palette's own name, where its format keeps one
-  std::vector<vga::CycleRange> ranges;  // the colour-cycling ranges, where its format keeps them
+  std::vector<CycleRange> ranges;  // the colour-cycling ranges, where its format keeps them
   std::vector<Place> places;            // one a colour where the reader tells them, else empty
 };
 
@@ -130,4 +130,4 @@ std::string write_png(const Palette& palette);
 Palette read_ilbm(std::string_view bytes, const Source& source);
 std::string write_ilbm(const Palette& palette);
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -7,7 +7,7 @@
 #include "formats/formats.h"
 #include "formats/text_lines.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string write_gpl(const Palette& palette) {
   return text;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

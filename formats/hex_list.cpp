@@ -6,7 +6,7 @@
 #include "formats/formats.h"
 #include "formats/text_lines.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::string write_hex(const Palette& palette) {
   return text;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -8,7 +8,7 @@
 #include "formats/formats.h"
 #include "formats/text_lines.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -22,7 +22,7 @@ void check_count(std::string_view count, std::size_t found, const Source& source
   const auto result = std::from_chars(count.data(), count.data() + count.size(), value);
   if (result.ec == std::errc() && value == found) return;
   source.warn(3, "colour count " + std::string(count) + " disagrees with the " +
-                     vga::counted(found, "colour line") + "; the lines are used");
+                     counted(found, "colour line") + "; the lines are used");
 }
 
 }  // namespace
@@ -70,4 +70,4 @@ std::string write_pal(const Palette& palette) {
   return text;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

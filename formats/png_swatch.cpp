@@ -14,7 +14,7 @@
 #include "formats/formats.h"
 #include "formats/png_out.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -124,9 +124,9 @@ std::string write_png(const Palette& palette) {
   }
   std::vector<std::array<std::uint8_t, 3>> colour_map;
   for (const Colour& c : palette.colours) colour_map.push_back({c.red, c.green, c.blue});
-  vga::Result<std::string> png = vga::encode_png_indexed(indexes, width, height, colour_map, 1, 1);
+  Result<std::string> png = encode_png_indexed(indexes, width, height, colour_map, 1, 1);
   if (!png) throw std::runtime_error("cannot make the PNG: " + png.failure().reason);
   return std::move(*png);
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -8,7 +8,7 @@
 
 #include "formats/formats.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::string rewrite_palette(Format format, std::string_view bytes, const Palette
   return result;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -7,7 +7,7 @@
 #include "files/counted.h"
 #include "formats/formats.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -55,7 +55,7 @@ Palette read_riff(std::string_view bytes, const Source& source) {
   const std::size_t count = little_endian(data, 2, 2);
   if (count == 0) source.fail("no colours");
   if (data.size() < 4 + 4 * count) {
-    source.fail(vga::counted(count, "colour") + ", but the \"data\" chunk holds only " +
+    source.fail(counted(count, "colour") + ", but the \"data\" chunk holds only " +
                 std::to_string((data.size() - 4) / 4));
   }
   Palette palette;
@@ -87,4 +87,4 @@ std::string write_riff(const Palette& palette) {
   return bytes;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -2,23 +2,23 @@
 
 #include "files/printable.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
 // The file first, then what failed there: the converter's every message is about its IN or its
 // OUT.
-std::string told_from_file(const vga::Failure& failure) {
-  return vga::failure_text(
+std::string told_from_file(const Failure& failure) {
+  return failure_text(
       {.file = failure.file,
        .line = failure.line,
-       .reason = vga::failure_text({.action = failure.action, .reason = failure.reason})});
+       .reason = failure_text({.action = failure.action, .reason = failure.reason})});
 }
 
 }  // namespace
 
-ConvertError::ConvertError(vga::Failure failure)
-    : std::runtime_error(told_from_file(failure)), vga::Failure(std::move(failure)) {}
+ConvertError::ConvertError(Failure failure)
+    : std::runtime_error(told_from_file(failure)), Failure(std::move(failure)) {}
 
 std::string Source::where(int line) const {
   return line > 0 ? name_ + ":" + std::to_string(line) : name_;
@@ -37,7 +37,7 @@ void Source::warn(std::string_view what) const {
 }
 
 void Source::warn(int line, std::string_view what) const {
-  *warnings_ << "tbpconv: " << vga::printable(where(line) + ": warning: " + std::string(what))
+  *warnings_ << "tbpconv: " << printable(where(line) + ": warning: " + std::string(what))
              << '\n';
 }
 
@@ -46,7 +46,7 @@ void Source::note(std::string_view what) const {
 }
 
 void Source::note(int line, std::string_view what) const {
-  *messages_ << "tbpconv: " << vga::printable(where(line) + ": note: " + std::string(what)) << '\n';
+  *messages_ << "tbpconv: " << printable(where(line) + ": note: " + std::string(what)) << '\n';
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -7,7 +7,7 @@
 
 #include "files/failure.h"
 
-namespace tbpconv {
+namespace vga {
 
 // A conversion that cannot go on, its failure in fields: the file (as messages name it), the
 // line at fault (0 for the file as a whole), what could not be done ("cannot read"; empty when
@@ -15,9 +15,9 @@ namespace tbpconv {
 // as the converter tells everything: "FILE:LINE: REASON", "FILE: REASON" or
 // "FILE: cannot read: REASON", made printable (it may quote the file); the program puts
 // "tbpconv: " before it.
-class ConvertError : public std::runtime_error, public vga::Failure {
+class ConvertError : public std::runtime_error, public Failure {
  public:
-  explicit ConvertError(vga::Failure failure);
+  explicit ConvertError(Failure failure);
 };
 
 class Source {
@@ -44,4 +44,4 @@ class Source {
   std::ostream* warnings_;
 };
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -7,7 +7,7 @@
 #include "files/text_words.h"
 #include "formats/formats.h"
 
-namespace tbpconv {
+namespace vga {
 
 struct TextLine {
   int number;             // from 1
@@ -16,8 +16,6 @@ struct TextLine {
 
 // A UTF-8 byte order mark is skipped; LF and CRLF both end a line, and the last line needs none.
 std::vector<TextLine> text_lines(std::string_view bytes);
-// Words between spaces and tabs.
-using vga::words_of;
 // An 8-bit channel written in decimal.
 std::uint8_t channel_8bit(std::string_view word, int line, const Source& source);
 // Three words "r g b" of 8-bit channels.
@@ -31,4 +29,4 @@ bool is_hex_colour(std::string_view text);
 std::string_view text_after(std::string_view text, const std::vector<std::string_view>& words,
                             std::size_t index);
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -31,6 +31,9 @@
 
 namespace tbpconv {
 
+// The palette files and pictures of formats/.
+using namespace vga;
+
 namespace {
 
 constexpr std::string_view kProgram = "tbpconv";

@@ -26,13 +26,13 @@ using other_palette_test::other_files;
 // 256 colours. Only such files are loaded here, as a failed LOAD waits for a click.
 bool Loads(const fs::path& path) {
   const std::string bytes = kit_test::ScratchDir::read_file(path);
-  const auto format = tbpconv::other_palette_format(path.string(), bytes);
+  const auto format = vga::other_palette_format(path.string(), bytes);
   if (!format) return false;
   std::ostringstream messages;
   try {
-    return tbpconv::read_palette(*format, bytes, tbpconv::Source(path.string(), messages))
+    return vga::read_palette(*format, bytes, vga::Source(path.string(), messages))
                .colours.size() <= 256;
-  } catch (const tbpconv::ConvertError&) {
+  } catch (const vga::ConvertError&) {
     return false;
   }
 }

@@ -416,7 +416,7 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
 // message is made from them, the file first.
 TEST(TbpconvFormats, ARefusalKeepsItsLineAndReasonApart) {
   struct Case {
-    tbpconv::Format format;
+    vga::Format format;
     std::string file;
     std::string bytes;
     int line;
@@ -424,23 +424,23 @@ TEST(TbpconvFormats, ARefusalKeepsItsLineAndReasonApart) {
     std::string what;
   };
   const Case cases[] = {
-      {tbpconv::Format::pal, "in.pal", "JASC-PAL\n0100\n1\n1 2\n", 4, "expected \"r g b\"",
+      {vga::Format::pal, "in.pal", "JASC-PAL\n0100\n1\n1 2\n", 4, "expected \"r g b\"",
        "in.pal:4: expected \"r g b\""},
-      {tbpconv::Format::gpl, "in.gpl", "GIMP Palette\n# nothing yet\n", 0, "no colours",
+      {vga::Format::gpl, "in.gpl", "GIMP Palette\n# nothing yet\n", 0, "no colours",
        "in.gpl: no colours"},
       // The field holds what the file holds; only the message escapes it.
-      {tbpconv::Format::hex, "in.hex", "ff0000\n\x1b[2J\n", 2,
+      {vga::Format::hex, "in.hex", "ff0000\n\x1b[2J\n", 2,
        "\"\x1b[2J\" is not a colour \"rrggbb\"",
        "in.hex:2: \"\\x1b[2J\" is not a colour \"rrggbb\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ostringstream messages;
-    const tbpconv::Source source(c.file, messages);
+    const vga::Source source(c.file, messages);
     try {
-      tbpconv::read_palette(c.format, c.bytes, source);
+      vga::read_palette(c.format, c.bytes, source);
       ADD_FAILURE() << "read";
-    } catch (const tbpconv::ConvertError& error) {
+    } catch (const vga::ConvertError& error) {
       EXPECT_EQ(error.file, c.file);
       EXPECT_EQ(error.line, c.line);
       EXPECT_EQ(error.action, "");
@@ -449,10 +449,10 @@ TEST(TbpconvFormats, ARefusalKeepsItsLineAndReasonApart) {
     }
   }
   // What the converter could not do is told after the file too.
-  const tbpconv::ConvertError unread(
+  const vga::ConvertError unread(
       {.action = "cannot read", .file = "gone.gpl", .reason = "No such file or directory"});
   EXPECT_EQ(std::string(unread.what()), "gone.gpl: cannot read: No such file or directory");
-  const tbpconv::ConvertError unwritten({.action = "cannot write", .file = "standard output"});
+  const vga::ConvertError unwritten({.action = "cannot write", .file = "standard output"});
   EXPECT_EQ(std::string(unwritten.what()), "standard output: cannot write");
 }
 

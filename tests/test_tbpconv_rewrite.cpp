@@ -12,21 +12,21 @@
 
 namespace {
 
-using tbpconv::Colour;
-using tbpconv::Format;
+using vga::Colour;
+using vga::Format;
 using namespace std::string_literals;
 
 struct Read {
   Format format;
-  tbpconv::Palette palette;
+  vga::Palette palette;
 };
 
 Read read(const char* name, const std::string& bytes) {
   std::ostringstream messages;
-  const tbpconv::Source source(name, messages);
-  const std::optional<Format> format = tbpconv::other_palette_format(name, bytes);
+  const vga::Source source(name, messages);
+  const std::optional<Format> format = vga::other_palette_format(name, bytes);
   EXPECT_TRUE(format.has_value()) << name;
-  return {*format, tbpconv::read_palette(format.value_or(Format::gpl), bytes, source)};
+  return {*format, vga::read_palette(format.value_or(Format::gpl), bytes, source)};
 }
 
 // The same colours give the same bytes, whatever else the file holds; one colour changed
@@ -35,12 +35,12 @@ TEST(TbpconvRewrite, TheSameColoursGiveTheSameBytesAndAChangedOneOnlyItsOwn) {
   for (const auto& file : other_palette_test::other_files()) {
     const Read r = read(file.name, file.bytes);
     ASSERT_EQ(r.palette.colours.size(), file.count) << file.name;
-    EXPECT_EQ(tbpconv::rewrite_palette(r.format, file.bytes, r.palette, r.palette.colours),
+    EXPECT_EQ(vga::rewrite_palette(r.format, file.bytes, r.palette, r.palette.colours),
               file.bytes)
         << file.name;
     std::vector<Colour> colours = r.palette.colours;
     colours[1] = {40, 81, 243};
-    EXPECT_EQ(tbpconv::rewrite_palette(r.format, file.bytes, r.palette, colours), file.changed)
+    EXPECT_EQ(vga::rewrite_palette(r.format, file.bytes, r.palette, colours), file.changed)
         << file.name;
   }
 }
@@ -86,7 +86,7 @@ TEST(TbpconvRewrite, ANewNumberKeepsTheLinesColumnsOrItsBlanks) {
     const Read r = read(c.name, c.before);
     std::vector<Colour> colours = r.palette.colours;
     colours[0] = c.now;
-    EXPECT_EQ(tbpconv::rewrite_palette(r.format, c.before, r.palette, colours), c.after) << c.name;
+    EXPECT_EQ(vga::rewrite_palette(r.format, c.before, r.palette, colours), c.after) << c.name;
   }
 }
 
@@ -94,14 +94,14 @@ TEST(TbpconvRewrite, ANewNumberKeepsTheLinesColumnsOrItsBlanks) {
 TEST(TbpconvRewrite, AFormatWithoutPlacesIsWrittenWhole) {
   std::string planar(768, '\0');
   std::ostringstream messages;
-  const tbpconv::Palette palette = tbpconv::read_tbp(planar, tbpconv::Source("k.tbp", messages));
+  const vga::Palette palette = vga::read_tbp(planar, vga::Source("k.tbp", messages));
   std::vector<Colour> colours = palette.colours;
   colours[2] = {1, 2, 3};
   std::string want = planar;
   want[2] = 1;
   want[256 + 2] = 2;
   want[512 + 2] = 3;
-  EXPECT_EQ(tbpconv::rewrite_palette(Format::tbp, planar, palette, colours), want);
+  EXPECT_EQ(vga::rewrite_palette(Format::tbp, planar, palette, colours), want);
 }
 
 TEST(TbpconvRewrite, OtherToolsFilesAreToldByTheirFirstBytesAndNames) {
@@ -127,7 +127,7 @@ TEST(TbpconvRewrite, OtherToolsFilesAreToldByTheirFirstBytesAndNames) {
       {"k.gpl", zeros, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(tbpconv::other_palette_format(c.name, c.head), c.format) << c.name;
+    EXPECT_EQ(vga::other_palette_format(c.name, c.head), c.format) << c.name;
   }
 }
 
