@@ -3,7 +3,6 @@
 // value), so that each format has one reader in the kit. The file loaded is kept, so that SAVE
 // writes the colours nobody changed as the file had them, and in the file's own format the
 // rest of the file as it was.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,24 +34,14 @@ struct Other_File {
 };
 std::optional<Other_File> last_other;
 
-// The formats SAVE writes by a name's extension; ".txt" is the hex list many tools write.
-// ".pal" is JASC-PAL unless the palette loaded was a Windows RIFF one, which a ".pal" also is.
+// The format SAVE writes under a name, as the formats table says; a ".pal" is JASC-PAL unless
+// the palette loaded was a Windows RIFF one, which a ".pal" also is.
 std::optional<vga::Format> Save_Format(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::string extension(name.substr(dot));
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".txt") return vga::Format::hex;
-  const auto format = vga::format_of_path(name);
-  using vga::Format;
-  if (format == Format::pal && last_other && last_other->format == Format::riff) {
-    return Format::riff;
+  const auto format = vga::saved_format(name);
+  if (format == vga::Format::pal && last_other && last_other->format == vga::Format::riff) {
+    return vga::Format::riff;
   }
-  if (format == Format::gpl || format == Format::pal || format == Format::act ||
-      format == Format::hex) {
-    return format;
-  }
-  return std::nullopt;
+  return format;
 }
 
 std::string_view As_Text(const std::uint8_t* head, std::size_t got) {
@@ -121,7 +110,7 @@ bool Is_Other_Palette_Name(const char* filename) {
 bool Save_Other_Palette(const char* filename, std::string& reason) {
   const vga::Format format = *Save_Format(filename);
   std::vector<vga::Colour> file_colours;  // the loaded file's, in 8 bits
-  std::vector<RGB_color> file_entries;        // what they read as
+  std::vector<RGB_color> file_entries;    // what they read as
   if (last_other) {
     file_colours = vga::at_depth(last_other->palette, vga::Depth::eight_bit).colours;
     file_entries = vga::dac_entries(last_other->palette);
@@ -134,10 +123,9 @@ bool Save_Other_Palette(const char* filename, std::string& reason) {
     const bool unchanged = last_other && c.red == file_entries[index].red &&
                            c.green == file_entries[index].green &&
                            c.blue == file_entries[index].blue;
-    colours.push_back(unchanged
-                          ? file_colours[index]
-                          : vga::Colour{vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
-                                            vga::dac_to_8bit(c.blue)});
+    colours.push_back(unchanged ? file_colours[index]
+                                : vga::Colour{vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
+                                              vga::dac_to_8bit(c.blue)});
   }
   std::string bytes;
   try {

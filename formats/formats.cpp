@@ -15,35 +15,146 @@ namespace {
 
 using enum Depth;
 
+bool is_jasc_pal(std::string_view head);
+bool is_gimp_gpl(std::string_view head);
+bool is_riff_pal(std::string_view head);
+bool any_head(std::string_view) {
+  return true;
+}
+bool begins_with_hex_colour(std::string_view head);
+
 constexpr std::array kFormats{
-    FormatInfo{Format::tbp, "tbp", "tbp", six_bit, false, 256,
-               "the kit's palette: 768 bytes, all reds, then greens, then blues, 0..63", read_tbp,
-               write_tbp},
-    FormatInfo{Format::pal, "pal", "pal", eight_bit, false, 0,
-               "JASC-PAL text: \"JASC-PAL\", \"0100\", the count, then \"r g b\" lines, 0..255",
-               read_pal, write_pal},
-    FormatInfo{Format::riff, "riff", "", eight_bit, false, 0,
-               "Windows RIFF palette (\"RIFF\", \"PAL \"), 0..255; a .pal may be one", read_riff,
-               write_riff},
-    FormatInfo{Format::gpl, "gpl", "gpl", eight_bit, true, 0,
-               "GIMP palette text: \"GIMP Palette\", then \"r g b [name]\" lines, 0..255", read_gpl,
-               write_gpl},
-    FormatInfo{Format::act, "act", "act", eight_bit, false, 0,
-               "Adobe colour table: r, g, b of 256 colours, 0..255 (768 or 772 bytes)", read_act,
-               write_act},
-    FormatInfo{Format::hex, "hex", "hex", eight_bit, false, 0,
-               "Lospec hex list: one \"rrggbb\" a line", read_hex, write_hex},
-    FormatInfo{Format::rgb, "rgb", "", eight_bit, false, 0,
-               "raw RGB: r, g, b of each colour, 0..255, 3 bytes a colour", read_rgb, write_rgb},
-    FormatInfo{Format::vga, "vga", "", six_bit, false, 0,
-               "raw VGA palette: r, g, b of each colour, 0..63, 3 bytes a colour", read_vga,
-               write_vga},
-    FormatInfo{Format::png, "png", "png", eight_bit, false, 0,
-               "indexed PNG: its own palette; a PNG without one is a swatch of 16 x 16 cells",
-               read_png, write_png},
-    FormatInfo{Format::lbm, "lbm", "lbm iff ilbm", eight_bit, false, 0,
-               "IFF ILBM or PBM of Deluxe Paint (.lbm, .iff, .ilbm): its CMAP, 0..255, and ranges",
-               read_ilbm, write_ilbm},
+    FormatInfo{
+        .format = Format::tbp,
+        .name = "tbp",
+        .extensions = "tbp",
+        .depth = six_bit,
+        .keeps_names = false,
+        .fixed_count = 256,
+        .about = "the kit's palette: 768 bytes, all reds, then greens, then blues, 0..63",
+        .read = read_tbp,
+        .write = write_tbp,
+    },
+    FormatInfo{
+        .format = Format::pal,
+        .name = "pal",
+        .extensions = "pal",
+        .depth = eight_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about = "JASC-PAL text: \"JASC-PAL\", \"0100\", the count, then \"r g b\" lines, 0..255",
+        .read = read_pal,
+        .write = write_pal,
+        .load = Load::sniffed,
+        .fits = is_jasc_pal,
+        .listed = 2,
+        .saved = true,
+    },
+    FormatInfo{
+        .format = Format::riff,
+        .name = "riff",
+        .extensions = "",
+        .depth = eight_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about = "Windows RIFF palette (\"RIFF\", \"PAL \"), 0..255; a .pal may be one",
+        .read = read_riff,
+        .write = write_riff,
+        .load = Load::sniffed,
+        .fits = is_riff_pal,
+    },
+    FormatInfo{
+        .format = Format::gpl,
+        .name = "gpl",
+        .extensions = "gpl",
+        .depth = eight_bit,
+        .keeps_names = true,
+        .fixed_count = 0,
+        .about = "GIMP palette text: \"GIMP Palette\", then \"r g b [name]\" lines, 0..255",
+        .read = read_gpl,
+        .write = write_gpl,
+        .load = Load::sniffed,
+        .fits = is_gimp_gpl,
+        .listed = 1,
+        .saved = true,
+    },
+    FormatInfo{
+        .format = Format::act,
+        .name = "act",
+        .extensions = "act",
+        .depth = eight_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about = "Adobe colour table: r, g, b of 256 colours, 0..255 (768 or 772 bytes)",
+        .read = read_act,
+        .write = write_act,
+        .load = Load::named,
+        .fits = any_head,
+        .saved = true,
+    },
+    FormatInfo{
+        .format = Format::hex,
+        .name = "hex",
+        .extensions = "hex",
+        .depth = eight_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about = "Lospec hex list: one \"rrggbb\" a line",
+        .read = read_hex,
+        .write = write_hex,
+        .load = Load::named,
+        .fits = begins_with_hex_colour,
+        .editor_extensions = "txt",  // the hex list many tools write
+        .saved = true,
+    },
+    FormatInfo{
+        .format = Format::rgb,
+        .name = "rgb",
+        .extensions = "",
+        .depth = eight_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about = "raw RGB: r, g, b of each colour, 0..255, 3 bytes a colour",
+        .read = read_rgb,
+        .write = write_rgb,
+    },
+    FormatInfo{
+        .format = Format::vga,
+        .name = "vga",
+        .extensions = "",
+        .depth = six_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about = "raw VGA palette: r, g, b of each colour, 0..63, 3 bytes a colour",
+        .read = read_vga,
+        .write = write_vga,
+    },
+    FormatInfo{
+        .format = Format::png,
+        .name = "png",
+        .extensions = "png",
+        .depth = eight_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about = "indexed PNG: its own palette; a PNG without one is a swatch of 16 x 16 cells",
+        .read = read_png,
+        .write = write_png,
+    },
+    FormatInfo{
+        .format = Format::lbm,
+        .name = "lbm",
+        .extensions = "lbm iff ilbm",
+        .depth = eight_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about =
+            "IFF ILBM or PBM of Deluxe Paint (.lbm, .iff, .ilbm): its CMAP, 0..255, and ranges",
+        .read = read_ilbm,
+        .write = write_ilbm,
+        .load = Load::sniffed,
+        .fits = is_lbm,
+        .listed = 3,
+    },
 };
 
 // info() finds a format's row by its value.
@@ -60,6 +171,58 @@ bool has_control_bytes(std::string_view bytes) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n';
   });
+}
+
+std::string_view without_bom(std::string_view head) {
+  return head.starts_with("\xEF\xBB\xBF") ? head.substr(3) : head;
+}
+
+bool is_jasc_pal(std::string_view head) {
+  return without_bom(head).starts_with("JASC-PAL");
+}
+
+bool is_gimp_gpl(std::string_view head) {
+  return without_bom(head).starts_with("GIMP Palette");
+}
+
+bool is_riff_pal(std::string_view head) {
+  return head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "PAL ";
+}
+
+// The first line with anything on it is a colour of a hex list.
+bool begins_with_hex_colour(std::string_view head) {
+  for (const TextLine& line : text_lines(head)) {
+    if (!line.text.empty()) return is_hex_colour(line.text);
+  }
+  return false;
+}
+
+// Calls `each` with the words of `list` (between spaces) until it returns true; whether one did.
+template <typename Each>
+bool for_each_word(std::string_view list, Each each) {
+  for (std::string_view rest = list; !rest.empty();) {
+    const std::size_t space = std::min(rest.find(' '), rest.size());
+    if (each(rest.substr(0, space))) return true;
+    rest.remove_prefix(std::min(space + 1, rest.size()));
+  }
+  return false;
+}
+
+bool has_word(std::string_view list, std::string_view word) {
+  return !word.empty() && for_each_word(list, [&](std::string_view w) { return w == word; });
+}
+
+// The extension of a name without its dot, in lower case; empty for a name without one.
+std::string lower_extension(std::string_view name) {
+  std::string extension = std::filesystem::path(name).extension().string();
+  if (extension.size() < 2) return "";
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return extension.substr(1);
+}
+
+bool editor_takes(const FormatInfo& f, std::string_view extension) {
+  return has_word(f.extensions, extension) || has_word(f.editor_extensions, extension);
 }
 
 std::uint8_t six_of(std::uint8_t eight) {
@@ -88,17 +251,9 @@ std::optional<Format> format_named(std::string_view name) {
 }
 
 std::optional<Format> format_of_path(std::string_view path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  if (extension.size() < 2) return std::nullopt;
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  const std::string_view wanted = std::string_view(extension).substr(1);
+  const std::string wanted = lower_extension(path);
   for (const FormatInfo& f : kFormats) {
-    for (std::string_view rest = f.extensions; !rest.empty();) {
-      const std::size_t space = std::min(rest.find(' '), rest.size());
-      if (rest.substr(0, space) == wanted) return f.format;
-      rest.remove_prefix(std::min(space + 1, rest.size()));
-    }
+    if (has_word(f.extensions, wanted)) return f.format;
   }
   return std::nullopt;
 }
@@ -123,23 +278,39 @@ Format format_of_bytes(Format by_name, std::string_view bytes, const Source& sou
 }
 
 std::optional<Format> other_palette_format(std::string_view name, std::string_view head) {
-  if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "PAL ") {
-    return Format::riff;
+  // A signature says more than a name: a ".act" that is a RIFF palette is read as one.
+  for (const FormatInfo& f : kFormats) {
+    if (f.load == Load::sniffed && f.fits(head)) return f.format;
   }
-  if (is_lbm(head)) return Format::lbm;
-  const std::string_view text = head.starts_with("\xEF\xBB\xBF") ? head.substr(3) : head;
-  if (text.starts_with("JASC-PAL")) return Format::pal;
-  if (text.starts_with("GIMP Palette")) return Format::gpl;
-  if (format_of_path(name) == Format::act) return Format::act;
-  std::string extension = std::filesystem::path(name).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  if (extension != ".hex" && extension != ".txt") return std::nullopt;
-  for (const TextLine& line : text_lines(head)) {  // the first line with anything on it
-    if (!line.text.empty())
-      return is_hex_colour(line.text) ? std::optional(Format::hex) : std::nullopt;
+  const std::string wanted = lower_extension(name);
+  for (const FormatInfo& f : kFormats) {
+    if (f.load == Load::named && editor_takes(f, wanted) && f.fits(without_bom(head))) {
+      return f.format;
+    }
   }
   return std::nullopt;
+}
+
+std::optional<Format> saved_format(std::string_view name) {
+  const std::string wanted = lower_extension(name);
+  for (const FormatInfo& f : kFormats) {
+    if (f.saved && editor_takes(f, wanted)) return f.format;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> listed_patterns() {
+  std::vector<const FormatInfo*> listed;
+  for (const FormatInfo& f : kFormats) {
+    if (f.listed > 0) listed.push_back(&f);
+  }
+  std::sort(listed.begin(), listed.end(),
+            [](const FormatInfo* a, const FormatInfo* b) { return a->listed < b->listed; });
+  std::vector<std::string> patterns;
+  for (const FormatInfo* f : listed) {
+    patterns.push_back("*." + std::string(f->extensions.substr(0, f->extensions.find(' '))));
+  }
+  return patterns;
 }
 
 Palette read_palette(Format format, std::string_view bytes, const Source& source) {

@@ -37,14 +37,21 @@ struct Place {
 
 struct Palette {
   Depth depth = Depth::eight_bit;
-  std::vector<Colour> colours;          // as many as the file holds, at least one
-  std::vector<std::string> names;       // empty, or one a colour ("" for a colour without one)
-  std::string title;                    // the palette's own name, where its format keeps one
+  std::vector<Colour> colours;     // as many as the file holds, at least one
+  std::vector<std::string> names;  // empty, or one a colour ("" for a colour without one)
+  std::string title;               // the palette's own name, where its format keeps one
   std::vector<CycleRange> ranges;  // the colour-cycling ranges, where its format keeps them
-  std::vector<Place> places;            // one a colour where the reader tells them, else empty
+  std::vector<Place> places;       // one a colour where the reader tells them, else empty
 };
 
 enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm };
+
+// What the editor does with a format, besides the converter reading and writing it.
+enum class Load {
+  no,       // LOAD does not take it as another tool's palette
+  sniffed,  // LOAD tells it by its first bytes, whatever the name
+  named,    // LOAD takes it under a name with one of its extensions, where its first bytes fit
+};
 
 struct FormatInfo {
   Format format;
@@ -56,6 +63,17 @@ struct FormatInfo {
   std::string_view about;   // one line for --help
   Palette (*read)(std::string_view bytes, const Source& source);
   std::string (*write)(const Palette& palette);  // a palette at `depth`, 1..256 colours
+  Load load = Load::no;
+  // Whether the first bytes of a file are this format's: its signature, or for a format LOAD
+  // takes by name, a beginning that fits it; null where LOAD does not take it.
+  bool (*fits)(std::string_view head) = nullptr;
+  // Extensions the editor takes for it besides `extensions`, that say too little for the
+  // converter to tell the format by (a ".txt" may hold any text).
+  std::string_view editor_extensions = "";
+  // Where LOAD's listing names the first of its extensions (from 1: the heading's order, which
+  // the listing has kept since it named three); 0 where the listing leaves the format out.
+  int listed = 0;
+  bool saved = false;  // SAVE writes it under a name with one of its extensions
 };
 
 // Every format, in the order --help lists them.
@@ -85,12 +103,16 @@ std::string write_palette(Format format, const Palette& palette);
 std::string rewrite_palette(Format format, std::string_view bytes, const Palette& read,
                             std::span<const Colour> colours);
 
-// The format of another tool's palette file by its first bytes (`head`): JASC-PAL, GIMP,
-// RIFF or IFF by their signatures, each of which begins with a letter above 63, while every
-// byte of a palette the kit writes is at most 63. Formats without a signature are told by the
-// name as well: an Adobe colour table by ".act", a hex list by ".hex" or ".txt" and a first
-// line that is a colour. None for any other file.
+// The format of another tool's palette file by its first bytes (`head`): the formats LOAD
+// sniffs by their signatures, each of which begins with a letter above 63, while every byte of
+// a palette the kit writes is at most 63; then the formats it takes by name, by the name's
+// extension and a beginning that fits. None for any other file.
 std::optional<Format> other_palette_format(std::string_view name, std::string_view head);
+// The format SAVE writes under `name`, by its extension; none for a name SAVE does not write
+// as another tool's.
+std::optional<Format> saved_format(std::string_view name);
+// The patterns of LOAD's listing ("*.gpl"), in the listing's order.
+std::vector<std::string> listed_patterns();
 
 // The same palette at another depth: six-bit v becomes (v * 255 + 31) / 63, an 8-bit value the
 // nearest six-bit one; at its own depth it is unchanged.

@@ -37,8 +37,7 @@ void Source::warn(std::string_view what) const {
 }
 
 void Source::warn(int line, std::string_view what) const {
-  *warnings_ << "tbpconv: " << printable(where(line) + ": warning: " + std::string(what))
-             << '\n';
+  *warnings_ << "tbpconv: " << printable(where(line) + ": warning: " + std::string(what)) << '\n';
 }
 
 void Source::note(std::string_view what) const {

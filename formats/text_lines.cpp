@@ -35,8 +35,7 @@ std::uint8_t channel_8bit(std::string_view word, int line, const Source& source)
   if (!all_digits(word)) source.fail(line, "\"" + clipped(word) + "\" is not a number");
   unsigned value = 0;
   const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (result.ec != std::errc() || value > 255)
-    source.fail(line, clipped(word) + " is above 255");
+  if (result.ec != std::errc() || value > 255) source.fail(line, clipped(word) + " is above 255");
   return std::uint8_t(value);
 }
 
