@@ -34,6 +34,7 @@ constexpr std::array kFormats{
         .about = "the kit's palette: 768 bytes, all reds, then greens, then blues, 0..63",
         .read = read_tbp,
         .write = write_tbp,
+        .mime = {.type = "application/x-tintbench-palette", .comment = "tintbench palette"},
     },
     FormatInfo{
         .format = Format::pal,
@@ -49,6 +50,12 @@ constexpr std::array kFormats{
         .fits = is_jasc_pal,
         .listed = 2,
         .saved = true,
+        // Other programs' .pal files are no concern of the kit: below the usual weight.
+        .mime = {.type = "application/x-jasc-palette",
+                 .comment = "JASC palette",
+                 .text = true,
+                 .magic = "JASC-PAL",
+                 .glob_weight = 40},
     },
     FormatInfo{
         .format = Format::riff,
@@ -77,6 +84,11 @@ constexpr std::array kFormats{
         .fits = is_gimp_gpl,
         .listed = 1,
         .saved = true,
+        .mime = {.type = "application/x-gimp-palette",
+                 .comment = "GIMP palette",
+                 .alias = "text/x-gimp-gpl",
+                 .text = true,
+                 .magic = "GIMP Palette"},
     },
     FormatInfo{
         .format = Format::act,

@@ -53,6 +53,17 @@ enum class Load {
   named,    // LOAD takes it under a name with one of its extensions, where its first bytes fit
 };
 
+// How a desktop tells the format's files, for the MIME types the package installs (in the
+// shared MIME-info database's terms); a format without a type is left to the desktop.
+struct MimeType {
+  std::string_view type = "";     // "application/x-gimp-palette"; empty for none
+  std::string_view comment = "";  // what a file manager calls it
+  std::string_view alias = "";    // another name the type goes by, as file(1) gives it
+  bool text = false;              // a kind of text/plain
+  std::string_view magic = "";    // a string the file begins with; empty for none
+  int glob_weight = 50;           // how much the name says beside other types' (50 usual)
+};
+
 struct FormatInfo {
   Format format;
   std::string_view name;        // as --from and --to take it
@@ -74,6 +85,7 @@ struct FormatInfo {
   // the listing has kept since it named three); 0 where the listing leaves the format out.
   int listed = 0;
   bool saved = false;  // SAVE writes it under a name with one of its extensions
+  MimeType mime = {};
 };
 
 // Every format, in the order --help lists them.
