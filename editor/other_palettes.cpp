@@ -72,17 +72,16 @@ bool Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fp
   std::ostringstream warnings;  // the editor loads what the reader can read, as the converter does
   const vga::Source source(filename, warnings);
   const vga::Format format = *vga::other_palette_format(filename, As_Text(head, got));
-  std::vector<RGB_color> colours;
-  vga::Palette palette;
-  try {
-    palette = vga::read_palette(format, bytes, source);
-    colours = vga::dac_entries(palette);
-  } catch (const vga::ConvertError& error) {
+  vga::Result<vga::Palette> read = vga::read_palette(format, bytes, source);
+  if (!read) {
     // The prompt screen names the file itself: the line at fault, if any, and the reader's words.
-    const std::string line = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
-    reason = line + vga::printable(error.reason);
+    const vga::Failure& failure = read.failure();
+    const std::string line = failure.line > 0 ? "line " + std::to_string(failure.line) + ": " : "";
+    reason = line + vga::printable(failure.reason);
     return false;
   }
+  vga::Palette palette = std::move(*read);
+  const std::vector<RGB_color> colours = vga::dac_entries(palette);
   if (colours.size() > 256) {
     reason = std::to_string(colours.size()) + " colours, more than 256";
     return false;

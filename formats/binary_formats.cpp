@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "files/counted.h"
@@ -41,11 +42,14 @@ Palette read_interleaved(std::string_view bytes, Depth depth, std::size_t count)
   return palette;
 }
 
-void check_whole_colours(std::string_view bytes, std::string_view what, const Source& source) {
+// None where the bytes are whole colours.
+std::optional<Failure> broken_colours(std::string_view bytes, std::string_view what,
+                                      const Source& source) {
   if (bytes.empty() || bytes.size() % 3 != 0) {
-    source.fail(counted(bytes.size(), "byte") + "; a " + std::string(what) +
-                " is 3 bytes a colour");
+    return source.fail(counted(bytes.size(), "byte") + "; a " + std::string(what) +
+                       " is 3 bytes a colour");
   }
+  return std::nullopt;
 }
 
 void warn_about_size(std::size_t size, const Source& source) {
@@ -61,7 +65,7 @@ void warn_about_size(std::size_t size, const Source& source) {
 
 }  // namespace
 
-Palette read_tbp(std::string_view bytes, const Source& source) {
+Result<Palette> read_tbp(std::string_view bytes, const Source& source) {
   warn_about_size(bytes.size(), source);
   std::array<std::uint8_t, kPlanarBytes> planar{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), planar.size()), planar.begin());
@@ -92,12 +96,12 @@ std::string write_tbp(const Palette& palette) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-Palette read_vga(std::string_view bytes, const Source& source) {
-  check_whole_colours(bytes, "raw VGA palette", source);
+Result<Palette> read_vga(std::string_view bytes, const Source& source) {
+  if (auto broken = broken_colours(bytes, "raw VGA palette", source)) return *broken;
   for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
     if (byte_at(bytes, offset) > 63) {
-      source.fail("byte " + std::to_string(offset) + " is " +
-                  std::to_string(byte_at(bytes, offset)) + ", above 63");
+      return source.fail("byte " + std::to_string(offset) + " is " +
+                         std::to_string(byte_at(bytes, offset)) + ", above 63");
     }
   }
   return read_interleaved(bytes, Depth::six_bit, bytes.size() / 3);
@@ -107,8 +111,8 @@ std::string write_vga(const Palette& palette) {
   return interleaved(palette);
 }
 
-Palette read_rgb(std::string_view bytes, const Source& source) {
-  check_whole_colours(bytes, "raw RGB palette", source);
+Result<Palette> read_rgb(std::string_view bytes, const Source& source) {
+  if (auto broken = broken_colours(bytes, "raw RGB palette", source)) return *broken;
   return read_interleaved(bytes, Depth::eight_bit, bytes.size() / 3);
 }
 
@@ -117,9 +121,9 @@ std::string write_rgb(const Palette& palette) {
 }
 
 // 768 bytes, or 772 with a big-endian colour count and transparent index after the table.
-Palette read_act(std::string_view bytes, const Source& source) {
+Result<Palette> read_act(std::string_view bytes, const Source& source) {
   if (bytes.size() != kTableBytes && bytes.size() != kTableBytes + 4) {
-    source.fail(counted(bytes.size(), "byte") + "; an .act palette is 768 or 772 bytes");
+    return source.fail(counted(bytes.size(), "byte") + "; an .act palette is 768 or 772 bytes");
   }
   std::size_t count = 256;
   if (bytes.size() > kTableBytes) {

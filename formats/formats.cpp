@@ -325,7 +325,7 @@ std::vector<std::string> listed_patterns() {
   return patterns;
 }
 
-Palette read_palette(Format format, std::string_view bytes, const Source& source) {
+Result<Palette> read_palette(Format format, std::string_view bytes, const Source& source) {
   return info(format).read(bytes, source);
 }
 
@@ -351,18 +351,19 @@ std::vector<RGB_color> dac_entries(const Palette& palette) {
   return entries;
 }
 
-void keep_first(Palette& palette, std::optional<std::size_t> first, const Source& source) {
+Result<void> keep_first(Palette& palette, std::optional<std::size_t> first, const Source& source) {
   const std::size_t count = palette.colours.size();
   if (!first && count > kMostColours) {
-    source.fail(std::to_string(count) +
-                " colours, more than 256 (--first 256 takes the first 256)");
+    return source.fail(std::to_string(count) +
+                       " colours, more than 256 (--first 256 takes the first 256)");
   }
-  if (!first || *first >= count) return;
+  if (!first || *first >= count) return {};
   source.note(std::to_string(count) + " colours; the first " +
               (*first == 1 ? std::string("is") : std::to_string(*first) + " are") + " used");
   palette.colours.resize(*first);
   if (!palette.names.empty()) palette.names.resize(*first);
   if (!palette.places.empty()) palette.places.resize(*first);
+  return {};
 }
 
 }  // namespace vga

@@ -72,7 +72,7 @@ struct FormatInfo {
   bool keeps_names;
   std::size_t fixed_count;  // 0: a file holds as many colours as it has; else always this many
   std::string_view about;   // one line for --help
-  Palette (*read)(std::string_view bytes, const Source& source);
+  Result<Palette> (*read)(std::string_view bytes, const Source& source);
   std::string (*write)(const Palette& palette);  // a palette at `depth`, 1..256 colours
   Load load = Load::no;
   // Whether the first bytes of a file are this format's: its signature, or for a format LOAD
@@ -102,8 +102,9 @@ Format format_of_bytes(Format by_name, std::string_view bytes, const Source& sou
 // and a bound on what a device or a stray file can make the converter hold.
 std::size_t largest_file(Format format);
 
-// The colours of a file in `format`, 1 or more, at the format's depth. Fails through `source`.
-Palette read_palette(Format format, std::string_view bytes, const Source& source);
+// The colours of a file in `format`, 1 or more, at the format's depth; or the reader's
+// refusal, which names the file as `source` does.
+Result<Palette> read_palette(Format format, std::string_view bytes, const Source& source);
 // The file's bytes; the palette is brought to the format's depth first. A writer that cannot
 // make its bytes throws std::runtime_error.
 std::string write_palette(Format format, const Palette& palette);
@@ -135,33 +136,33 @@ std::vector<RGB_color> dac_entries(const Palette& palette);
 inline constexpr std::size_t kMostColours = 256;
 // More than 256 colours are refused unless `first` says how many of the first to take (with a
 // note); `first` may also take fewer.
-void keep_first(Palette& palette, std::optional<std::size_t> first, const Source& source);
+Result<void> keep_first(Palette& palette, std::optional<std::size_t> first, const Source& source);
 
 // The readers and writers, one pair a format. Writers take a palette at their format's depth.
-Palette read_tbp(std::string_view bytes, const Source& source);  // vga/planar.h, 768 bytes
+Result<Palette> read_tbp(std::string_view bytes, const Source& source);  // vga/planar.h, 768 bytes
 std::string write_tbp(const Palette& palette);
-Palette read_vga(std::string_view bytes, const Source& source);  // r, g, b six-bit, 3 x n
+Result<Palette> read_vga(std::string_view bytes, const Source& source);  // r, g, b six-bit, 3 x n
 std::string write_vga(const Palette& palette);
-Palette read_rgb(std::string_view bytes, const Source& source);  // r, g, b 8-bit, 3 x n
+Result<Palette> read_rgb(std::string_view bytes, const Source& source);  // r, g, b 8-bit, 3 x n
 std::string write_rgb(const Palette& palette);
 // Adobe colour tables: 256 x r, g, b 8-bit, maybe a count and a transparent index after.
-Palette read_act(std::string_view bytes, const Source& source);
+Result<Palette> read_act(std::string_view bytes, const Source& source);
 std::string write_act(const Palette& palette);
-Palette read_pal(std::string_view bytes, const Source& source);  // JASC-PAL text
+Result<Palette> read_pal(std::string_view bytes, const Source& source);  // JASC-PAL text
 std::string write_pal(const Palette& palette);
-Palette read_riff(std::string_view bytes, const Source& source);  // Windows RIFF "PAL "
+Result<Palette> read_riff(std::string_view bytes, const Source& source);  // Windows RIFF "PAL "
 std::string write_riff(const Palette& palette);
-Palette read_gpl(std::string_view bytes, const Source& source);  // GIMP palette text
+Result<Palette> read_gpl(std::string_view bytes, const Source& source);  // GIMP palette text
 std::string write_gpl(const Palette& palette);
-Palette read_hex(std::string_view bytes, const Source& source);  // one "rrggbb" a line
+Result<Palette> read_hex(std::string_view bytes, const Source& source);  // one "rrggbb" a line
 std::string write_hex(const Palette& palette);
 // An indexed PNG's own palette; a PNG without one is read as a swatch of 16 x 16 cells, entry
 // i at row i / 16, column i % 16. Written as an indexed PNG of 16 cells a row.
-Palette read_png(std::string_view bytes, const Source& source);
+Result<Palette> read_png(std::string_view bytes, const Source& source);
 std::string write_png(const Palette& palette);
 // The CMAP of an IFF ILBM or PBM picture, with its cycling ranges (formats/lbm.h); written as
 // an ILBM of a BMHD, the CMAP and a CRNG a range, without pixels.
-Palette read_ilbm(std::string_view bytes, const Source& source);
+Result<Palette> read_ilbm(std::string_view bytes, const Source& source);
 std::string write_ilbm(const Palette& palette);
 
 }  // namespace vga

@@ -32,10 +32,10 @@ std::string one_line(std::string_view text) {
 
 }  // namespace
 
-Palette read_gpl(std::string_view bytes, const Source& source) {
+Result<Palette> read_gpl(std::string_view bytes, const Source& source) {
   const auto lines = text_lines(bytes);
   if (lines.empty() || lines[0].text != "GIMP Palette") {
-    source.fail(1, "not a GIMP palette (the first line is not \"GIMP Palette\")");
+    return source.fail(1, "not a GIMP palette (the first line is not \"GIMP Palette\")");
   }
   Palette palette;
   bool alpha = false;
@@ -55,20 +55,23 @@ Palette read_gpl(std::string_view bytes, const Source& source) {
     const auto words = words_of(line.text);
     const std::size_t numbers = alpha ? 4 : 3;
     if (words.size() < numbers) {
-      source.fail(line.number, alpha ? "expected \"r g b a [name]\"" : "expected \"r g b [name]\"");
+      return source.fail(line.number,
+                         alpha ? "expected \"r g b a [name]\"" : "expected \"r g b [name]\"");
     }
     if (alpha) {
-      channel_8bit(words[3], line.number, source);
+      if (auto a = channel_8bit(words[3], line.number, source); !a) return a.failure();
       if (!alpha_told) source.note(line.number, "an alpha column (RGBA); alpha is dropped");
       alpha_told = true;
     }
-    palette.colours.push_back(colour_8bit(words[0], words[1], words[2], line.number, source));
+    const Result<Colour> colour = colour_8bit(words[0], words[1], words[2], line.number, source);
+    if (!colour) return colour.failure();
+    palette.colours.push_back(*colour);
     palette.places.push_back(place_of(bytes, words[0], words[1], words[2]));
     const std::string_view name = text_after(line.text, words, numbers - 1);  // free text
     palette.names.emplace_back(name);
     any_name = any_name || !name.empty();
   }
-  if (palette.colours.empty()) source.fail("no colours");
+  if (palette.colours.empty()) return source.fail("no colours");
   if (!any_name) palette.names.clear();
   return palette;
 }

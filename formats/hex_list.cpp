@@ -40,13 +40,14 @@ bool is_hex_colour(std::string_view text) {
   return digits_of(text).has_value();
 }
 
-Palette read_hex(std::string_view bytes, const Source& source) {
+Result<Palette> read_hex(std::string_view bytes, const Source& source) {
   Palette palette;
   for (const TextLine& line : text_lines(bytes)) {
     if (line.text.empty()) continue;
     const std::optional<std::string_view> digits = digits_of(line.text);
     if (!digits) {
-      source.fail(line.number, "\"" + std::string(line.text) + "\" is not a colour \"rrggbb\"");
+      return source.fail(line.number,
+                         "\"" + std::string(line.text) + "\" is not a colour \"rrggbb\"");
     }
     const std::string_view r = digits->substr(0, 2), g = digits->substr(2, 2),
                            b = digits->substr(4, 2);
@@ -54,7 +55,7 @@ Palette read_hex(std::string_view bytes, const Source& source) {
         {std::uint8_t(hex_byte(r)), std::uint8_t(hex_byte(g)), std::uint8_t(hex_byte(b))});
     palette.places.push_back(place_of(bytes, r, g, b));
   }
-  if (palette.colours.empty()) source.fail("no colours");
+  if (palette.colours.empty()) return source.fail("no colours");
   return palette;
 }
 

@@ -29,9 +29,9 @@ bool four_bit_levels(const std::vector<Rgb8>& colours) {
 
 }  // namespace
 
-Palette read_ilbm(std::string_view bytes, const Source& source) {
+Result<Palette> read_ilbm(std::string_view bytes, const Source& source) {
   const auto read = read_lbm_palette(bytes);
-  if (!read) source.fail(read.failure().reason);
+  if (!read) return source.fail(read.failure().reason);
   Palette palette;
   const bool widen = four_bit_levels(read->colours);
   if (widen) {

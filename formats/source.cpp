@@ -4,32 +4,16 @@
 
 namespace vga {
 
-namespace {
-
-// The file first, then what failed there: the converter's every message is about its IN or its
-// OUT.
-std::string told_from_file(const Failure& failure) {
-  return failure_text(
-      {.file = failure.file,
-       .line = failure.line,
-       .reason = failure_text({.action = failure.action, .reason = failure.reason})});
-}
-
-}  // namespace
-
-ConvertError::ConvertError(Failure failure)
-    : std::runtime_error(told_from_file(failure)), Failure(std::move(failure)) {}
-
 std::string Source::where(int line) const {
   return line > 0 ? name_ + ":" + std::to_string(line) : name_;
 }
 
-void Source::fail(std::string_view what) const {
-  fail(0, what);
+Failure Source::fail(std::string_view what) const {
+  return fail(0, what);
 }
 
-void Source::fail(int line, std::string_view what) const {
-  throw ConvertError({.file = name_, .line = line, .reason = std::string(what)});
+Failure Source::fail(int line, std::string_view what) const {
+  return {.file = name_, .line = line, .reason = std::string(what)};
 }
 
 void Source::warn(std::string_view what) const {

@@ -17,10 +17,10 @@ struct TextLine {
 // A UTF-8 byte order mark is skipped; LF and CRLF both end a line, and the last line needs none.
 std::vector<TextLine> text_lines(std::string_view bytes);
 // An 8-bit channel written in decimal.
-std::uint8_t channel_8bit(std::string_view word, int line, const Source& source);
+Result<std::uint8_t> channel_8bit(std::string_view word, int line, const Source& source);
 // Three words "r g b" of 8-bit channels.
-Colour colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
-                   const Source& source);
+Result<Colour> colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
+                           const Source& source);
 // Where three words of `bytes` (views into it) sit, as a colour's place.
 Place place_of(std::string_view bytes, std::string_view r, std::string_view g, std::string_view b);
 // Whether `text` is a colour of a hex list: "rrggbb", or "#rrggbb" as colour pickers copy it.

@@ -24,10 +24,14 @@ void expect_printable_lines(const std::string& text) {
   }
 }
 
-void round_trip(const vga::FormatInfo& format, std::string_view bytes,
-                const vga::Source& source) {
-  vga::Palette palette = vga::read_palette(format.format, bytes, source);
-  vga::keep_first(palette, vga::kMostColours, source);
+void round_trip(const vga::FormatInfo& format, std::string_view bytes, const vga::Source& source) {
+  vga::Result<vga::Palette> read = vga::read_palette(format.format, bytes, source);
+  if (!read) {
+    expect_printable_lines(vga::failure_text(read.failure()) + "\n");
+    return;
+  }
+  vga::Palette palette = std::move(*read);
+  if (!vga::keep_first(palette, vga::kMostColours, source)) std::abort();
   if (palette.colours.empty() || palette.depth != format.depth) std::abort();
   if (!palette.names.empty() && palette.names.size() != palette.colours.size()) std::abort();
   for (const vga::Colour& c : palette.colours) {
@@ -36,7 +40,9 @@ void round_trip(const vga::FormatInfo& format, std::string_view bytes,
     }
   }
   const std::string written = vga::write_palette(format.format, palette);
-  const vga::Palette again = vga::read_palette(format.format, written, source);
+  const vga::Result<vga::Palette> read_again = vga::read_palette(format.format, written, source);
+  if (!read_again) std::abort();  // what a writer wrote, its reader reads
+  const vga::Palette& again = *read_again;
   // A .tbp always holds 256 colours: those after the palette's own are black.
   if (again.colours.size() < palette.colours.size()) std::abort();
   for (std::size_t i = 0; i < palette.colours.size(); ++i) {
@@ -53,11 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   std::ostringstream messages;
   const vga::Source source("in\x1b[2J", messages);
-  try {
-    round_trip(format, bytes, source);
-  } catch (const vga::ConvertError& error) {
-    expect_printable_lines(std::string(error.what()) + "\n");
-  }
+  round_trip(format, bytes, source);
   expect_printable_lines(messages.str());
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "formats/picture.h"
 #include "formats/png_out.h"
 #include "palette_ops/palette_ops.h"
+#include "tbpconv/convert_error.h"
 
 namespace tbpconv {
 
@@ -458,8 +459,8 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
   const std::string bytes = input_bytes(c.in, largest_file(c.from), in);
   const Source source(shown_name(c.in, true), err, warnings);
   const Format from = c.from_given ? c.from : format_of_bytes(c.from, bytes, source);
-  Palette palette = read_palette(from, bytes, source);
-  keep_first(palette, c.first, source);
+  Palette palette = taken(read_palette(from, bytes, source));
+  taken(keep_first(palette, c.first, source));
   apply_commands(palette, c.commands, c.touching, source);
   if (c.simulate) simulate(palette, *c.simulate, c.severity);
   const std::size_t fixed = info(c.to).fixed_count;
@@ -567,8 +568,8 @@ Palette palette_file_named(const std::string& file, const Options& options, std:
   auto bytes = vga::read_file(file, largest_file(by_name));
   if (!bytes) throw ConvertError(bytes.failure());
   const Source source(file, err, warnings);
-  Palette palette = read_palette(format_of_bytes(by_name, *bytes, source), *bytes, source);
-  keep_first(palette, options.first, source);
+  Palette palette = taken(read_palette(format_of_bytes(by_name, *bytes, source), *bytes, source));
+  taken(keep_first(palette, options.first, source));
   return palette;
 }
 

@@ -29,12 +29,9 @@ bool Loads(const fs::path& path) {
   const auto format = vga::other_palette_format(path.string(), bytes);
   if (!format) return false;
   std::ostringstream messages;
-  try {
-    return vga::read_palette(*format, bytes, vga::Source(path.string(), messages))
-               .colours.size() <= 256;
-  } catch (const vga::ConvertError&) {
-    return false;
-  }
+  const vga::Result<vga::Palette> read =
+      vga::read_palette(*format, bytes, vga::Source(path.string(), messages));
+  return read && read->colours.size() <= 256;
 }
 
 class EditorOtherPalettes : public editor_test::EditorBench {

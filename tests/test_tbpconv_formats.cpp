@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/formats.h"
+#include "tbpconv/convert_error.h"
 #include "tests/tbpconv_test_util.h"
 
 namespace {
@@ -429,30 +430,27 @@ TEST(TbpconvFormats, ARefusalKeepsItsLineAndReasonApart) {
       {vga::Format::gpl, "in.gpl", "GIMP Palette\n# nothing yet\n", 0, "no colours",
        "in.gpl: no colours"},
       // The field holds what the file holds; only the message escapes it.
-      {vga::Format::hex, "in.hex", "ff0000\n\x1b[2J\n", 2,
-       "\"\x1b[2J\" is not a colour \"rrggbb\"",
+      {vga::Format::hex, "in.hex", "ff0000\n\x1b[2J\n", 2, "\"\x1b[2J\" is not a colour \"rrggbb\"",
        "in.hex:2: \"\\x1b[2J\" is not a colour \"rrggbb\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ostringstream messages;
     const vga::Source source(c.file, messages);
-    try {
-      vga::read_palette(c.format, c.bytes, source);
-      ADD_FAILURE() << "read";
-    } catch (const vga::ConvertError& error) {
-      EXPECT_EQ(error.file, c.file);
-      EXPECT_EQ(error.line, c.line);
-      EXPECT_EQ(error.action, "");
-      EXPECT_EQ(error.reason, c.reason);
-      EXPECT_EQ(error.what(), c.what);
-    }
+    const vga::Result<vga::Palette> read = vga::read_palette(c.format, c.bytes, source);
+    ASSERT_FALSE(read.ok());
+    const vga::Failure& failure = read.failure();
+    EXPECT_EQ(failure.file, c.file);
+    EXPECT_EQ(failure.line, c.line);
+    EXPECT_EQ(failure.action, "");
+    EXPECT_EQ(failure.reason, c.reason);
+    EXPECT_EQ(tbpconv::ConvertError(failure).what(), c.what);
   }
   // What the converter could not do is told after the file too.
-  const vga::ConvertError unread(
+  const tbpconv::ConvertError unread(
       {.action = "cannot read", .file = "gone.gpl", .reason = "No such file or directory"});
   EXPECT_EQ(std::string(unread.what()), "gone.gpl: cannot read: No such file or directory");
-  const vga::ConvertError unwritten({.action = "cannot write", .file = "standard output"});
+  const tbpconv::ConvertError unwritten({.action = "cannot write", .file = "standard output"});
   EXPECT_EQ(std::string(unwritten.what()), "standard output: cannot write");
 }
 

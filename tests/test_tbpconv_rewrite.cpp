@@ -26,7 +26,10 @@ Read read(const char* name, const std::string& bytes) {
   const vga::Source source(name, messages);
   const std::optional<Format> format = vga::other_palette_format(name, bytes);
   EXPECT_TRUE(format.has_value()) << name;
-  return {*format, vga::read_palette(format.value_or(Format::gpl), bytes, source)};
+  vga::Result<vga::Palette> palette =
+      vga::read_palette(format.value_or(Format::gpl), bytes, source);
+  EXPECT_TRUE(palette.ok()) << name;
+  return {*format, palette ? std::move(*palette) : vga::Palette{}};
 }
 
 // The same colours give the same bytes, whatever else the file holds; one colour changed
@@ -35,8 +38,7 @@ TEST(TbpconvRewrite, TheSameColoursGiveTheSameBytesAndAChangedOneOnlyItsOwn) {
   for (const auto& file : other_palette_test::other_files()) {
     const Read r = read(file.name, file.bytes);
     ASSERT_EQ(r.palette.colours.size(), file.count) << file.name;
-    EXPECT_EQ(vga::rewrite_palette(r.format, file.bytes, r.palette, r.palette.colours),
-              file.bytes)
+    EXPECT_EQ(vga::rewrite_palette(r.format, file.bytes, r.palette, r.palette.colours), file.bytes)
         << file.name;
     std::vector<Colour> colours = r.palette.colours;
     colours[1] = {40, 81, 243};
@@ -94,7 +96,7 @@ TEST(TbpconvRewrite, ANewNumberKeepsTheLinesColumnsOrItsBlanks) {
 TEST(TbpconvRewrite, AFormatWithoutPlacesIsWrittenWhole) {
   std::string planar(768, '\0');
   std::ostringstream messages;
-  const vga::Palette palette = vga::read_tbp(planar, vga::Source("k.tbp", messages));
+  const vga::Palette palette = *vga::read_tbp(planar, vga::Source("k.tbp", messages));
   std::vector<Colour> colours = palette.colours;
   colours[2] = {1, 2, 3};
   std::string want = planar;
