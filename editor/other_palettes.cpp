@@ -34,14 +34,10 @@ struct Other_File {
 };
 std::optional<Other_File> last_other;
 
-// The format SAVE writes under a name, as the formats table says; a ".pal" is JASC-PAL unless
+// The format SAVE writes under a name, as the formats table says: a ".pal" is JASC-PAL unless
 // the palette loaded was a Windows RIFF one, which a ".pal" also is.
 std::optional<vga::Format> Save_Format(std::string_view name) {
-  const auto format = vga::saved_format(name);
-  if (format == vga::Format::pal && last_other && last_other->format == vga::Format::riff) {
-    return vga::Format::riff;
-  }
-  return format;
+  return vga::saved_format(name, last_other ? std::optional(last_other->format) : std::nullopt);
 }
 
 std::string_view As_Text(const std::uint8_t* head, std::size_t got) {

@@ -69,6 +69,7 @@ constexpr std::array kFormats{
         .write = write_riff,
         .load = Load::sniffed,
         .fits = is_riff_pal,
+        .editor_extensions = "pal",
     },
     FormatInfo{
         .format = Format::gpl,
@@ -166,6 +167,20 @@ constexpr std::array kFormats{
         .load = Load::sniffed,
         .fits = is_lbm,
         .listed = 3,
+    },
+    FormatInfo{
+        .format = Format::paintnet,
+        .name = "paintnet",
+        .extensions = "",
+        .depth = eight_bit,
+        .keeps_names = false,
+        .fixed_count = 0,
+        .about = "Paint.NET palette text: one \"aarrggbb\" a line, \";\" comments (a .txt)",
+        .read = read_paintnet,
+        .write = write_paintnet,
+        .load = Load::named,
+        .fits = begins_with_argb_colour,
+        .editor_extensions = "txt",  // after the hex list, which SAVE writes to a .txt
     },
 };
 
@@ -303,8 +318,9 @@ std::optional<Format> other_palette_format(std::string_view name, std::string_vi
   return std::nullopt;
 }
 
-std::optional<Format> saved_format(std::string_view name) {
+std::optional<Format> saved_format(std::string_view name, std::optional<Format> loaded) {
   const std::string wanted = lower_extension(name);
+  if (loaded && info(*loaded).write && editor_takes(info(*loaded), wanted)) return loaded;
   for (const FormatInfo& f : kFormats) {
     if (f.saved && editor_takes(f, wanted)) return f.format;
   }

@@ -44,7 +44,7 @@ struct Palette {
   std::vector<Place> places;       // one a colour where the reader tells them, else empty
 };
 
-enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm };
+enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm, paintnet };
 
 // What the editor does with a format, besides the converter reading and writing it.
 enum class Load {
@@ -121,9 +121,11 @@ std::string rewrite_palette(Format format, std::string_view bytes, const Palette
 // a palette the kit writes is at most 63; then the formats it takes by name, by the name's
 // extension and a beginning that fits. None for any other file.
 std::optional<Format> other_palette_format(std::string_view name, std::string_view head);
-// The format SAVE writes under `name`, by its extension; none for a name SAVE does not write
-// as another tool's.
-std::optional<Format> saved_format(std::string_view name);
+// The format SAVE writes under `name`: the format of the file loaded, where the editor takes
+// that format under the name's extension (a Windows RIFF palette saved to a ".pal", Paint.NET's
+// to a ".txt"), else the first format SAVE writes by the extension; none for a name SAVE does
+// not write as another tool's.
+std::optional<Format> saved_format(std::string_view name, std::optional<Format> loaded);
 // The patterns of LOAD's listing ("*.gpl"), in the listing's order.
 std::vector<std::string> listed_patterns();
 
@@ -164,5 +166,10 @@ std::string write_png(const Palette& palette);
 // an ILBM of a BMHD, the CMAP and a CRNG a range, without pixels.
 Result<Palette> read_ilbm(std::string_view bytes, const Source& source);
 std::string write_ilbm(const Palette& palette);
+// Paint.NET's text: one "aarrggbb" a line, ";" comments; alpha dropped, written opaque.
+Result<Palette> read_paintnet(std::string_view bytes, const Source& source);
+std::string write_paintnet(const Palette& palette);
+// Whether the first line of `head` that is no comment is a colour "aarrggbb".
+bool begins_with_argb_colour(std::string_view head);
 
 }  // namespace vga

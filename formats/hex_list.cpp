@@ -17,13 +17,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-// -1 unless `two` is two hex digits.
-int hex_byte(std::string_view two) {
-  const int high = hex_digit(two[0]);
-  const int low = hex_digit(two[1]);
-  return high < 0 || low < 0 ? -1 : high * 16 + low;
-}
-
 // The six digits of a colour line, or none.
 std::optional<std::string_view> digits_of(std::string_view text) {
   if (text.starts_with('#')) text.remove_prefix(1);  // as colour pickers copy it
@@ -35,6 +28,12 @@ std::optional<std::string_view> digits_of(std::string_view text) {
 }
 
 }  // namespace
+
+int hex_byte(std::string_view two) {
+  const int high = hex_digit(two[0]);
+  const int low = hex_digit(two[1]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
 
 bool is_hex_colour(std::string_view text) {
   return digits_of(text).has_value();

@@ -21,6 +21,7 @@ Spelling spelling_of(Format format) {
     case Format::gpl:
       return Spelling::decimal;
     case Format::hex:
+    case Format::paintnet:
       return Spelling::hex;
     default:
       return Spelling::byte;

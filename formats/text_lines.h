@@ -23,6 +23,8 @@ Result<Colour> colour_8bit(std::string_view r, std::string_view g, std::string_v
                            const Source& source);
 // Where three words of `bytes` (views into it) sit, as a colour's place.
 Place place_of(std::string_view bytes, std::string_view r, std::string_view g, std::string_view b);
+// The byte two hex digits spell; -1 unless `two` is two hex digits.
+int hex_byte(std::string_view two);
 // Whether `text` is a colour of a hex list: "rrggbb", or "#rrggbb" as colour pickers copy it.
 bool is_hex_colour(std::string_view text);
 // What follows word `index` of `text`, where `words` are its words; empty after the last.

@@ -73,6 +73,9 @@ inline std::vector<OtherFile> other_files() {
   // Hex lists: '#', capitals (kept in the changed colour), a blank line; and CRLF, lower case.
   files.push_back({"list.hex", "#FCE94F\n#2E3436\n\neeeeec\n", "#FCE94F\n#2851F3\n\neeeeec\n", 3});
   files.push_back({"list.txt", "fce94f\r\n2e3436\r\n", "fce94f\r\n2851f3\r\n", 2});
+  // Paint.NET's: comments, then "aarrggbb" (the alpha of the changed colour stays).
+  files.push_back({"pdn.txt", ";paint.net Palette File\r\n;Colors: 2\r\nFFFCE94F\r\n802E3436\r\n",
+                   ";paint.net Palette File\r\n;Colors: 2\r\nFFFCE94F\r\n802851F3\r\n", 2});
   return files;
 }
 

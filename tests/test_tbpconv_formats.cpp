@@ -93,6 +93,20 @@ std::string hex_of(const std::vector<Rgb>& colours) {
   return text;
 }
 
+// Paint.NET's own header of comments, then "aarrggbb" lines, opaque.
+std::string paintnet_of(const std::vector<Rgb>& colours, const std::string& title) {
+  std::string text =
+      "; paint.net Palette File\r\n; Lines that start with a semicolon are comments.\r\n"
+      "; Colors are written as 8-digit hexadecimal numbers: aarrggbb.\r\n";
+  if (!title.empty()) text += "; " + title + "\r\n";
+  for (const Rgb& c : colours) {
+    char line[12];
+    std::snprintf(line, sizeof line, "FF%02X%02X%02X\r\n", c.r, c.g, c.b);
+    text += line;
+  }
+  return text;
+}
+
 std::string be(unsigned value, int bytes) {
   std::string s;
   for (int i = bytes - 1; i >= 0; --i) s += char(value >> (8 * i) & 0xFF);
@@ -170,6 +184,7 @@ const std::vector<EightBitFormat> kEightBit = {
     {"rgb", "x.raw", {"--from", "rgb"}, {"--to=rgb"}},
     {"png", "x.png", {}, {}},
     {"lbm", "x.lbm", {}, {}},
+    {"paintnet", "x.txt", {"--from", "paintnet"}, {"--to", "paintnet"}},
 };
 
 std::string fixture(const std::string& format, const std::vector<Rgb>& colours) {
@@ -180,6 +195,7 @@ std::string fixture(const std::string& format, const std::vector<Rgb>& colours) 
   if (format == "hex") return hex_of(colours);
   if (format == "rgb") return interleaved(colours);
   if (format == "lbm") return lbm_of(colours);
+  if (format == "paintnet") return paintnet_of(colours, "");
   return indexed_png_of(colours);
 }
 
@@ -193,6 +209,7 @@ std::string expected(const std::string& format, const std::string& source,
   if (format == "png") {
     return "256 x 32 type 3 PLTE " + interleaved(colours);  // 16 cells a row, 2 rows
   }
+  if (format == "paintnet") return paintnet_of(colours, source == "gpl" ? "Tango" : "out");
   return fixture(format, colours);
 }
 
