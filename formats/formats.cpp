@@ -182,6 +182,23 @@ constexpr std::array kFormats{
         .fits = begins_with_argb_colour,
         .editor_extensions = "txt",  // after the hex list, which SAVE writes to a .txt
     },
+    FormatInfo{
+        .format = Format::ase,
+        .name = "ase",
+        .extensions = "ase",
+        .depth = eight_bit,
+        .keeps_names = true,
+        .fixed_count = 0,
+        .about = "Adobe Swatch Exchange (\"ASEF\"): RGB swatches and names; Gray, CMYK, Lab read",
+        .read = read_ase,
+        .write = write_ase,
+        .load = Load::sniffed,
+        .fits = is_adobe_ase,
+        .saved = true,
+        .mime = {.type = "application/x-adobe-swatch-exchange",
+                 .comment = "Adobe swatch exchange",
+                 .magic = "ASEF"},
+    },
 };
 
 // info() finds a format's row by its value.
@@ -377,6 +394,7 @@ Result<void> keep_first(Palette& palette, std::optional<std::size_t> first, cons
   source.note(std::to_string(count) + " colours; the first " +
               (*first == 1 ? std::string("is") : std::to_string(*first) + " are") + " used");
   palette.colours.resize(*first);
+  std::erase_if(palette.groups, [&](const Group& g) { return g.first >= *first; });
   if (!palette.names.empty()) palette.names.resize(*first);
   if (!palette.places.empty()) palette.places.resize(*first);
   return {};

@@ -35,6 +35,12 @@ struct Place {
   std::array<std::size_t, 3> size;
 };
 
+// A group of colours, as swatch files keep them: from colour `first` on, until the next group.
+struct Group {
+  std::size_t first;
+  std::string name;
+};
+
 struct Palette {
   Depth depth = Depth::eight_bit;
   std::vector<Colour> colours;     // as many as the file holds, at least one
@@ -42,9 +48,10 @@ struct Palette {
   std::string title;               // the palette's own name, where its format keeps one
   std::vector<CycleRange> ranges;  // the colour-cycling ranges, where its format keeps them
   std::vector<Place> places;       // one a colour where the reader tells them, else empty
+  std::vector<Group> groups;       // in the order of their first colours; or none
 };
 
-enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm, paintnet };
+enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm, paintnet, ase };
 
 // What the editor does with a format, besides the converter reading and writing it.
 enum class Load {
@@ -171,5 +178,9 @@ Result<Palette> read_paintnet(std::string_view bytes, const Source& source);
 std::string write_paintnet(const Palette& palette);
 // Whether the first line of `head` that is no comment is a colour "aarrggbb".
 bool begins_with_argb_colour(std::string_view head);
+// Adobe Swatch Exchange: RGB, Gray, CMYK and Lab swatches in groups; written as RGB swatches.
+Result<Palette> read_ase(std::string_view bytes, const Source& source);
+std::string write_ase(const Palette& palette);
+bool is_adobe_ase(std::string_view head);
 
 }  // namespace vga

@@ -76,12 +76,17 @@ Result<Palette> read_gpl(std::string_view bytes, const Source& source) {
   return palette;
 }
 
-// Colours without a name of their own are named by their index, as GIMP's own export does.
+// Colours without a name of their own are named by their index, as GIMP's own export does; a
+// group of a swatch file is a comment before its first colour.
 std::string write_gpl(const Palette& palette) {
   std::string text = "GIMP Palette\n";
   if (!palette.title.empty()) text += "Name: " + one_line(palette.title) + "\n";
   text += "Columns: 16\n#\n";
+  std::size_t group = 0;
   for (std::size_t i = 0; i < palette.colours.size(); ++i) {
+    for (; group < palette.groups.size() && palette.groups[group].first == i; ++group) {
+      text += "# " + one_line(palette.groups[group].name) + "\n";
+    }
     const Colour& c = palette.colours[i];
     char numbers[16];
     std::snprintf(numbers, sizeof numbers, "%3d %3d %3d", c.red, c.green, c.blue);

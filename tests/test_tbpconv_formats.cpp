@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -113,6 +114,44 @@ std::string be(unsigned value, int bytes) {
   return s;
 }
 
+// Adobe's swatch exchange as Carl Camera's description lays it out, big-endian: "ASEF", 1, 0,
+// the block count; a colour block is 0x0001, its length, the name's length in UTF-16 units
+// with the NUL, the name, the model, its floats and the kind (2, normal).
+std::string utf16_name(const std::string& ascii) {
+  std::string bytes = be(unsigned(ascii.size() + 1), 2);
+  for (char c : ascii) bytes += "\0"s + c;
+  return bytes + "\0\0"s;
+}
+
+std::string ase_float(float value) {
+  return be(std::bit_cast<std::uint32_t>(value), 4);
+}
+
+std::string ase_block(unsigned type, const std::string& body) {
+  return be(type, 2) + be(unsigned(body.size()), 4) + body;
+}
+
+std::string ase_colour(const std::string& name, const std::string& model,
+                       const std::vector<float>& values) {
+  std::string body = utf16_name(name) + model;
+  for (float v : values) body += ase_float(v);
+  return ase_block(0x0001, body + be(2, 2));
+}
+
+std::string ase_file(unsigned blocks, const std::string& body) {
+  return "ASEF"s + be(1, 2) + be(0, 2) + be(blocks, 4) + body;
+}
+
+std::string ase_of(const std::vector<Rgb>& colours, bool named) {
+  std::string body;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Rgb& c = colours[i];
+    body += ase_colour(named ? name_of(int(i)) : "", "RGB ",
+                       {float(c.r) / 255, float(c.g) / 255, float(c.b) / 255});
+  }
+  return ase_file(unsigned(colours.size()), body);
+}
+
 std::string iff_chunk(const std::string& id, const std::string& data) {
   return id + be(unsigned(data.size()), 4) + data + (data.size() % 2 != 0 ? "\0"s : ""s);
 }
@@ -185,7 +224,13 @@ const std::vector<EightBitFormat> kEightBit = {
     {"png", "x.png", {}, {}},
     {"lbm", "x.lbm", {}, {}},
     {"paintnet", "x.txt", {"--from", "paintnet"}, {"--to", "paintnet"}},
+    {"ase", "x.ase", {}, {}},
 };
+
+// The formats whose files keep a name for each colour; their fixtures have them.
+bool keeps_names(const std::string& format) {
+  return format == "gpl" || format == "ase";
+}
 
 std::string fixture(const std::string& format, const std::vector<Rgb>& colours) {
   if (format == "pal") return jasc_of(colours);
@@ -196,6 +241,7 @@ std::string fixture(const std::string& format, const std::vector<Rgb>& colours) 
   if (format == "rgb") return interleaved(colours);
   if (format == "lbm") return lbm_of(colours);
   if (format == "paintnet") return paintnet_of(colours, "");
+  if (format == "ase") return ase_of(colours, true);
   return indexed_png_of(colours);
 }
 
@@ -204,8 +250,9 @@ std::string fixture(const std::string& format, const std::vector<Rgb>& colours) 
 std::string expected(const std::string& format, const std::string& source,
                      const std::vector<Rgb>& colours) {
   if (format == "gpl") {
-    return source == "gpl" ? gimp_of(colours, "Tango", true) : gimp_of(colours, "out", false);
+    return gimp_of(colours, source == "gpl" ? "Tango" : "out", keeps_names(source));
   }
+  if (format == "ase") return ase_of(colours, keeps_names(source));
   if (format == "png") {
     return "256 x 32 type 3 PLTE " + interleaved(colours);  // 16 cells a row, 2 rows
   }
@@ -411,6 +458,39 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
        0,
        hex_of({reference_colours()[0], reference_colours()[1]}),
        "tbpconv: in.hex: note: 27 colours; the first 2 are used\n"},
+      // Worked by hand: Gray 0.5 is 127.5, rounded up; CMYK 0, .5, 1, .2 is 0.8 x (1, .5, 0);
+      // L* 50 is Y = (66 / 116)^3 = 0.18419, which sRGB encodes as 0.46633, 118.9 of 255.
+      // The group's name is a comment; a group's end and a block of an unknown type are passed.
+      {"an Adobe swatch file of Gray, CMYK and Lab swatches in a group",
+       "in.ase",
+       ase_file(6, ase_block(0xC001, utf16_name("Skin")) + ase_colour("half", "Gray", {0.5f}) +
+                       ase_colour("ink", "CMYK", {0, 0.5f, 1, 0.2f}) + ase_block(0xC002, "") +
+                       ase_block(0x7777, "?") + ase_colour("mid", "LAB ", {0.5f, 0, 0})),
+       {},
+       "out.gpl",
+       0,
+       "GIMP Palette\nName: out\nColumns: 16\n#\n# Skin\n128 128 128\thalf\n"
+       "204 102   0\tink\n119 119 119\tmid\n",
+       "tbpconv: in.ase: note: CMYK colours are read without a printer's profile: red = (1 - "
+       "cyan) x (1 - black), and so for green and blue\n"
+       "tbpconv: in.ase: note: Lab colours are read as CIE L*a*b* under D50 and shown in sRGB; "
+       "those outside sRGB are clipped\n"},
+      {"an Adobe swatch file cut short",
+       "in.ase",
+       ase_file(2, ase_colour("one", "RGB ", {1, 0, 0})),
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: in.ase: the file ends after 1 of its 2 blocks\n"},
+      {"an Adobe swatch of a model it has not",
+       "in.ase",
+       ase_file(1, ase_colour("odd", "HSV ", {1, 0, 0})),
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: in.ase: block 1's colour model \"HSV \" is none of RGB, CMYK, LAB and Gray\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
