@@ -199,6 +199,21 @@ constexpr std::array kFormats{
                  .comment = "Adobe swatch exchange",
                  .magic = "ASEF"},
     },
+    FormatInfo{
+        .format = Format::aco,
+        .name = "aco",
+        .extensions = "aco",
+        .depth = eight_bit,
+        .keeps_names = true,
+        .fixed_count = 0,
+        .about = "Photoshop swatches, versions 1 and 2: RGB and names; HSB, CMYK, Lab, Gray read",
+        .read = read_aco,
+        .write = write_aco,
+        .load = Load::named,  // it begins with its version, 0 1 or 0 2: no signature
+        .fits = any_head,
+        .saved = true,
+        .mime = {.type = "application/x-photoshop-swatches", .comment = "Photoshop swatches"},
+    },
 };
 
 // info() finds a format's row by its value.

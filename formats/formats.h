@@ -51,7 +51,7 @@ struct Palette {
   std::vector<Group> groups;       // in the order of their first colours; or none
 };
 
-enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm, paintnet, ase };
+enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm, paintnet, ase, aco };
 
 // What the editor does with a format, besides the converter reading and writing it.
 enum class Load {
@@ -182,5 +182,9 @@ bool begins_with_argb_colour(std::string_view head);
 Result<Palette> read_ase(std::string_view bytes, const Source& source);
 std::string write_ase(const Palette& palette);
 bool is_adobe_ase(std::string_view head);
+// Photoshop's swatches, versions 1 and 2 (names): RGB, HSB, CMYK, Lab and Grayscale read;
+// written as both versions of RGB colours.
+Result<Palette> read_aco(std::string_view bytes, const Source& source);
+std::string write_aco(const Palette& palette);
 
 }  // namespace vga

@@ -152,6 +152,27 @@ std::string ase_of(const std::vector<Rgb>& colours, bool named) {
   return ase_file(unsigned(colours.size()), body);
 }
 
+// Photoshop's swatches as Adobe's file formats document lays them out, big-endian u16: version,
+// count, then space and four values a colour; version 2 adds a u32 length in UTF-16 units with
+// the NUL, and the name. RGB is 0..65535 (v * 257 for an 8-bit v). Photoshop writes version 1,
+// then version 2.
+std::string aco_spec(unsigned space, unsigned w, unsigned x, unsigned y, unsigned z) {
+  return be(space, 2) + be(w, 2) + be(x, 2) + be(y, 2) + be(z, 2);
+}
+
+std::string aco_of(const std::vector<Rgb>& colours, bool named) {
+  std::string one = be(1, 2) + be(unsigned(colours.size()), 2);
+  std::string two = be(2, 2) + be(unsigned(colours.size()), 2);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Rgb& c = colours[i];
+    const std::string spec = aco_spec(0, c.r * 257u, c.g * 257u, c.b * 257u, 0);
+    const std::string name = named ? name_of(int(i)) : "";
+    one += spec;
+    two += spec + be(0, 2) + utf16_name(name);  // the u32 length is 0 and the u16 of utf16_name
+  }
+  return one + two;
+}
+
 std::string iff_chunk(const std::string& id, const std::string& data) {
   return id + be(unsigned(data.size()), 4) + data + (data.size() % 2 != 0 ? "\0"s : ""s);
 }
@@ -225,11 +246,12 @@ const std::vector<EightBitFormat> kEightBit = {
     {"lbm", "x.lbm", {}, {}},
     {"paintnet", "x.txt", {"--from", "paintnet"}, {"--to", "paintnet"}},
     {"ase", "x.ase", {}, {}},
+    {"aco", "x.aco", {}, {}},
 };
 
 // The formats whose files keep a name for each colour; their fixtures have them.
 bool keeps_names(const std::string& format) {
-  return format == "gpl" || format == "ase";
+  return format == "gpl" || format == "ase" || format == "aco";
 }
 
 std::string fixture(const std::string& format, const std::vector<Rgb>& colours) {
@@ -242,6 +264,7 @@ std::string fixture(const std::string& format, const std::vector<Rgb>& colours) 
   if (format == "lbm") return lbm_of(colours);
   if (format == "paintnet") return paintnet_of(colours, "");
   if (format == "ase") return ase_of(colours, true);
+  if (format == "aco") return aco_of(colours, true);
   return indexed_png_of(colours);
 }
 
@@ -253,6 +276,7 @@ std::string expected(const std::string& format, const std::string& source,
     return gimp_of(colours, source == "gpl" ? "Tango" : "out", keeps_names(source));
   }
   if (format == "ase") return ase_of(colours, keeps_names(source));
+  if (format == "aco") return aco_of(colours, keeps_names(source));
   if (format == "png") {
     return "256 x 32 type 3 PLTE " + interleaved(colours);  // 16 cells a row, 2 rows
   }
@@ -475,6 +499,42 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
        "cyan) x (1 - black), and so for green and blue\n"
        "tbpconv: in.ase: note: Lab colours are read as CIE L*a*b* under D50 and shown in sRGB; "
        "those outside sRGB are clipped\n"},
+      // Worked by hand: hue a third of a turn at full saturation and brightness is green;
+      // CMYK stores 65535 - ink, so 0, 50, 100, 20 % is 65535, 32768, 0, 52428: 0.8 x (1, .5, 0);
+      // L* 50 is 119 as above; Grayscale 2500 is a quarter black, 191.25.
+      {"a Photoshop swatch file of version 1 in HSB, CMYK, Lab and Grayscale",
+       "in.aco",
+       be(1, 2) + be(4, 2) + aco_spec(1, 21845, 65535, 65535, 0) +
+           aco_spec(2, 65535, 32768, 0, 52428) + aco_spec(7, 5000, 0, 0, 0) +
+           aco_spec(8, 2500, 0, 0, 0),
+       {},
+       "out.hex",
+       0,
+       "00ff00\ncc6600\n777777\nbfbfbf\n",
+       "tbpconv: in.aco: note: HSB colours are read as HSV in sRGB\n"
+       "tbpconv: in.aco: note: CMYK colours are read without a printer's profile: red = (1 - "
+       "cyan) x (1 - black), and so for green and blue\n"
+       "tbpconv: in.aco: note: Lab colours are read as CIE L*a*b* under D50 and shown in sRGB; "
+       "those outside sRGB are clipped\n"
+       "tbpconv: in.aco: note: Grayscale colours are read as the share of black ink\n"},
+      {"a Photoshop swatch of a colour book's",
+       "in.aco",
+       be(2, 2) + be(1, 2) + aco_spec(3, 1, 2, 3, 4) + be(0, 2) + utf16_name("PMS 100"),
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: in.aco: colour 1 is in colour space 3, a colour book's, whose values the file "
+       "does not hold\n"},
+      {"a Photoshop swatch file whose names' section is cut short",
+       "in.aco",
+       aco_of(two, false).substr(0, 4 + 2 * 10 + 4 + 10),
+       {},
+       "out.hex",
+       0,
+       hex_of(two),
+       "tbpconv: in.aco: warning: the section of names does not read (colour 1 of 2 is cut "
+       "short); it is left out\n"},
       {"an Adobe swatch file cut short",
        "in.ase",
        ase_file(2, ase_colour("one", "RGB ", {1, 0, 0})),
