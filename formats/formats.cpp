@@ -214,6 +214,21 @@ constexpr std::array kFormats{
         .saved = true,
         .mime = {.type = "application/x-photoshop-swatches", .comment = "Photoshop swatches"},
     },
+    FormatInfo{
+        .format = Format::aseprite,
+        .name = "aseprite",
+        .extensions = "aseprite",
+        .depth = eight_bit,
+        .keeps_names = true,
+        .fixed_count = 0,
+        .about = "Aseprite sprite (.aseprite; an .ase with its magic): its palette, read only",
+        .read = read_aseprite,
+        .write = nullptr,
+        .load = Load::named,  // its magic is two bytes at offset 4: the name says the rest
+        .fits = is_aseprite,
+        .editor_extensions = "ase",
+        .mime = {.type = "application/x-aseprite", .comment = "Aseprite sprite"},
+    },
 };
 
 // info() finds a format's row by its value.
@@ -326,6 +341,7 @@ std::size_t largest_file(Format format) {
 }
 
 Format format_of_bytes(Format by_name, std::string_view bytes, const Source& source) {
+  if (by_name == Format::ase && is_aseprite(bytes)) return Format::aseprite;
   if (by_name != Format::pal) return by_name;
   if (bytes.starts_with("RIFF")) return Format::riff;
   // Emulators and DOS tools keep raw 8-bit palettes under .pal; JASC-PAL is plain text.

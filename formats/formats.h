@@ -51,7 +51,22 @@ struct Palette {
   std::vector<Group> groups;       // in the order of their first colours; or none
 };
 
-enum class Format { tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm, paintnet, ase, aco };
+enum class Format {
+  tbp,
+  pal,
+  riff,
+  gpl,
+  act,
+  hex,
+  rgb,
+  vga,
+  png,
+  lbm,
+  paintnet,
+  ase,
+  aco,
+  aseprite
+};
 
 // What the editor does with a format, besides the converter reading and writing it.
 enum class Load {
@@ -80,7 +95,8 @@ struct FormatInfo {
   std::size_t fixed_count;  // 0: a file holds as many colours as it has; else always this many
   std::string_view about;   // one line for --help
   Result<Palette> (*read)(std::string_view bytes, const Source& source);
-  std::string (*write)(const Palette& palette);  // a palette at `depth`, 1..256 colours
+  // A palette at `depth`, 1..256 colours, to bytes; null for a format the kit only reads.
+  std::string (*write)(const Palette& palette);
   Load load = Load::no;
   // Whether the first bytes of a file are this format's: its signature, or for a format LOAD
   // takes by name, a beginning that fits it; null where LOAD does not take it.
@@ -102,7 +118,8 @@ std::optional<Format> format_named(std::string_view name);
 // By the extension, in any case. ".pal" is JASC-PAL by name; see format_of_bytes.
 std::optional<Format> format_of_path(std::string_view path);
 // A format told by its name may still be another one inside: a ".pal" is JASC-PAL, a Windows
-// RIFF palette or raw 8-bit RGB, as the bytes show.
+// RIFF palette or raw 8-bit RGB, an ".ase" Adobe's swatches or an Aseprite sprite, as the bytes
+// show.
 Format format_of_bytes(Format by_name, std::string_view bytes, const Source& source);
 
 // The most bytes a file of the format is read to: room for any palette a paint program writes,
@@ -186,5 +203,8 @@ bool is_adobe_ase(std::string_view head);
 // written as both versions of RGB colours.
 Result<Palette> read_aco(std::string_view bytes, const Source& source);
 std::string write_aco(const Palette& palette);
+// The palette of an Aseprite sprite's first frame: its palette chunk, or the old ones. Read only.
+Result<Palette> read_aseprite(std::string_view bytes, const Source& source);
+bool is_aseprite(std::string_view head);
 
 }  // namespace vga

@@ -39,6 +39,7 @@ void round_trip(const vga::FormatInfo& format, std::string_view bytes, const vga
       std::abort();
     }
   }
+  if (!format.write) return;  // a format the kit only reads
   const std::string written = vga::write_palette(format.format, palette);
   const vga::Result<vga::Palette> read_again = vga::read_palette(format.format, written, source);
   if (!read_again) std::abort();  // what a writer wrote, its reader reads

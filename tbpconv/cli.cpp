@@ -358,10 +358,14 @@ std::string shown_name(const std::string& file, bool input) {
 
 Format format_for(const std::optional<Format>& given, const std::string& file,
                   std::string_view option, bool input) {
-  if (given) return *given;
-  if (file != kStandard) {
-    if (const auto format = format_of_path(file)) return *format;
+  std::optional<Format> format = given;
+  if (!format && file != kStandard) format = format_of_path(file);
+  if (format && !input && !info(*format).write) {
+    throw UsageError{"the kit reads " + std::string(info(*format).name) +
+                     " files but does not write them; give " + std::string(option) +
+                     " FMT of another format"};
   }
+  if (format) return *format;
   throw UsageError{"cannot tell the format of " + shown_name(file, input) +
                    " from its name; give " + std::string(option) + " FMT"};
 }

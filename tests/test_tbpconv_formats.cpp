@@ -173,6 +173,34 @@ std::string aco_of(const std::vector<Rgb>& colours, bool named) {
   return one + two;
 }
 
+// An Aseprite sprite of one frame as Aseprite's file format document lays it out, little-endian:
+// a 128-byte header (file size, magic A5E0h, 1 frame, 4 x 4 pixels, 8 bits, ...), then the
+// frame's 16-byte header (its size, magic F1FAh, the old chunk count, duration, 2 bytes, the
+// chunk count) and its chunks, each its size with its 6-byte head, its type and data.
+std::string aseprite_chunk(unsigned type, const std::string& data) {
+  return le(unsigned(6 + data.size()), 4) + le(type, 2) + data;
+}
+
+std::string aseprite_of(const std::vector<std::string>& chunks) {
+  std::string body;
+  for (const std::string& chunk : chunks) body += chunk;
+  const std::string frame = le(unsigned(16 + body.size()), 4) + le(0xF1FA, 2) +
+                            le(unsigned(chunks.size()), 2) + le(100, 2) + "\0\0"s +
+                            le(unsigned(chunks.size()), 4) + body;
+  std::string header = le(unsigned(128 + frame.size()), 4) + le(0xA5E0, 2) + le(1, 2) + le(4, 2) +
+                       le(4, 2) + le(8, 2);
+  header.resize(128, '\0');
+  return header + frame;
+}
+
+// The palette chunk (2019h) of entries 0..2, the second named "Slate", the third half opaque:
+// the palette's size, the first and last entry, 8 bytes, then flags, r, g, b, a [, name].
+std::string aseprite_palette_chunk() {
+  return aseprite_chunk(0x2019, le(3, 4) + le(0, 4) + le(2, 4) + std::string(8, '\0') + le(0, 2) +
+                                    "\xFC\xE9\x4F\xFF"s + le(1, 2) + "\x2E\x34\x36\xFF"s +
+                                    le(5, 2) + "Slate" + le(0, 2) + "\xEE\xEE\xEC\x80"s);
+}
+
 std::string iff_chunk(const std::string& id, const std::string& data) {
   return id + be(unsigned(data.size()), 4) + data + (data.size() % 2 != 0 ? "\0"s : ""s);
 }
@@ -535,6 +563,44 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
        hex_of(two),
        "tbpconv: in.aco: warning: the section of names does not read (colour 1 of 2 is cut "
        "short); it is left out\n"},
+      // The new chunk wins over the old one Aseprite writes beside it for older readers.
+      {"an Aseprite sprite's palette chunk, with an old chunk before it",
+       "s.aseprite",
+       aseprite_of(
+           {aseprite_chunk(0x0004, le(1, 2) + "\x00\x01\x01\x02\x03"s), aseprite_palette_chunk()}),
+       {},
+       "out.gpl",
+       0,
+       "GIMP Palette\nName: out\nColumns: 16\n#\n252 233  79\n 46  52  54\tSlate\n"
+       "238 238 236\n",
+       "tbpconv: s.aseprite: note: entry 2 is not opaque; alpha is dropped\n"},
+      {"an .ase of Aseprite's magic is a sprite",
+       "s.ase",
+       aseprite_of({aseprite_palette_chunk()}),
+       {},
+       "out.hex",
+       0,
+       "fce94f\n2e3436\neeeeec\n",
+       "tbpconv: s.ase: note: entry 2 is not opaque; alpha is dropped\n"},
+      // Two packets: colour 0, then 1 skipped, colours 2 and 3; six-bit levels to a .tbp as
+      // they are.
+      {"an old sprite's six-bit palette chunk (0011h) of packets",
+       "old.aseprite",
+       aseprite_of({aseprite_chunk(
+           0x0011, le(2, 2) + "\x00\x01\x3F\x00\x00"s + "\x01\x02\x01\x02\x03\x04\x05\x06"s)}),
+       {"--to", "vga"},
+       "out.vga",
+       0,
+       "\x3F\x00\x00\x00\x00\x00\x01\x02\x03\x04\x05\x06"s,
+       ""},
+      {"an Aseprite sprite without a palette",
+       "s.aseprite",
+       aseprite_of({aseprite_chunk(0x2004, std::string(18, '\0'))}),
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: s.aseprite: the first frame has no palette chunk\n"},
       {"an Adobe swatch file cut short",
        "in.ase",
        ase_file(2, ase_colour("one", "RGB ", {1, 0, 0})),
