@@ -27,6 +27,7 @@
 #include "formats/lbm.h"
 #include "formats/picture.h"
 #include "formats/png_out.h"
+#include "palette_ops/depth.h"
 #include "palette_ops/palette_ops.h"
 #include "tbpconv/convert_error.h"
 
@@ -131,6 +132,7 @@ struct Options {
   std::optional<Format> to;
   std::optional<std::size_t> first;
   std::vector<std::string> commands;  // --do, in the order given
+  std::optional<int> depth;           // --depth: the bits a channel the output keeps
   bool cycle = false;                 // IN and OUT are GIFs and `ranges` go into OUT
   std::vector<vga::CycleRange> ranges;
   std::optional<int> colours;  // --colors
@@ -226,6 +228,8 @@ void declare(CLI::App& app, Options& options) {
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->check(CLI::Validator([](const std::string& line) { return command_refusal(line); }, ""));
+  add_number_option(app, "--depth", options.depth, palette_ops::kFewestBits, palette_ops::kMostBits,
+                    "snap the colours to a machine of BITS a channel, after --do", "BITS");
   app.add_option_function<std::vector<std::string>>(
          "--cycle",
          [&options](const std::vector<std::string>& values) {
@@ -391,6 +395,7 @@ struct Conversion {
   const vga::Touching* touching;  // --picture's pairs, for separate; or null
   std::optional<vga::Vision> simulate;
   float severity;
+  std::optional<int> depth;
 };
 
 // The commands on the palette's own colours at its depth; the first refused ends the run. What
@@ -409,6 +414,17 @@ void apply_commands(Palette& palette, std::span<const std::string> commands,
     }
     if (!outcome.message.empty()) source.note("'" + command + "': " + outcome.message);
   }
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    palette.colours[i] = {colours[i].red, colours[i].green, colours[i].blue};
+  }
+}
+
+// --depth: each colour the nearest a machine of `bits` a channel shows, as the depth command.
+void snap(Palette& palette, std::optional<int> bits) {
+  if (!bits) return;
+  std::vector<RGB_color> colours;
+  for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
+  palette_ops::snap_to_depth(colours, *bits, palette.depth == Depth::six_bit ? 63 : 255);
   for (std::size_t i = 0; i < colours.size(); ++i) {
     palette.colours[i] = {colours[i].red, colours[i].green, colours[i].blue};
   }
@@ -467,6 +483,7 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
   taken(keep_first(palette, c.first, source));
   apply_commands(palette, c.commands, c.touching, source);
   if (c.simulate) simulate(palette, *c.simulate, c.severity);
+  snap(palette, c.depth);
   const std::size_t fixed = info(c.to).fixed_count;
   if (fixed != 0 && palette.colours.size() < fixed)
     source.note(padding_note(palette.colours.size()));
@@ -550,6 +567,7 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
   }
   const Source source(in_file, err, warnings);
   apply_commands(palette, options.commands, nullptr, source);
+  snap(palette, options.depth);
   const std::size_t fixed = info(to).fixed_count;
   if (fixed != 0 && palette.colours.size() < fixed) {
     source.note(padding_note(palette.colours.size()));
@@ -710,6 +728,10 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     if (options.picture && !options.check && options.commands.empty()) {
       throw UsageError{"--picture goes with --check, or with --do for separate"};
     }
+    if (options.depth && (options.check || options.cycle || options.remap)) {
+      throw UsageError{
+          "--depth snaps the palette written; it takes no --check, --cycle or --remap"};
+    }
     if (options.check) {
       if (options.to || !options.commands.empty() || options.simulate || options.colours ||
           options.remap || options.cycle) {
@@ -779,7 +801,8 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
                                 options.commands,
                                 touching.get(),
                                 options.simulate,
-                                options.severity.value_or(1.0f)};
+                                options.severity.value_or(1.0f),
+                                options.depth};
     convert(conversion, in, out, err, warnings);
     return 0;
   } catch (const UsageError& e) {
