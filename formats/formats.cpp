@@ -229,6 +229,21 @@ constexpr std::array kFormats{
         .editor_extensions = "ase",
         .mime = {.type = "application/x-aseprite", .comment = "Aseprite sprite"},
     },
+    FormatInfo{
+        .format = Format::kpl,
+        .name = "kpl",
+        .extensions = "kpl",
+        .depth = eight_bit,
+        .keeps_names = true,
+        .fixed_count = 0,
+        .about = "Krita palette: a zip of colorset.xml; names and groups, RGB written",
+        .read = read_kpl,
+        .write = write_kpl,
+        .load = Load::named,  // a zip's signature says only that it is a zip
+        .fits = is_zip,
+        .saved = true,
+        .mime = {.type = "application/x-krita-palette", .comment = "Krita palette"},
+    },
 };
 
 // info() finds a format's row by its value.

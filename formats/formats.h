@@ -65,7 +65,8 @@ enum class Format {
   paintnet,
   ase,
   aco,
-  aseprite
+  aseprite,
+  kpl
 };
 
 // What the editor does with a format, besides the converter reading and writing it.
@@ -206,5 +207,11 @@ std::string write_aco(const Palette& palette);
 // The palette of an Aseprite sprite's first frame: its palette chunk, or the old ones. Read only.
 Result<Palette> read_aseprite(std::string_view bytes, const Source& source);
 bool is_aseprite(std::string_view head);
+// Krita's palettes: a zip whose colorset.xml holds the colours, their names and groups; RGB,
+// Gray, CMYK and Lab read, written as 8-bit sRGB. Where the build has no zip and XML libraries
+// (the web build), the reader and the writer say so.
+Result<Palette> read_kpl(std::string_view bytes, const Source& source);
+std::string write_kpl(const Palette& palette);
+bool is_zip(std::string_view head);
 
 }  // namespace vga

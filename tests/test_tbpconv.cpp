@@ -428,7 +428,7 @@ TEST(TbpconvUsage, MistakesExitTwoBeforeTouchingAFile) {
       {{"--bogus", "a.tbp", "b.gpl"}, "unknown option '--bogus'"},
       {{"--from=bmp", "a.x", "b.tbp"},
        "option '--from' takes a format: tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm, "
-       "paintnet, ase, aco or aseprite"},
+       "paintnet, ase, aco, aseprite or kpl"},
       {{"--first", "257", "a.tbp", "b.gpl"}, "option '--first' takes a whole number 1..256"},
       {{"a.tbp", "b.txt"}, "cannot tell the format of b.txt from its name; give --to FMT"},
       {{"a.tbp", "b.aseprite"},
