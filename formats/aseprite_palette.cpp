@@ -7,13 +7,14 @@
 // The palette is the first frame's: a palette chunk (2019h: u32 the palette's size, u32 the first
 // and last entry it sets, 8 bytes, then each entry u16 flags (1: named), r, g, b, a and the name
 // as u16 length and UTF-8), or where there is none the old chunks of FLI's packets (0004h of
-// 8-bit levels, 0011h of six-bit ones: u16 the packets, each a byte of entries skipped, a byte of
-// colours (0 for 256) and their r, g, b). Alpha is dropped; Aseprite is the program to write
-// these files, so the kit only reads them (the row has no writer).
+// 8-bit levels, 0011h of six-bit ones, widened by the kit's rule: u16 the packets, each a byte of
+// entries skipped, a byte of colours (0 for 256) and their r, g, b). Alpha is dropped; Aseprite is
+// the program to write these files, so the kit only reads them (the row has no writer).
 #include <string>
 
 #include "formats/file_bytes.h"
 #include "formats/formats.h"
+#include "machine/levels.h"
 
 namespace vga {
 
@@ -104,8 +105,7 @@ Result<Palette> old_palette_chunk(const Chunk& chunk, const Source& source) {
   const std::string cut = "the old palette chunk is cut short";
   if (data.size() < 2) return source.fail(cut);
   Palette palette;
-  palette.depth = chunk.type == kOldSixBitPaletteChunk ? Depth::six_bit : Depth::eight_bit;
-  const std::uint8_t top = palette.depth == Depth::six_bit ? 63 : 255;
+  const bool six_bit = chunk.type == kOldSixBitPaletteChunk;
   const std::size_t packets = little_endian_at(data, 0, 2);
   std::size_t at = 2;
   std::size_t entry = 0;
@@ -117,8 +117,11 @@ Result<Palette> old_palette_chunk(const Chunk& chunk, const Source& source) {
     if ((data.size() - at) / 3 < colours) return source.fail(cut);
     if (palette.colours.size() < entry + colours) palette.colours.resize(entry + colours);
     for (std::size_t k = 0; k < colours; ++k, ++entry, at += 3) {
+      // A six-bit level goes to 8 bits by the kit's one rule, which the nearest six-bit level
+      // of brings back: the palette is at the row's depth and nothing rounds.
       const auto level = [&](std::size_t offset) {
-        return std::min(std::uint8_t(data[at + offset]), top);
+        const auto byte = std::uint8_t(data[at + offset]);
+        return six_bit ? dac_to_8bit(std::min<std::uint8_t>(byte, 63)) : byte;
       };
       palette.colours[entry] = {level(0), level(1), level(2)};
     }

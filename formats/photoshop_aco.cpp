@@ -155,6 +155,7 @@ void append_rgb_specs(std::string& bytes, const Palette& palette, bool with_name
 Result<Palette> read_aco(std::string_view bytes, const Source& source) {
   const Result<Section> first = section_at(bytes, 0, source);
   if (!first) return first.failure();
+  if (first->palette.colours.empty()) return source.fail("no colours");
   if (first->version == 1 && bytes.size() - first->end >= 4 &&
       big_endian_at(bytes, first->end, 2) == 2) {
     std::ostringstream unheard;  // its notes are the first section's, told already
@@ -167,7 +168,6 @@ Result<Palette> read_aco(std::string_view bytes, const Source& source) {
                        : "the section of names does not read (" + second.failure().reason +
                              "); it is left out");
   }
-  if (first->palette.colours.empty()) return source.fail("no colours");
   return first->palette;
 }
 
