@@ -1,6 +1,8 @@
 // Writes the MIME types of the palette files the editor opens, from the formats table, so that
-// a file manager offers the editor for them: the file packaging/tintbench-kit.xml holds.
+// a file manager offers the editor for them: the file packaging/tintbench-kit.xml holds. Given
+// the desktop entry too, it checks that the entry's MimeType line names the same types.
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "files/file_writer.h"
@@ -39,13 +41,40 @@ std::string mime_info() {
   return xml + "</mime-info>\n";
 }
 
+// The desktop entry's line: each type and its alias, as a file manager matches either.
+std::string mime_type_line() {
+  std::string line = "MimeType=";
+  for (const vga::FormatInfo& f : vga::formats()) {
+    if (f.mime.type.empty()) continue;
+    line += std::string(f.mime.type) + ";";
+    if (!f.mime.alias.empty()) line += std::string(f.mime.alias) + ";";
+  }
+  return line;
+}
+
+int check_desktop_entry(const char* path) {
+  std::ifstream entry(path);
+  const std::string want = mime_type_line();
+  for (std::string line; std::getline(entry, line);) {
+    if (!line.starts_with("MimeType=")) continue;
+    if (line == want) return 0;
+    std::fprintf(stderr, "mkmime: %s has\n  %s\nwhere the formats table says\n  %s\n", path,
+                 line.c_str(), want.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "mkmime: %s has no MimeType line; the formats table says\n  %s\n", path,
+               want.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: mkmime OUT.xml\n", stderr);
+  if (argc != 2 && argc != 3) {
+    std::fputs("usage: mkmime OUT.xml [DESKTOP_ENTRY]\n", stderr);
     return 2;
   }
+  if (argc == 3 && check_desktop_entry(argv[2]) != 0) return 1;
   if (const vga::Result<void> written = vga::write_file(argv[1], mime_info()); !written) {
     std::fprintf(stderr, "mkmime: %s\n", vga::failure_text(written.failure()).c_str());
     return 1;
