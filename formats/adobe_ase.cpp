@@ -9,7 +9,6 @@
 //   "Gray"), that many f32 (RGB, CMYK and Gray 0..1; L 0..1 for 0..100, a and b as they are) and
 //   u16 its kind (0 global, 1 spot, 2 normal).
 // An 8-bit level v is written as the float v / 255, which reads back as v.
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -25,8 +24,13 @@ constexpr std::uint32_t kColourBlock = 0x0001;
 constexpr std::uint32_t kGroupStart = 0xC001;
 constexpr std::uint16_t kNormalColour = 2;
 
+// The float of 4 big-endian bytes, as IEEE 754 single precision. (memcpy rather than bit_cast,
+// which the web build's library lacks.)
 float float_at(std::string_view bytes, std::size_t offset) {
-  return std::bit_cast<float>(big_endian_at(bytes, offset, 4));
+  const std::uint32_t bits = big_endian_at(bytes, offset, 4);
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
 std::size_t model_channels(std::string_view model) {
@@ -82,7 +86,9 @@ Result<Colour> colour_of_block(std::string_view rest, std::size_t number, const 
 }
 
 void append_float(std::string& bytes, float value) {
-  append_big_endian(bytes, std::bit_cast<std::uint32_t>(value), 4);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  append_big_endian(bytes, bits, 4);
 }
 
 void append_block(std::string& bytes, std::uint32_t type, const std::string& body) {

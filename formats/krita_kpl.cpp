@@ -31,10 +31,11 @@ namespace vga {
 
 namespace {
 
+#ifdef KIT_KPL
+
 constexpr std::string_view kMimeType = "application/x-krita-palette";
 constexpr std::string_view kSrgbProfile = "sRGB-elle-V2-srgbtrc.icc";
 constexpr std::size_t kColumns = 16;
-#ifdef KIT_KPL
 
 // colorset.xml for 256 colours is some 40 KB: a bound well past any palette, so that a zip
 // that unpacks to much more is refused before it is.
