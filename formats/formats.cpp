@@ -347,6 +347,15 @@ std::optional<Format> format_of_path(std::string_view path) {
   return std::nullopt;
 }
 
+std::optional<Format> format_of_input_path(std::string_view path) {
+  if (const auto format = format_of_path(path)) return format;
+  const std::string wanted = lower_extension(path);
+  for (const FormatInfo& f : kFormats) {
+    if (editor_takes(f, wanted)) return f.format;
+  }
+  return std::nullopt;
+}
+
 std::size_t largest_file(Format format) {
   constexpr std::size_t kMiB = std::size_t(1) << 20;
   // A swatch may be drawn large, with labels; an ILBM's colours may come with a picture of up
@@ -357,6 +366,9 @@ std::size_t largest_file(Format format) {
 
 Format format_of_bytes(Format by_name, std::string_view bytes, const Source& source) {
   if (by_name == Format::ase && is_aseprite(bytes)) return Format::aseprite;
+  if (by_name == Format::hex && !begins_with_hex_colour(bytes) && begins_with_argb_colour(bytes)) {
+    return Format::paintnet;
+  }
   if (by_name != Format::pal) return by_name;
   if (bytes.starts_with("RIFF")) return Format::riff;
   // Emulators and DOS tools keep raw 8-bit palettes under .pal; JASC-PAL is plain text.

@@ -118,9 +118,12 @@ const FormatInfo& info(Format format);
 std::optional<Format> format_named(std::string_view name);
 // By the extension, in any case. ".pal" is JASC-PAL by name; see format_of_bytes.
 std::optional<Format> format_of_path(std::string_view path);
+// The format a file to be read is by its extension, the editor's too: a ".txt" is a hex list,
+// which format_of_bytes may then find to be Paint.NET's.
+std::optional<Format> format_of_input_path(std::string_view path);
 // A format told by its name may still be another one inside: a ".pal" is JASC-PAL, a Windows
-// RIFF palette or raw 8-bit RGB, an ".ase" Adobe's swatches or an Aseprite sprite, as the bytes
-// show.
+// RIFF palette or raw 8-bit RGB, an ".ase" Adobe's swatches or an Aseprite sprite, a hex list
+// Paint.NET's "aarrggbb" lines, as the bytes show.
 Format format_of_bytes(Format by_name, std::string_view bytes, const Source& source);
 
 // The most bytes a file of the format is read to: room for any palette a paint program writes,

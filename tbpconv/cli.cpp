@@ -363,7 +363,8 @@ std::string shown_name(const std::string& file, bool input) {
 Format format_for(const std::optional<Format>& given, const std::string& file,
                   std::string_view option, bool input) {
   std::optional<Format> format = given;
-  if (!format && file != kStandard) format = format_of_path(file);
+  if (!format && file != kStandard)
+    format = input ? format_of_input_path(file) : format_of_path(file);
   if (format && !input && !info(*format).write) {
     throw UsageError{"the kit reads " + std::string(info(*format).name) +
                      " files but does not write them; give " + std::string(option) +

@@ -563,6 +563,16 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
        hex_of(two),
        "tbpconv: in.aco: warning: the section of names does not read (colour 1 of 2 is cut "
        "short); it is left out\n"},
+      // A .txt is a hex list, or Paint.NET's where its first colour line is "aarrggbb".
+      {"a Paint.NET .txt told by its lines",
+       "pdn.txt",
+       ";paint.net Palette File\r\n;Colors: 2\r\nFFFF0000\r\nFF0000FF\r\n",
+       {},
+       "out.hex",
+       0,
+       hex_of(two),
+       ""},
+      {"a .txt hex list", "list.txt", hex_of(two), {}, "out.hex", 0, hex_of(two), ""},
       // The new chunk wins over the old one Aseprite writes beside it for older readers.
       {"an Aseprite sprite's palette chunk, with an old chunk before it",
        "s.aseprite",
