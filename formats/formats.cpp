@@ -70,6 +70,7 @@ constexpr std::array kFormats{
         .load = Load::sniffed,
         .fits = is_riff_pal,
         .editor_extensions = "pal",
+        .saved = true,  // to a .pal only when a RIFF palette was loaded: JASC-PAL's row is first
     },
     FormatInfo{
         .format = Format::gpl,
@@ -181,6 +182,7 @@ constexpr std::array kFormats{
         .load = Load::named,
         .fits = begins_with_argb_colour,
         .editor_extensions = "txt",  // after the hex list, which SAVE writes to a .txt
+        .saved = true,               // to a .txt only when a Paint.NET palette was loaded
     },
     FormatInfo{
         .format = Format::ase,
@@ -395,7 +397,7 @@ std::optional<Format> other_palette_format(std::string_view name, std::string_vi
 
 std::optional<Format> saved_format(std::string_view name, std::optional<Format> loaded) {
   const std::string wanted = lower_extension(name);
-  if (loaded && info(*loaded).write && editor_takes(info(*loaded), wanted)) return loaded;
+  if (loaded && info(*loaded).saved && editor_takes(info(*loaded), wanted)) return loaded;
   for (const FormatInfo& f : kFormats) {
     if (f.saved && editor_takes(f, wanted)) return f.format;
   }

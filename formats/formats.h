@@ -108,7 +108,9 @@ struct FormatInfo {
   // Where LOAD's listing names the first of its extensions (from 1: the heading's order, which
   // the listing has kept since it named three); 0 where the listing leaves the format out.
   int listed = 0;
-  bool saved = false;  // SAVE writes it under a name with one of its extensions
+  // SAVE writes it under a name with one of its extensions (the editor's too): the first such
+  // row, or the loaded file's own.
+  bool saved = false;
   MimeType mime = {};
 };
 

@@ -127,10 +127,53 @@ TEST(TbpconvRewrite, OtherToolsFilesAreToldByTheirFirstBytesAndNames) {
       {"l.gpl", "ff0000\n", std::nullopt},
       // A .gpl name without the signature is the kit's own file, as it always was.
       {"k.gpl", zeros, std::nullopt},
+      // Paint.NET's .txt by its first colour line; a hex list's comes first in the table.
+      {"p.txt", ";paint.net Palette File\r\nFF112233\r\n", Format::paintnet},
+      {"p.hex", ";paint.net Palette File\r\nFF112233\r\n", std::nullopt},
+      // Adobe's swatches by their signature under any name; an Aseprite sprite's two bytes of
+      // magic at byte 4 only under its own names, and a zip only as a .kpl.
+      {"s.ase", "ASEF\0\x01\0\0"s, Format::ase},
+      {"swatches", "ASEF\0\x01\0\0"s, Format::ase},
+      {"s.ase", "\x80\0\0\0\xE0\xA5\x01\0"s, Format::aseprite},
+      {"s.ASEPRITE", "\x80\0\0\0\xE0\xA5\x01\0"s, Format::aseprite},
+      {"s.tbp", "\x80\0\0\0\xE0\xA5\x01\0"s, std::nullopt},
+      {"k.kpl", "PK\x03\x04"s, Format::kpl},
+      {"k.zip", "PK\x03\x04"s, std::nullopt},
+      {"p.aco", "\0\x01\0\x02"s, Format::aco},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(vga::other_palette_format(c.name, c.head), c.format) << c.name;
   }
+}
+
+// SAVE writes what the table says a name's extension is, and the loaded file's own format where
+// the editor takes that under the name: RIFF for a .pal, Paint.NET's for a .txt. The formats
+// the kit only reads, and names of none, are not SAVE's.
+TEST(TbpconvRewrite, SaveWritesTheFormatTheNameAndTheLoadedFileSay) {
+  const struct {
+    const char* name;
+    std::optional<Format> loaded;
+    std::optional<Format> saved;
+  } cases[] = {
+      {"a.pal", std::nullopt, Format::pal},
+      {"a.pal", Format::riff, Format::riff},
+      {"a.pal", Format::gpl, Format::pal},
+      {"a.TXT", std::nullopt, Format::hex},
+      {"a.txt", Format::paintnet, Format::paintnet},
+      {"a.hex", Format::paintnet, Format::hex},
+      {"a.ase", std::nullopt, Format::ase},
+      {"a.ase", Format::aseprite, Format::ase},
+      {"a.aseprite", Format::aseprite, std::nullopt},
+      {"a.aco", std::nullopt, Format::aco},
+      {"a.kpl", std::nullopt, Format::kpl},
+      {"a.lbm", Format::lbm, std::nullopt},
+      {"a.png", std::nullopt, std::nullopt},
+      {"a", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vga::saved_format(c.name, c.loaded), c.saved) << c.name;
+  }
+  EXPECT_EQ(vga::listed_patterns(), (std::vector<std::string>{"*.gpl", "*.pal", "*.lbm"}));
 }
 
 }  // namespace
