@@ -15,6 +15,7 @@
 // nine digits, which reads back as v.
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,7 @@ namespace {
 constexpr std::string_view kMimeType = "application/x-krita-palette";
 constexpr std::string_view kSrgbProfile = "sRGB-elle-V2-srgbtrc.icc";
 constexpr std::size_t kColumns = 16;
+constexpr time_t kFileTime = 315619200;
 
 // colorset.xml for 256 colours is some 40 KB: a bound well past any palette, so that a zip
 // that unpacks to much more is refused before it is.
@@ -201,6 +203,9 @@ void add_file(zip_t* zip, const char* name, const std::string& text, bool stored
     throw std::runtime_error("cannot make the zip: " + std::string(zip_strerror(zip)));
   }
   if (stored) zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+  // A fixed time (2 January 1980, past the zip's first day in any time zone) rather than now,
+  // so that the same palette always gives the same bytes.
+  zip_file_set_mtime(zip, zip_uint64_t(index), kFileTime, 0);
 }
 
 #endif

@@ -112,6 +112,27 @@ TEST_F(EditorOtherPalettes, LoadingTheKitsOwnPaletteForgetsTheOtherFile) {
   EXPECT_EQ(std::count(jasc.begin(), jasc.end(), '\n'), 3 + 256);
 }
 
+// A Krita palette, told by its name and its zip's signature, loads and saves as the others do:
+// unchanged it is the same file, and a changed entry is the rule's 8-bit colour in it.
+TEST_F(EditorOtherPalettes, AKritaPaletteLoadsAndSavesAsAKritaPalette) {
+  vga::Palette palette;
+  palette.colours = {{252, 233, 79}, {46, 52, 54}};
+  palette.names = {"Butter 1", "Slate"};
+  palette.title = "Tango";
+  const std::string kpl = vga::write_palette(vga::Format::kpl, palette);
+  dir_.write("tango.kpl", kpl);
+  load(dir_.path() / "tango.kpl");
+  EXPECT_EQ(save("tango.kpl"), kpl);
+  set(1, kChangedEntry);
+  std::ostringstream messages;
+  const vga::Result<vga::Palette> saved =
+      vga::read_palette(vga::Format::kpl, save("tango.kpl"), vga::Source("tango.kpl", messages));
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved->colours, (std::vector<vga::Colour>{{252, 233, 79}, {40, 81, 243}}));
+  EXPECT_EQ(saved->names, palette.names);
+  EXPECT_EQ(saved->title, "Tango");
+}
+
 // The palettes GIMP and Inkscape come with (Debian's gimp-data and inkscape), under their own
 // names, which may be longer than a prompt takes: each that the editor loads whole is saved
 // again byte for byte, and with one entry changed only that entry's line differs.
