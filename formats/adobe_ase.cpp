@@ -1,6 +1,6 @@
 // Adobe Swatch Exchange (.ase), as Photoshop, Illustrator, InDesign and Affinity write it. No
-// official description is published; the layout below is the one Carl Camera's "ASE File
-// Specification" and Olivier Berten's notes give, and every program that trades these files
+// official description is published; the layout below is the one Carl Camera's reverse-engineered
+// description of the file and Olivier Berten's notes give, and every program that trades these files
 // follows. Numbers are big-endian:
 //   "ASEF", version 1.0 (two u16), the count of blocks (u32), then each block:
 //   u16 type (0x0001 a colour, 0xC001 a group begins, 0xC002 a group ends), u32 the length of

@@ -1,5 +1,5 @@
-// The palette of an Aseprite sprite (.aseprite, or .ase with Aseprite's magic), as Aseprite's
-// "File Format Specifications" (docs/ase-file-specs.md) lay it out, little-endian:
+// The palette of an Aseprite sprite (.aseprite, or .ase with Aseprite's magic), as the description of
+// Aseprite's file format in its own documentation lays it out, little-endian:
 //   a 128-byte header: u32 file size, u16 magic A5E0h, u16 frames, ...;
 //   then frames, each a 16-byte header (u32 its size, u16 magic F1FAh, u16 the old count of
 //   chunks, u16 duration, 2 bytes, u32 the count of chunks, 0 for the old count) and chunks of

@@ -1,4 +1,4 @@
-// Photoshop's colour swatches (.aco), as Adobe's "Photoshop File Formats Specification" (its
+// Photoshop's colour swatches (.aco), as Adobe's document of Photoshop's file formats (its
 // section "Color Swatches") describes them. Numbers are big-endian u16:
 //   a section of version 1: the version, the count, then each colour as its space and four
 //   values w, x, y, z; a section of version 2 may follow (Photoshop 7 on writes both), whose
@@ -21,7 +21,7 @@ namespace vga {
 
 namespace {
 
-constexpr std::size_t kSpecBytes = 10;
+constexpr std::size_t kRecordBytes = 10;
 
 struct Section {
   std::size_t version;
@@ -67,10 +67,10 @@ double signed_hundredths(std::uint32_t value) {
   return double(std::int16_t(std::uint16_t(value))) / 100;
 }
 
-Result<Colour> colour_of_spec(std::string_view spec, std::size_t number, const Source& source,
-                              std::string& noted) {
-  const std::uint32_t space = big_endian_at(spec, 0, 2);
-  const auto value = [&](std::size_t i) { return double(big_endian_at(spec, 2 + 2 * i, 2)); };
+Result<Colour> colour_of_record(std::string_view record, std::size_t number, const Source& source,
+                                std::string& noted) {
+  const std::uint32_t space = big_endian_at(record, 0, 2);
+  const auto value = [&](std::size_t i) { return double(big_endian_at(record, 2 + 2 * i, 2)); };
   note_conversion(space, source, noted);
   switch (space) {
     case 0:
@@ -81,8 +81,8 @@ Result<Colour> colour_of_spec(std::string_view spec, std::size_t number, const S
       return colour_of_cmyk(1 - value(0) / 65535, 1 - value(1) / 65535, 1 - value(2) / 65535,
                             1 - value(3) / 65535);
     case 7:
-      return colour_of_lab(value(0) / 100, signed_hundredths(big_endian_at(spec, 4, 2)),
-                           signed_hundredths(big_endian_at(spec, 6, 2)));
+      return colour_of_lab(value(0) / 100, signed_hundredths(big_endian_at(record, 4, 2)),
+                           signed_hundredths(big_endian_at(record, 6, 2)));
     case 8: {
       const double level = 1 - value(0) / 10000;
       return colour_of_unit_rgb(level, level, level);
@@ -110,11 +110,11 @@ Result<Section> section_at(std::string_view bytes, std::size_t at, const Source&
   for (std::size_t number = 1; number <= count; ++number) {
     const std::string cut =
         "colour " + std::to_string(number) + " of " + std::to_string(count) + " is cut short";
-    if (bytes.size() - next < kSpecBytes) return source.fail(cut);
+    if (bytes.size() - next < kRecordBytes) return source.fail(cut);
     const Result<Colour> colour =
-        colour_of_spec(bytes.substr(next, kSpecBytes), number, source, noted);
+        colour_of_record(bytes.substr(next, kRecordBytes), number, source, noted);
     if (!colour) return colour.failure();
-    next += kSpecBytes;
+    next += kRecordBytes;
     section.palette.colours.push_back(*colour);
     if (section.version == 2) {
       if (bytes.size() - next < 4) return source.fail(cut);
@@ -130,7 +130,7 @@ Result<Section> section_at(std::string_view bytes, std::size_t at, const Source&
   return section;
 }
 
-void append_rgb_specs(std::string& bytes, const Palette& palette, bool with_names) {
+void append_rgb_records(std::string& bytes, const Palette& palette, bool with_names) {
   append_big_endian(bytes, with_names ? 2 : 1, 2);
   append_big_endian(bytes, std::uint32_t(palette.colours.size()), 2);
   for (std::size_t i = 0; i < palette.colours.size(); ++i) {
@@ -175,8 +175,8 @@ Result<Palette> read_aco(std::string_view bytes, const Source& source) {
 // the names.
 std::string write_aco(const Palette& palette) {
   std::string bytes;
-  append_rgb_specs(bytes, palette, false);
-  append_rgb_specs(bytes, palette, true);
+  append_rgb_records(bytes, palette, false);
+  append_rgb_records(bytes, palette, true);
   return bytes;
 }
 

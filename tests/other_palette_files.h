@@ -58,11 +58,11 @@ inline std::string aco_file(const std::vector<std::array<std::uint8_t, 3>>& colo
   std::string one = big_endian(1, 2) + big_endian(std::uint32_t(colours.size()), 2);
   std::string two = big_endian(2, 2) + big_endian(std::uint32_t(colours.size()), 2);
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    std::string spec = big_endian(0, 2);
-    for (std::uint8_t v : colours[i]) spec += big_endian(v * 257u, 2);
-    spec += big_endian(0, 2);
-    one += spec;
-    two += spec + adobe_name(names[i], 4);
+    std::string record = big_endian(0, 2);
+    for (std::uint8_t v : colours[i]) record += big_endian(v * 257u, 2);
+    record += big_endian(0, 2);
+    one += record;
+    two += record + adobe_name(names[i], 4);
   }
   return one + two;
 }

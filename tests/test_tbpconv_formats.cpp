@@ -156,7 +156,7 @@ std::string ase_of(const std::vector<Rgb>& colours, bool named) {
 // count, then space and four values a colour; version 2 adds a u32 length in UTF-16 units with
 // the NUL, and the name. RGB is 0..65535 (v * 257 for an 8-bit v). Photoshop writes version 1,
 // then version 2.
-std::string aco_spec(unsigned space, unsigned w, unsigned x, unsigned y, unsigned z) {
+std::string aco_record(unsigned space, unsigned w, unsigned x, unsigned y, unsigned z) {
   return be(space, 2) + be(w, 2) + be(x, 2) + be(y, 2) + be(z, 2);
 }
 
@@ -165,10 +165,10 @@ std::string aco_of(const std::vector<Rgb>& colours, bool named) {
   std::string two = be(2, 2) + be(unsigned(colours.size()), 2);
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const Rgb& c = colours[i];
-    const std::string spec = aco_spec(0, c.r * 257u, c.g * 257u, c.b * 257u, 0);
+    const std::string record = aco_record(0, c.r * 257u, c.g * 257u, c.b * 257u, 0);
     const std::string name = named ? name_of(int(i)) : "";
-    one += spec;
-    two += spec + be(0, 2) + utf16_name(name);  // the u32 length is 0 and the u16 of utf16_name
+    one += record;
+    two += record + be(0, 2) + utf16_name(name);  // the u32 length is 0 and the u16 of utf16_name
   }
   return one + two;
 }
@@ -532,9 +532,9 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
       // L* 50 is 119 as above; Grayscale 2500 is a quarter black, 191.25.
       {"a Photoshop swatch file of version 1 in HSB, CMYK, Lab and Grayscale",
        "in.aco",
-       be(1, 2) + be(4, 2) + aco_spec(1, 21845, 65535, 65535, 0) +
-           aco_spec(2, 65535, 32768, 0, 52428) + aco_spec(7, 5000, 0, 0, 0) +
-           aco_spec(8, 2500, 0, 0, 0),
+       be(1, 2) + be(4, 2) + aco_record(1, 21845, 65535, 65535, 0) +
+           aco_record(2, 65535, 32768, 0, 52428) + aco_record(7, 5000, 0, 0, 0) +
+           aco_record(8, 2500, 0, 0, 0),
        {},
        "out.hex",
        0,
@@ -547,7 +547,7 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
        "tbpconv: in.aco: note: Grayscale colours are read as the share of black ink\n"},
       {"a Photoshop swatch of a colour book's",
        "in.aco",
-       be(2, 2) + be(1, 2) + aco_spec(3, 1, 2, 3, 4) + be(0, 2) + utf16_name("PMS 100"),
+       be(2, 2) + be(1, 2) + aco_record(3, 1, 2, 3, 4) + be(0, 2) + utf16_name("PMS 100"),
        {},
        "out.hex",
        1,
