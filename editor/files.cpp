@@ -15,6 +15,7 @@
 
 #include "editor/tintbench.h"
 #include "files/file_reader.h"
+#include "formats/formats.h"
 #include "machine/palette.h"
 #include "machine/services.h"
 #include "machine/vga.h"
@@ -90,9 +91,12 @@ void Prompt_For_Name(const char* prompt, char (&filename)[kNameBuffer]) {
   Redraw();
 }
 
-// The other tools' palettes that LOAD reads, by the extensions they come with (Deluxe Paint's
-// pictures and palettes among them), in one order as the directory search gives each.
-constexpr const char* kOther_Palettes[] = {"*.gpl", "*.pal", "*.lbm"};
+// The other tools' palettes that LOAD's listing shows, by the extensions they come with (Deluxe
+// Paint's pictures and palettes among them), as the formats table lists them.
+const std::vector<std::string>& Other_Palette_Patterns() {
+  static const std::vector<std::string> patterns = vga::listed_patterns();
+  return patterns;
+}
 
 // The names LOAD's listing sorts by, case folded first.
 bool Listed_Before(const std::string& a, const std::string& b) {
@@ -117,9 +121,11 @@ std::vector<std::string> Long_Palette_Names() {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) continue;
     const std::string pattern = "*" + name.substr(dot);
-    const auto same = [&](const char* listed) { return strcasecmp(listed, pattern.c_str()) == 0; };
+    const auto same = [&](const std::string& listed) {
+      return strcasecmp(listed.c_str(), pattern.c_str()) == 0;
+    };
     if (same("*.tbp") ||
-        std::any_of(std::begin(kOther_Palettes), std::end(kOther_Palettes), same)) {
+        std::any_of(Other_Palette_Patterns().begin(), Other_Palette_Patterns().end(), same)) {
       names.push_back(name);
     }
   }
@@ -129,9 +135,10 @@ std::vector<std::string> Long_Palette_Names() {
 
 std::vector<std::string> Other_Palette_Names() {
   std::vector<std::string> names;
-  for (const char* pattern : kOther_Palettes) {
+  for (const std::string& pattern : Other_Palette_Patterns()) {
     vga::find_t ffblk;
-    for (int done = vga::find_first(pattern, 0, &ffblk); done == 0; done = vga::find_next(&ffblk)) {
+    for (int done = vga::find_first(pattern.c_str(), 0, &ffblk); done == 0;
+         done = vga::find_next(&ffblk)) {
       names.emplace_back(ffblk.name);
     }
   }
@@ -163,7 +170,7 @@ int Show_Other_Palettes(int rows_used) {
   const std::vector<std::string> names = Other_Palette_Names();
   if (names.empty()) return rows_used;
   std::string heading = "\n   ";
-  for (const char* pattern : kOther_Palettes) heading += std::string(" ") + pattern;
+  for (const std::string& pattern : Other_Palette_Patterns()) heading += " " + pattern;
   vga::console_print(heading + " Listing\n\n");
   const int rows_left = vga::kConsoleRows - rows_used - 3 - kPrompt_Rows;
   if (int(names.size()) <= rows_left) {

@@ -3,7 +3,6 @@
 // value), so that each format has one reader in the kit. The file loaded is kept, so that SAVE
 // writes the colours nobody changed as the file had them, and in the file's own format the
 // rest of the file as it was.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,30 +28,16 @@ constexpr std::size_t kLongest_Palette = 1 << 20;  // a text palette of 256 line
 // The other tool's palette last loaded: its format, its bytes and what its reader read from
 // them, at the file's own depth.
 struct Other_File {
-  tbpconv::Format format;
+  vga::Format format;
   std::string bytes;
-  tbpconv::Palette palette;
+  vga::Palette palette;
 };
 std::optional<Other_File> last_other;
 
-// The formats SAVE writes by a name's extension; ".txt" is the hex list many tools write.
-// ".pal" is JASC-PAL unless the palette loaded was a Windows RIFF one, which a ".pal" also is.
-std::optional<tbpconv::Format> Save_Format(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::string extension(name.substr(dot));
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".txt") return tbpconv::Format::hex;
-  const auto format = tbpconv::format_of_path(name);
-  using tbpconv::Format;
-  if (format == Format::pal && last_other && last_other->format == Format::riff) {
-    return Format::riff;
-  }
-  if (format == Format::gpl || format == Format::pal || format == Format::act ||
-      format == Format::hex) {
-    return format;
-  }
-  return std::nullopt;
+// The format SAVE writes under a name, as the formats table says: a ".pal" is JASC-PAL unless
+// the palette loaded was a Windows RIFF one, which a ".pal" also is.
+std::optional<vga::Format> Save_Format(std::string_view name) {
+  return vga::saved_format(name, last_other ? std::optional(last_other->format) : std::nullopt);
 }
 
 std::string_view As_Text(const std::uint8_t* head, std::size_t got) {
@@ -62,7 +47,7 @@ std::string_view As_Text(const std::uint8_t* head, std::size_t got) {
 }  // namespace
 
 bool Is_Other_Palette(const char* filename, const std::uint8_t* head, std::size_t got) {
-  return tbpconv::other_palette_format(filename, As_Text(head, got)).has_value();
+  return vga::other_palette_format(filename, As_Text(head, got)).has_value();
 }
 
 vga::Result<void> Load_Other_Palette(const std::uint8_t* head, std::size_t got, std::FILE* fptr,
@@ -75,18 +60,17 @@ vga::Result<void> Load_Other_Palette(const std::uint8_t* head, std::size_t got, 
   }
   if (std::ferror(fptr)) return vga::Failure{.reason = std::strerror(errno)};
   std::ostringstream warnings;  // the editor loads what the reader can read, as the converter does
-  const tbpconv::Source source(filename, warnings);
-  const tbpconv::Format format = *tbpconv::other_palette_format(filename, As_Text(head, got));
-  std::vector<RGB_color> colours;
-  tbpconv::Palette palette;
-  try {
-    palette = tbpconv::read_palette(format, bytes, source);
-    colours = tbpconv::dac_entries(palette);
-  } catch (const tbpconv::ConvertError& error) {
+  const vga::Source source(filename, warnings);
+  const vga::Format format = *vga::other_palette_format(filename, As_Text(head, got));
+  vga::Result<vga::Palette> read = vga::read_palette(format, bytes, source);
+  if (!read) {
     // The prompt screen names the file itself: the line at fault, if any, and the reader's words.
-    const std::string line = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
-    return vga::Failure{.reason = line + vga::printable(error.reason)};
+    const vga::Failure& failure = read.failure();
+    const std::string line = failure.line > 0 ? "line " + std::to_string(failure.line) + ": " : "";
+    return vga::Failure{.reason = line + vga::printable(failure.reason)};
   }
+  vga::Palette palette = std::move(*read);
+  const std::vector<RGB_color> colours = vga::dac_entries(palette);
   if (colours.size() > 256)
     return vga::Failure{.reason = std::to_string(colours.size()) + " colours, more than 256"};
   // The colours go to entries 0..n-1; the other entries keep theirs.
@@ -110,38 +94,37 @@ bool Is_Other_Palette_Name(const char* filename) {
 // the kit's own palette all 256 entries go; after another tool's, as many as its file had.
 // In the loaded file's format its bytes are written again with only the changed colours new.
 vga::Result<void> Save_Other_Palette(const char* filename) {
-  const tbpconv::Format format = *Save_Format(filename);
-  std::vector<tbpconv::Colour> file_colours;  // the loaded file's, in 8 bits
-  std::vector<RGB_color> file_entries;        // what they read as
+  const vga::Format format = *Save_Format(filename);
+  std::vector<vga::Colour> file_colours;  // the loaded file's, in 8 bits
+  std::vector<RGB_color> file_entries;    // what they read as
   if (last_other) {
-    file_colours = tbpconv::at_depth(last_other->palette, tbpconv::Depth::eight_bit).colours;
-    file_entries = tbpconv::dac_entries(last_other->palette);
+    file_colours = vga::at_depth(last_other->palette, vga::Depth::eight_bit).colours;
+    file_entries = vga::dac_entries(last_other->palette);
   }
   const std::size_t count = last_other ? file_entries.size() : 256;
-  std::vector<tbpconv::Colour> colours;
+  std::vector<vga::Colour> colours;
   for (std::size_t index = 0; index < count; ++index) {
     RGB_color c;
     Get_Palette_Register(std::int16_t(index), &c);
     const bool unchanged = last_other && c.red == file_entries[index].red &&
                            c.green == file_entries[index].green &&
                            c.blue == file_entries[index].blue;
-    colours.push_back(unchanged
-                          ? file_colours[index]
-                          : tbpconv::Colour{vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
-                                            vga::dac_to_8bit(c.blue)});
+    colours.push_back(unchanged ? file_colours[index]
+                                : vga::Colour{vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
+                                              vga::dac_to_8bit(c.blue)});
   }
   std::string bytes;
   try {
     if (last_other && last_other->format == format) {
-      bytes = tbpconv::rewrite_palette(format, last_other->bytes, last_other->palette, colours);
+      bytes = vga::rewrite_palette(format, last_other->bytes, last_other->palette, colours);
     } else {
-      tbpconv::Palette palette;
+      vga::Palette palette;
       palette.colours = std::move(colours);
       if (last_other) {
         if (last_other->palette.names.size() == count) palette.names = last_other->palette.names;
         palette.title = last_other->palette.title;
       }
-      bytes = tbpconv::write_palette(format, palette);
+      bytes = vga::write_palette(format, palette);
     }
   } catch (const std::runtime_error& error) {
     return vga::Failure{.reason = error.what()};

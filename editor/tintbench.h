@@ -89,7 +89,7 @@ void Palette_Origin_Is(const std::string& path, bool kit_file);
 void Forget_Palette_Origin();
 void Show_Dir_Contents();
 // A file whose first bytes `head` (the load steps' read) and name make it another tool's
-// palette (tbpconv::other_palette_format); such a file sets entries 0..n-1 from its n colours
+// palette (vga::other_palette_format); such a file sets entries 0..n-1 from its n colours
 // and keeps the others. A failure gives the reason (its line, for a text palette) and leaves
 // the table as it was.
 bool Is_Other_Palette(const char* filename, const std::uint8_t* head, std::size_t got);

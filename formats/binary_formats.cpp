@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "files/counted.h"
 #include "formats/formats.h"
 #include "machine/planar.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -41,15 +42,18 @@ Palette read_interleaved(std::string_view bytes, Depth depth, std::size_t count)
   return palette;
 }
 
-void check_whole_colours(std::string_view bytes, std::string_view what, const Source& source) {
+// None where the bytes are whole colours.
+std::optional<Failure> broken_colours(std::string_view bytes, std::string_view what,
+                                      const Source& source) {
   if (bytes.empty() || bytes.size() % 3 != 0) {
-    source.fail(vga::counted(bytes.size(), "byte") + "; a " + std::string(what) +
-                " is 3 bytes a colour");
+    return source.fail(counted(bytes.size(), "byte") + "; a " + std::string(what) +
+                       " is 3 bytes a colour");
   }
+  return std::nullopt;
 }
 
 void warn_about_size(std::size_t size, const Source& source) {
-  const std::string got = vga::counted(size, "byte") + ", not 768; ";
+  const std::string got = counted(size, "byte") + ", not 768; ";
   if (size < kTableBytes) {
     const std::size_t missing = kTableBytes - size;
     source.warn(got + "the missing " + std::to_string(missing) + (missing == 1 ? " is" : " are") +
@@ -61,21 +65,21 @@ void warn_about_size(std::size_t size, const Source& source) {
 
 }  // namespace
 
-Palette read_tbp(std::string_view bytes, const Source& source) {
+Result<Palette> read_tbp(std::string_view bytes, const Source& source) {
   warn_about_size(bytes.size(), source);
-  std::array<std::uint8_t, vga::kPlanarBytes> planar{};
+  std::array<std::uint8_t, kPlanarBytes> planar{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), planar.size()), planar.begin());
   // The DAC keeps only the low six bits of what it is given.
   const auto high =
       std::count_if(planar.begin(), planar.end(), [](std::uint8_t v) { return v > 63; });
   if (high > 0) {
-    source.warn(vga::counted(std::size_t(high), "byte") + " above 63; only " +
+    source.warn(counted(std::size_t(high), "byte") + " above 63; only " +
                 (high == 1 ? "its" : "their") + " low six bits are kept");
   }
   for (std::uint8_t& v : planar) v &= 63;
   Palette palette;
   palette.depth = Depth::six_bit;
-  for (const RGB_color& c : vga::from_planar(planar)) {
+  for (const RGB_color& c : from_planar(planar)) {
     palette.colours.push_back({c.red, c.green, c.blue});
   }
   return palette;
@@ -88,16 +92,16 @@ std::string write_tbp(const Palette& palette) {
     const Colour& c = palette.colours[i];
     entries[i] = {c.red, c.green, c.blue};
   }
-  const auto bytes = vga::to_planar(entries);
+  const auto bytes = to_planar(entries);
   return std::string(bytes.begin(), bytes.end());
 }
 
-Palette read_vga(std::string_view bytes, const Source& source) {
-  check_whole_colours(bytes, "raw VGA palette", source);
+Result<Palette> read_vga(std::string_view bytes, const Source& source) {
+  if (auto broken = broken_colours(bytes, "raw VGA palette", source)) return *broken;
   for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
     if (byte_at(bytes, offset) > 63) {
-      source.fail("byte " + std::to_string(offset) + " is " +
-                  std::to_string(byte_at(bytes, offset)) + ", above 63");
+      return source.fail("byte " + std::to_string(offset) + " is " +
+                         std::to_string(byte_at(bytes, offset)) + ", above 63");
     }
   }
   return read_interleaved(bytes, Depth::six_bit, bytes.size() / 3);
@@ -107,8 +111,8 @@ std::string write_vga(const Palette& palette) {
   return interleaved(palette);
 }
 
-Palette read_rgb(std::string_view bytes, const Source& source) {
-  check_whole_colours(bytes, "raw RGB palette", source);
+Result<Palette> read_rgb(std::string_view bytes, const Source& source) {
+  if (auto broken = broken_colours(bytes, "raw RGB palette", source)) return *broken;
   return read_interleaved(bytes, Depth::eight_bit, bytes.size() / 3);
 }
 
@@ -117,9 +121,9 @@ std::string write_rgb(const Palette& palette) {
 }
 
 // 768 bytes, or 772 with a big-endian colour count and transparent index after the table.
-Palette read_act(std::string_view bytes, const Source& source) {
+Result<Palette> read_act(std::string_view bytes, const Source& source) {
   if (bytes.size() != kTableBytes && bytes.size() != kTableBytes + 4) {
-    source.fail(vga::counted(bytes.size(), "byte") + "; an .act palette is 768 or 772 bytes");
+    return source.fail(counted(bytes.size(), "byte") + "; an .act palette is 768 or 772 bytes");
   }
   std::size_t count = 256;
   if (bytes.size() > kTableBytes) {
@@ -146,4 +150,4 @@ std::string write_act(const Palette& palette) {
   return bytes;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -7,7 +7,7 @@
 #include "formats/formats.h"
 #include "formats/text_lines.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -32,10 +32,10 @@ std::string one_line(std::string_view text) {
 
 }  // namespace
 
-Palette read_gpl(std::string_view bytes, const Source& source) {
+Result<Palette> read_gpl(std::string_view bytes, const Source& source) {
   const auto lines = text_lines(bytes);
   if (lines.empty() || lines[0].text != "GIMP Palette") {
-    source.fail(1, "not a GIMP palette (the first line is not \"GIMP Palette\")");
+    return source.fail(1, "not a GIMP palette (the first line is not \"GIMP Palette\")");
   }
   Palette palette;
   bool alpha = false;
@@ -55,30 +55,38 @@ Palette read_gpl(std::string_view bytes, const Source& source) {
     const auto words = words_of(line.text);
     const std::size_t numbers = alpha ? 4 : 3;
     if (words.size() < numbers) {
-      source.fail(line.number, alpha ? "expected \"r g b a [name]\"" : "expected \"r g b [name]\"");
+      return source.fail(line.number,
+                         alpha ? "expected \"r g b a [name]\"" : "expected \"r g b [name]\"");
     }
     if (alpha) {
-      channel_8bit(words[3], line.number, source);
+      if (auto a = channel_8bit(words[3], line.number, source); !a) return a.failure();
       if (!alpha_told) source.note(line.number, "an alpha column (RGBA); alpha is dropped");
       alpha_told = true;
     }
-    palette.colours.push_back(colour_8bit(words[0], words[1], words[2], line.number, source));
+    const Result<Colour> colour = colour_8bit(words[0], words[1], words[2], line.number, source);
+    if (!colour) return colour.failure();
+    palette.colours.push_back(*colour);
     palette.places.push_back(place_of(bytes, words[0], words[1], words[2]));
     const std::string_view name = text_after(line.text, words, numbers - 1);  // free text
     palette.names.emplace_back(name);
     any_name = any_name || !name.empty();
   }
-  if (palette.colours.empty()) source.fail("no colours");
+  if (palette.colours.empty()) return source.fail("no colours");
   if (!any_name) palette.names.clear();
   return palette;
 }
 
-// Colours without a name of their own are named by their index, as GIMP's own export does.
+// Colours without a name of their own are named by their index, as GIMP's own export does; a
+// group of a swatch file is a comment before its first colour.
 std::string write_gpl(const Palette& palette) {
   std::string text = "GIMP Palette\n";
   if (!palette.title.empty()) text += "Name: " + one_line(palette.title) + "\n";
   text += "Columns: 16\n#\n";
+  std::size_t group = 0;
   for (std::size_t i = 0; i < palette.colours.size(); ++i) {
+    for (; group < palette.groups.size() && palette.groups[group].first == i; ++group) {
+      text += "# " + one_line(palette.groups[group].name) + "\n";
+    }
     const Colour& c = palette.colours[i];
     char numbers[16];
     std::snprintf(numbers, sizeof numbers, "%3d %3d %3d", c.red, c.green, c.blue);
@@ -91,4 +99,4 @@ std::string write_gpl(const Palette& palette) {
   return text;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

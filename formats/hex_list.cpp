@@ -6,7 +6,7 @@
 #include "formats/formats.h"
 #include "formats/text_lines.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -15,13 +15,6 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// -1 unless `two` is two hex digits.
-int hex_byte(std::string_view two) {
-  const int high = hex_digit(two[0]);
-  const int low = hex_digit(two[1]);
-  return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 // The six digits of a colour line, or none.
@@ -36,17 +29,24 @@ std::optional<std::string_view> digits_of(std::string_view text) {
 
 }  // namespace
 
+int hex_byte(std::string_view two) {
+  const int high = hex_digit(two[0]);
+  const int low = hex_digit(two[1]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
 bool is_hex_colour(std::string_view text) {
   return digits_of(text).has_value();
 }
 
-Palette read_hex(std::string_view bytes, const Source& source) {
+Result<Palette> read_hex(std::string_view bytes, const Source& source) {
   Palette palette;
   for (const TextLine& line : text_lines(bytes)) {
     if (line.text.empty()) continue;
     const std::optional<std::string_view> digits = digits_of(line.text);
     if (!digits) {
-      source.fail(line.number, "\"" + std::string(line.text) + "\" is not a colour \"rrggbb\"");
+      return source.fail(line.number,
+                         "\"" + std::string(line.text) + "\" is not a colour \"rrggbb\"");
     }
     const std::string_view r = digits->substr(0, 2), g = digits->substr(2, 2),
                            b = digits->substr(4, 2);
@@ -54,7 +54,7 @@ Palette read_hex(std::string_view bytes, const Source& source) {
         {std::uint8_t(hex_byte(r)), std::uint8_t(hex_byte(g)), std::uint8_t(hex_byte(b))});
     palette.places.push_back(place_of(bytes, r, g, b));
   }
-  if (palette.colours.empty()) source.fail("no colours");
+  if (palette.colours.empty()) return source.fail("no colours");
   return palette;
 }
 
@@ -68,4 +68,4 @@ std::string write_hex(const Palette& palette) {
   return text;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

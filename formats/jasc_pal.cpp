@@ -8,7 +8,7 @@
 #include "formats/formats.h"
 #include "formats/text_lines.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -22,24 +22,24 @@ void check_count(std::string_view count, std::size_t found, const Source& source
   const auto result = std::from_chars(count.data(), count.data() + count.size(), value);
   if (result.ec == std::errc() && value == found) return;
   source.warn(3, "colour count " + std::string(count) + " disagrees with the " +
-                     vga::counted(found, "colour line") + "; the lines are used");
+                     counted(found, "colour line") + "; the lines are used");
 }
 
 }  // namespace
 
-Palette read_pal(std::string_view bytes, const Source& source) {
+Result<Palette> read_pal(std::string_view bytes, const Source& source) {
   if (bytes.starts_with("RIFF")) {
-    source.fail(1, "a Windows RIFF palette, not JASC-PAL text; read it with --from riff");
+    return source.fail(1, "a Windows RIFF palette, not JASC-PAL text; read it with --from riff");
   }
   const auto lines = text_lines(bytes);
   if (line_text(lines, 0) != "JASC-PAL") {
-    source.fail(1, "not a JASC-PAL palette (the first line is not \"JASC-PAL\")");
+    return source.fail(1, "not a JASC-PAL palette (the first line is not \"JASC-PAL\")");
   }
-  if (line_text(lines, 1) != "0100") source.fail(2, "expected the version \"0100\"");
+  if (line_text(lines, 1) != "0100") return source.fail(2, "expected the version \"0100\"");
   const std::string_view count = line_text(lines, 2);
   if (count.empty() ||
       !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    source.fail(3, "expected the colour count");
+    return source.fail(3, "expected the colour count");
   }
   Palette palette;
   bool alpha_told = false;
@@ -47,16 +47,19 @@ Palette read_pal(std::string_view bytes, const Source& source) {
     const TextLine& line = lines[i];
     if (line.text.empty()) continue;
     const auto words = words_of(line.text);
-    if (words.size() != 3 && words.size() != 4) source.fail(line.number, "expected \"r g b\"");
-    if (words.size() == 4) {
-      channel_8bit(words[3], line.number, source);  // a number like the others, then dropped
+    if (words.size() != 3 && words.size() != 4)
+      return source.fail(line.number, "expected \"r g b\"");
+    if (words.size() == 4) {  // a number like the others, then dropped
+      if (auto a = channel_8bit(words[3], line.number, source); !a) return a.failure();
       if (!alpha_told) source.note(line.number, "a fourth (alpha) column; alpha is dropped");
       alpha_told = true;
     }
-    palette.colours.push_back(colour_8bit(words[0], words[1], words[2], line.number, source));
+    const Result<Colour> colour = colour_8bit(words[0], words[1], words[2], line.number, source);
+    if (!colour) return colour.failure();
+    palette.colours.push_back(*colour);
     palette.places.push_back(place_of(bytes, words[0], words[1], words[2]));
   }
-  if (palette.colours.empty()) source.fail("no colours");
+  if (palette.colours.empty()) return source.fail("no colours");
   check_count(count, palette.colours.size(), source);
   return palette;
 }
@@ -70,4 +73,4 @@ std::string write_pal(const Palette& palette) {
   return text;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -5,7 +5,7 @@
 #include "formats/formats.h"
 #include "formats/lbm.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -15,10 +15,10 @@ namespace {
 // level read as its nibble twice, as the EA IFF 85 ILBM document asks of a reader.
 constexpr std::size_t kAmigaRegisters = 32;
 
-bool four_bit_levels(const std::vector<vga::Rgb8>& colours) {
+bool four_bit_levels(const std::vector<Rgb8>& colours) {
   if (colours.size() > kAmigaRegisters) return false;
   bool lit = false;
-  for (const vga::Rgb8& colour : colours) {
+  for (const Rgb8& colour : colours) {
     for (const std::uint8_t level : colour) {
       if ((level & 0x0F) != 0) return false;
       lit = lit || level != 0;
@@ -29,9 +29,9 @@ bool four_bit_levels(const std::vector<vga::Rgb8>& colours) {
 
 }  // namespace
 
-Palette read_ilbm(std::string_view bytes, const Source& source) {
-  const auto read = vga::read_lbm_palette(bytes);
-  if (!read) source.fail(read.failure().reason);
+Result<Palette> read_ilbm(std::string_view bytes, const Source& source) {
+  const auto read = read_lbm_palette(bytes);
+  if (!read) return source.fail(read.failure().reason);
   Palette palette;
   const bool widen = four_bit_levels(read->colours);
   if (widen) {
@@ -39,7 +39,7 @@ Palette read_ilbm(std::string_view bytes, const Source& source) {
         "every level is a multiple of 16, as the Amiga's 4-bit CMAPs were written; "
         "read as 4-bit levels (F0h as FFh)");
   }
-  for (vga::Rgb8 colour : read->colours) {
+  for (Rgb8 colour : read->colours) {
     if (widen) {
       for (std::uint8_t& level : colour) level = std::uint8_t(level | level >> 4);
     }
@@ -51,9 +51,9 @@ Palette read_ilbm(std::string_view bytes, const Source& source) {
 }
 
 std::string write_ilbm(const Palette& palette) {
-  std::vector<vga::Rgb8> colours;
+  std::vector<Rgb8> colours;
   for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
-  return vga::write_lbm_palette(colours, palette.ranges);
+  return write_lbm_palette(colours, palette.ranges);
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -14,7 +14,7 @@
 #include "formats/formats.h"
 #include "formats/png_out.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -64,17 +64,17 @@ std::optional<std::string_view> indexed_palette(std::string_view bytes) {
   return std::nullopt;
 }
 
-Palette swatch_colours(png_image& image, const Source& source) {
+Result<Palette> swatch_colours(png_image& image, const Source& source) {
   if (image.width < kCells || image.height < kCells) {
-    source.fail(std::to_string(image.width) + " x " + std::to_string(image.height) +
-                " pixels is too small for 16 x 16 cells");
+    return source.fail(std::to_string(image.width) + " x " + std::to_string(image.height) +
+                       " pixels is too small for 16 x 16 cells");
   }
-  if (image.width > kMostPixels / image.height) source.fail("too large for a swatch");
+  if (image.width > kMostPixels / image.height) return source.fail("too large for a swatch");
   image.format = PNG_FORMAT_RGB;
   // Alpha is blended onto what the buffer holds: transparent cells read as black.
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    source.fail(std::string("bad PNG: ") + image.message);
+    return source.fail(std::string("bad PNG: ") + image.message);
   }
   Palette palette;
   for (int i = 0; i < 256; ++i) {
@@ -88,19 +88,19 @@ Palette swatch_colours(png_image& image, const Source& source) {
 
 }  // namespace
 
-Palette read_png(std::string_view bytes, const Source& source) {
+Result<Palette> read_png(std::string_view bytes, const Source& source) {
   if (bytes.size() < kSignatureBytes ||
       png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, kSignatureBytes) != 0) {
-    source.fail("not a PNG image");
+    return source.fail("not a PNG image");
   }
   png_image image = fresh_image();
   const ImageGuard guard{image};
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    source.fail(std::string("bad PNG: ") + image.message);
+    return source.fail(std::string("bad PNG: ") + image.message);
   }
   const auto entries = indexed_palette(bytes);
   if (!entries) return swatch_colours(image, source);
-  if (entries->empty() || entries->size() % 3 != 0) source.fail("bad PNG: a broken palette");
+  if (entries->empty() || entries->size() % 3 != 0) return source.fail("bad PNG: a broken palette");
   Palette palette;
   for (std::size_t at = 0; at < entries->size(); at += 3) {
     palette.colours.push_back({std::uint8_t((*entries)[at]), std::uint8_t((*entries)[at + 1]),
@@ -124,9 +124,9 @@ std::string write_png(const Palette& palette) {
   }
   std::vector<std::array<std::uint8_t, 3>> colour_map;
   for (const Colour& c : palette.colours) colour_map.push_back({c.red, c.green, c.blue});
-  vga::Result<std::string> png = vga::encode_png_indexed(indexes, width, height, colour_map, 1, 1);
+  Result<std::string> png = encode_png_indexed(indexes, width, height, colour_map, 1, 1);
   if (!png) throw std::runtime_error("cannot make the PNG: " + png.failure().reason);
   return std::move(*png);
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -8,7 +8,7 @@
 
 #include "formats/formats.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -21,6 +21,7 @@ Spelling spelling_of(Format format) {
     case Format::gpl:
       return Spelling::decimal;
     case Format::hex:
+    case Format::paintnet:
       return Spelling::hex;
     default:
       return Spelling::byte;
@@ -155,4 +156,4 @@ std::string rewrite_palette(Format format, std::string_view bytes, const Palette
   return result;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

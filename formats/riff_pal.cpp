@@ -7,7 +7,7 @@
 #include "files/counted.h"
 #include "formats/formats.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -25,9 +25,9 @@ void append_little_endian(std::string& bytes, std::uint32_t value, std::size_t s
 }
 
 // The contents of the "data" chunk.
-std::string_view data_chunk(std::string_view bytes, const Source& source) {
+Result<std::string_view> data_chunk(std::string_view bytes, const Source& source) {
   if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "PAL ") {
-    source.fail("not a RIFF palette (it does not begin with \"RIFF\" and \"PAL \")");
+    return source.fail("not a RIFF palette (it does not begin with \"RIFF\" and \"PAL \")");
   }
   // The RIFF size counts from "PAL "; a file cut short keeps what it has. The sum is taken in
   // the width of a size, as a size field near 4 GiB would wrap in 32 bits.
@@ -37,26 +37,29 @@ std::string_view data_chunk(std::string_view bytes, const Source& source) {
   while (at + kChunkHead <= end) {
     const std::string_view id = bytes.substr(at, 4);
     const std::size_t size = little_endian(bytes, at + 4, 4);
-    if (size > end - at - kChunkHead) source.fail("chunk \"" + std::string(id) + "\" is cut short");
+    if (size > end - at - kChunkHead)
+      return source.fail("chunk \"" + std::string(id) + "\" is cut short");
     if (id == "data") return bytes.substr(at + kChunkHead, size);
     at += kChunkHead + size + size % 2;
   }
-  source.fail("no \"data\" chunk");
+  return source.fail("no \"data\" chunk");
 }
 
 }  // namespace
 
-Palette read_riff(std::string_view bytes, const Source& source) {
-  const std::string_view data = data_chunk(bytes, source);
-  if (data.size() < 4) source.fail("the \"data\" chunk is too short for a palette");
+Result<Palette> read_riff(std::string_view bytes, const Source& source) {
+  const Result<std::string_view> chunk = data_chunk(bytes, source);
+  if (!chunk) return chunk.failure();
+  const std::string_view data = *chunk;
+  if (data.size() < 4) return source.fail("the \"data\" chunk is too short for a palette");
   if (little_endian(data, 0, 2) != kVersion) {
     source.warn("the palette's version is not 0300h; read as 0300h");
   }
   const std::size_t count = little_endian(data, 2, 2);
-  if (count == 0) source.fail("no colours");
+  if (count == 0) return source.fail("no colours");
   if (data.size() < 4 + 4 * count) {
-    source.fail(vga::counted(count, "colour") + ", but the \"data\" chunk holds only " +
-                std::to_string((data.size() - 4) / 4));
+    return source.fail(counted(count, "colour") + ", but the \"data\" chunk holds only " +
+                       std::to_string((data.size() - 4) / 4));
   }
   Palette palette;
   const auto data_at = std::size_t(data.data() - bytes.data());
@@ -87,4 +90,4 @@ std::string write_riff(const Palette& palette) {
   return bytes;
 }
 
-}  // namespace tbpconv
+}  // namespace vga

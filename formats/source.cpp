@@ -2,34 +2,18 @@
 
 #include "files/printable.h"
 
-namespace tbpconv {
-
-namespace {
-
-// The file first, then what failed there: the converter's every message is about its IN or its
-// OUT.
-std::string told_from_file(const vga::Failure& failure) {
-  return vga::failure_text(
-      {.file = failure.file,
-       .line = failure.line,
-       .reason = vga::failure_text({.action = failure.action, .reason = failure.reason})});
-}
-
-}  // namespace
-
-ConvertError::ConvertError(vga::Failure failure)
-    : std::runtime_error(told_from_file(failure)), vga::Failure(std::move(failure)) {}
+namespace vga {
 
 std::string Source::where(int line) const {
   return line > 0 ? name_ + ":" + std::to_string(line) : name_;
 }
 
-void Source::fail(std::string_view what) const {
-  fail(0, what);
+Failure Source::fail(std::string_view what) const {
+  return fail(0, what);
 }
 
-void Source::fail(int line, std::string_view what) const {
-  throw ConvertError({.file = name_, .line = line, .reason = std::string(what)});
+Failure Source::fail(int line, std::string_view what) const {
+  return {.file = name_, .line = line, .reason = std::string(what)};
 }
 
 void Source::warn(std::string_view what) const {
@@ -37,8 +21,7 @@ void Source::warn(std::string_view what) const {
 }
 
 void Source::warn(int line, std::string_view what) const {
-  *warnings_ << "tbpconv: " << vga::printable(where(line) + ": warning: " + std::string(what))
-             << '\n';
+  *warnings_ << "tbpconv: " << printable(where(line) + ": warning: " + std::string(what)) << '\n';
 }
 
 void Source::note(std::string_view what) const {
@@ -46,7 +29,7 @@ void Source::note(std::string_view what) const {
 }
 
 void Source::note(int line, std::string_view what) const {
-  *messages_ << "tbpconv: " << vga::printable(where(line) + ": note: " + std::string(what)) << '\n';
+  *messages_ << "tbpconv: " << printable(where(line) + ": note: " + std::string(what)) << '\n';
 }
 
-}  // namespace tbpconv
+}  // namespace vga

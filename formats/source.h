@@ -1,24 +1,12 @@
 #pragma once
 // The file being read, as messages name it: "tbpconv: FILE:LINE: ...".
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "files/failure.h"
 
-namespace tbpconv {
-
-// A conversion that cannot go on, its failure in fields: the file (as messages name it), the
-// line at fault (0 for the file as a whole), what could not be done ("cannot read"; empty when
-// a reader refuses what it reads) and the reason, as they came. what() tells it from the file,
-// as the converter tells everything: "FILE:LINE: REASON", "FILE: REASON" or
-// "FILE: cannot read: REASON", made printable (it may quote the file); the program puts
-// "tbpconv: " before it.
-class ConvertError : public std::runtime_error, public vga::Failure {
- public:
-  explicit ConvertError(vga::Failure failure);
-};
+namespace vga {
 
 class Source {
  public:
@@ -29,8 +17,9 @@ class Source {
   Source(std::string name, std::ostream& messages, std::ostream& warnings)
       : name_(std::move(name)), messages_(&messages), warnings_(&warnings) {}
 
-  [[noreturn]] void fail(std::string_view what) const;
-  [[noreturn]] void fail(int line, std::string_view what) const;
+  // The reader's refusal of the file (at `line`, or as a whole), for it to return.
+  [[nodiscard]] Failure fail(std::string_view what) const;
+  [[nodiscard]] Failure fail(int line, std::string_view what) const;
   void warn(std::string_view what) const;
   void warn(int line, std::string_view what) const;
   void note(std::string_view what) const;
@@ -44,4 +33,4 @@ class Source {
   std::ostream* warnings_;
 };
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -7,7 +7,7 @@
 #include "files/printable.h"
 #include "files/text_words.h"
 
-namespace tbpconv {
+namespace vga {
 
 namespace {
 
@@ -25,25 +25,31 @@ std::vector<TextLine> text_lines(std::string_view bytes) {
   std::vector<TextLine> lines;
   while (!bytes.empty()) {
     const auto end = bytes.find('\n');
-    lines.push_back({int(lines.size()) + 1, vga::trimmed(bytes.substr(0, end), kBlanks)});
+    lines.push_back({int(lines.size()) + 1, trimmed(bytes.substr(0, end), kBlanks)});
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
   }
   return lines;
 }
 
-std::uint8_t channel_8bit(std::string_view word, int line, const Source& source) {
-  if (!all_digits(word)) source.fail(line, "\"" + vga::clipped(word) + "\" is not a number");
+Result<std::uint8_t> channel_8bit(std::string_view word, int line, const Source& source) {
+  if (!all_digits(word)) return source.fail(line, "\"" + clipped(word) + "\" is not a number");
   unsigned value = 0;
   const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (result.ec != std::errc() || value > 255)
-    source.fail(line, vga::clipped(word) + " is above 255");
+  if (result.ec != std::errc() || value > 255) {
+    return source.fail(line, clipped(word) + " is above 255");
+  }
   return std::uint8_t(value);
 }
 
-Colour colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
-                   const Source& source) {
-  return {channel_8bit(r, line, source), channel_8bit(g, line, source),
-          channel_8bit(b, line, source)};
+Result<Colour> colour_8bit(std::string_view r, std::string_view g, std::string_view b, int line,
+                           const Source& source) {
+  const Result<std::uint8_t> red = channel_8bit(r, line, source);
+  if (!red) return red.failure();
+  const Result<std::uint8_t> green = channel_8bit(g, line, source);
+  if (!green) return green.failure();
+  const Result<std::uint8_t> blue = channel_8bit(b, line, source);
+  if (!blue) return blue.failure();
+  return Colour{*red, *green, *blue};
 }
 
 Place place_of(std::string_view bytes, std::string_view r, std::string_view g, std::string_view b) {
@@ -59,4 +65,4 @@ std::string_view text_after(std::string_view text, const std::vector<std::string
   return text.substr(std::size_t(words[index + 1].data() - text.data()));
 }
 
-}  // namespace tbpconv
+}  // namespace vga

@@ -80,9 +80,9 @@ bool moves_only(const Colours& before, const Colours& after) {
 }
 
 void check_line(const std::string& line, Setting& setting) {
-  static const std::array<std::string_view, 15> kNames{
+  static const std::array<std::string_view, 16> kNames{
       "a",    "b",      "set",  "fill",    "ramp", "sort",     "reverse", "swap",
-      "copy", "invert", "grey", "lighten", "hue",  "separate", "help"};
+      "copy", "invert", "grey", "lighten", "hue",  "separate", "depth",   "help"};
   const std::vector<std::string> words = words_in(line);
   const std::string name = words.empty() ? std::string() : words[0];
   const Colours before = setting.colours;
@@ -111,8 +111,10 @@ void check_line(const std::string& line, Setting& setting) {
     }
   };
   for (std::size_t i = 1; i < words.size(); ++i) take(small_number(words[i]));
-  // separate with no entries and no colours A and B (the converter's) is about them all.
-  if (name == "separate" && high < 0 && !setting.marks) {
+  // separate with no entries and no colours A and B (the converter's) is about them all, and so
+  // is depth with its bits alone.
+  if (((name == "separate" && high < 0) || (name == "depth" && words.size() <= 2)) &&
+      !setting.marks) {
     low = 0;
     high = int(count) - 1;
   }

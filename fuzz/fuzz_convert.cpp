@@ -24,19 +24,26 @@ void expect_printable_lines(const std::string& text) {
   }
 }
 
-void round_trip(const tbpconv::FormatInfo& format, std::string_view bytes,
-                const tbpconv::Source& source) {
-  tbpconv::Palette palette = tbpconv::read_palette(format.format, bytes, source);
-  tbpconv::keep_first(palette, tbpconv::kMostColours, source);
+void round_trip(const vga::FormatInfo& format, std::string_view bytes, const vga::Source& source) {
+  vga::Result<vga::Palette> read = vga::read_palette(format.format, bytes, source);
+  if (!read) {
+    expect_printable_lines(vga::failure_text(read.failure()) + "\n");
+    return;
+  }
+  vga::Palette palette = std::move(*read);
+  if (!vga::keep_first(palette, vga::kMostColours, source)) std::abort();
   if (palette.colours.empty() || palette.depth != format.depth) std::abort();
   if (!palette.names.empty() && palette.names.size() != palette.colours.size()) std::abort();
-  for (const tbpconv::Colour& c : palette.colours) {
-    if (format.depth == tbpconv::Depth::six_bit && (c.red > 63 || c.green > 63 || c.blue > 63)) {
+  for (const vga::Colour& c : palette.colours) {
+    if (format.depth == vga::Depth::six_bit && (c.red > 63 || c.green > 63 || c.blue > 63)) {
       std::abort();
     }
   }
-  const std::string written = tbpconv::write_palette(format.format, palette);
-  const tbpconv::Palette again = tbpconv::read_palette(format.format, written, source);
+  if (!format.write) return;  // a format the kit only reads
+  const std::string written = vga::write_palette(format.format, palette);
+  const vga::Result<vga::Palette> read_again = vga::read_palette(format.format, written, source);
+  if (!read_again) std::abort();  // what a writer wrote, its reader reads
+  const vga::Palette& again = *read_again;
   // A .tbp always holds 256 colours: those after the palette's own are black.
   if (again.colours.size() < palette.colours.size()) std::abort();
   for (std::size_t i = 0; i < palette.colours.size(); ++i) {
@@ -48,16 +55,12 @@ void round_trip(const tbpconv::FormatInfo& format, std::string_view bytes,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const auto all = tbpconv::formats();
-  const tbpconv::FormatInfo& format = all[data[0] % all.size()];
+  const auto all = vga::formats();
+  const vga::FormatInfo& format = all[data[0] % all.size()];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   std::ostringstream messages;
-  const tbpconv::Source source("in\x1b[2J", messages);
-  try {
-    round_trip(format, bytes, source);
-  } catch (const tbpconv::ConvertError& error) {
-    expect_printable_lines(std::string(error.what()) + "\n");
-  }
+  const vga::Source source("in\x1b[2J", messages);
+  round_trip(format, bytes, source);
   expect_printable_lines(messages.str());
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "colour/colour_space.h"
 #include "files/text_words.h"
 #include "machine/levels.h"
+#include "palette_ops/depth.h"
 #include "palette_ops/separate.h"
 
 namespace palette_ops {
@@ -22,7 +23,7 @@ using vga::whole_number;
 using vga::words_of;
 
 // What a command needs after its entries.
-enum class Tail { colour, space, sort_key, percent, degrees, distance, nothing };
+enum class Tail { colour, space, sort_key, percent, degrees, distance, bits, nothing };
 // The entries a command works on: none of its own (a, b, help), one (set), or a pair that may
 // be left out for colours A and B.
 enum class Entries { none, one, pair };
@@ -42,6 +43,7 @@ enum class Op {
   lighten,
   hue,
   separate,
+  depth,
   help
 };
 
@@ -60,7 +62,8 @@ constexpr std::array kCommands{
     Command{"b", Op::b, Entries::none, Tail::colour, "b COLOUR", "set colour B"},
     Command{"set", Op::set, Entries::one, Tail::colour, "set N COLOUR", "set entry N"},
     Command{"fill", Op::fill, Entries::pair, Tail::colour, "fill [N M] COLOUR", "all one"},
-    Command{"ramp", Op::ramp, Entries::pair, Tail::space, "ramp [N M] rgb|hsv|oklab", ""},
+    // BITS, a depth for its colours, is told as the line's end, so that its usage stays.
+    Command{"ramp", Op::ramp, Entries::pair, Tail::space, "ramp [N M] rgb|hsv|oklab", "[BITS]"},
     Command{"sort", Op::sort, Entries::pair, Tail::sort_key, "sort [N M] hue|light|sat", ""},
     Command{"reverse", Op::reverse, Entries::pair, Tail::nothing, "reverse [N M]", "end to end"},
     Command{"swap", Op::swap, Entries::pair, Tail::nothing, "swap [N M]", "N for M"},
@@ -71,6 +74,7 @@ constexpr std::array kCommands{
     Command{"hue", Op::hue, Entries::pair, Tail::degrees, "hue [N M] DEG", "turn hue"},
     Command{"separate", Op::separate, Entries::pair, Tail::distance, "separate [N M] [D]",
             "apart to every eye"},
+    Command{"depth", Op::depth, Entries::pair, Tail::bits, "depth BITS [N M]", "a machine's"},
     Command{"help", Op::help, Entries::none, Tail::nothing, "help", "this list"},
 };
 
@@ -84,7 +88,8 @@ struct Parsed {
   RGB_color colour{};
   Space space = Space::rgb;
   Key key = Key::hue;
-  int amount = 0;                 // lighten's percent, hue's degrees
+  int amount = 0;                 // lighten's percent, hue's degrees, depth's bits
+  int ramp_bits = 0;              // the depth a ramp's colours keep; 0 for the table's own
   float apart = vga::kSeenAsOne;  // separate's distance
 };
 
@@ -143,9 +148,19 @@ Result<RGB_color> parse_colour(std::span<const std::string_view> words, int top_
   return RGB_color{levels[0], levels[1], levels[2]};
 }
 
+bool is_space_word(std::string_view word) {
+  const std::string folded = lower(word);
+  return folded == "rgb" || folded == "hsv" || folded == "oklab";
+}
+
 // How many words the tail takes, from the end of the line.
 std::size_t tail_words(Tail tail, std::span<const std::string_view> words) {
   switch (tail) {
+    case Tail::space:  // a ramp's space, and the bits a channel it keeps, if given
+      return words.size() >= 2 && is_space_word(words[words.size() - 2]) &&
+                     !is_space_word(words.back())
+                 ? 2
+                 : 1;
     case Tail::colour:
       return !words.empty() && is_hex_colour(words.back()) ? 1 : 3;
     case Tail::nothing:
@@ -178,17 +193,24 @@ Result<void> parse_tail(Parsed& p, std::span<const std::string_view> words, int 
       p.colour = *colour;
       break;
     }
-    case Tail::space:
-      if (word == "rgb") {
+    case Tail::space: {
+      if (words.size() == 2) {  // the ramp's depth after its space
+        const std::optional<int> bits = whole_number(words[1], kFewestBits, kMostBits);
+        if (!bits) return refused("a ramp's depth is the bits a channel, 1..8");
+        p.ramp_bits = *bits;
+      }
+      const std::string space = words.empty() ? std::string() : lower(words[0]);
+      if (space == "rgb") {
         p.space = Space::rgb;
-      } else if (word == "hsv") {
+      } else if (space == "hsv") {
         p.space = Space::hsv;
-      } else if (word == "oklab") {
+      } else if (space == "oklab") {
         p.space = Space::oklab;
       } else {
         return refused("ramp needs rgb, hsv or oklab");
       }
       break;
+    }
     case Tail::sort_key:
       if (word == "hue") {
         p.key = Key::hue;
@@ -221,6 +243,13 @@ Result<void> parse_tail(Parsed& p, std::span<const std::string_view> words, int 
         p.apart = *apart;
       } else {
         return refused("separate takes a distance in OKLab 0.001..0.2, such as 0.02");
+      }
+      break;
+    case Tail::bits:
+      if (const std::optional<int> bits = whole_number(word, kFewestBits, kMostBits)) {
+        p.amount = *bits;
+      } else {
+        return refused("depth takes the bits a channel, 1..8");
       }
       break;
     case Tail::nothing:
@@ -267,7 +296,7 @@ Result<void> parse_entries(Parsed& p, std::span<const std::string_view> words, s
     return entry;
   }
   if (words.empty()) {
-    if (!marks && c.op == Op::separate) {
+    if (!marks && (c.op == Op::separate || c.op == Op::depth)) {
       p.first = 0;
       p.second = int(count) - 1;
       return {};
@@ -291,7 +320,13 @@ Result<Parsed> parse(std::string_view line, const Table& table, const Marks* mar
   }
   Parsed p;
   p.command = found;
-  const std::span<const std::string_view> rest = std::span(words).subspan(1);
+  std::vector<std::string_view> reordered = words;
+  // depth names its bits first (depth BITS [N M]), as a machine's depth comes before what is
+  // snapped to it; the grammar below takes what a command needs from the end.
+  if (found->tail == Tail::bits && reordered.size() > 1) {
+    std::rotate(reordered.begin() + 1, reordered.begin() + 2, reordered.end());
+  }
+  const std::span<const std::string_view> rest = std::span(reordered).subspan(1);
   const std::size_t tail = std::min(tail_words(found->tail, rest), rest.size());
   const std::size_t given = rest.size() - tail;
   const bool entries_fit = found->entries == Entries::pair  ? given == 0 || given == 2
@@ -475,6 +510,7 @@ std::string apply(const Parsed& p, Table table) {
       for (int step = 1; step < steps; ++step) {
         run[std::size_t(step)] = ramp_colour(from, to, step, steps, p.space, table.top_level);
       }
+      if (p.ramp_bits > 0) snap_to_depth(run, p.ramp_bits, table.top_level);
       break;
     }
     case Op::sort:
@@ -492,6 +528,9 @@ std::string apply(const Parsed& p, Table table) {
     case Op::separate:
       return left_apart(separate(colours, table.top_level, low, high, p.apart, table.touching),
                         p.apart);
+    case Op::depth:
+      snap_to_depth(run, p.amount, table.top_level);
+      break;
     case Op::help:
       break;
     default:

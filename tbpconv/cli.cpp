@@ -29,9 +29,14 @@
 #include "formats/picture.h"
 #include "formats/png_out.h"
 #include "formats/scene.h"
+#include "palette_ops/depth.h"
 #include "palette_ops/palette_ops.h"
+#include "tbpconv/convert_error.h"
 
 namespace tbpconv {
+
+// The palette files and pictures of formats/.
+using namespace vga;
 
 namespace {
 
@@ -133,6 +138,7 @@ struct Options {
   std::optional<Format> to;
   std::optional<std::size_t> first;
   std::vector<std::string> commands;  // --do, in the order given
+  std::optional<int> depth;           // --depth: the bits a channel the output keeps
   bool cycle = false;                 // IN and OUT are GIFs and `ranges` go into OUT
   bool scene = false;                 // IN and OUT are indexed pictures, kept whole
   std::vector<vga::CycleRange> ranges;
@@ -233,6 +239,8 @@ void declare(CLI::App& app, Options& options) {
   app.add_flag("--scene", options.scene,
                "IN and OUT are indexed pictures (PNG, PCX, GIF, ILBM, PBM): write IN whole, its "
                "pixels, palette and cycling ranges, as OUT's extension says");
+  add_number_option(app, "--depth", options.depth, palette_ops::kFewestBits, palette_ops::kMostBits,
+                    "snap the colours to a machine of BITS a channel, after --do", "BITS");
   app.add_option_function<std::vector<std::string>>(
          "--cycle",
          [&options](const std::vector<std::string>& values) {
@@ -369,10 +377,15 @@ std::string shown_name(const std::string& file, bool input) {
 
 Format format_for(const std::optional<Format>& given, const std::string& file,
                   std::string_view option, bool input) {
-  if (given) return *given;
-  if (file != kStandard) {
-    if (const auto format = format_of_path(file)) return *format;
+  std::optional<Format> format = given;
+  if (!format && file != kStandard)
+    format = input ? format_of_input_path(file) : format_of_path(file);
+  if (format && !input && !info(*format).write) {
+    throw UsageError{"the kit reads " + std::string(info(*format).name) +
+                     " files but does not write them; give " + std::string(option) +
+                     " FMT of another format"};
   }
+  if (format) return *format;
   throw UsageError{"cannot tell the format of " + shown_name(file, input) +
                    " from its name; give " + std::string(option) + " FMT"};
 }
@@ -398,6 +411,7 @@ struct Conversion {
   const vga::Touching* touching;  // --picture's pairs, for separate; or null
   std::optional<vga::Vision> simulate;
   float severity;
+  std::optional<int> depth;
 };
 
 // The commands on the palette's own colours at its depth; the first refused ends the run. What
@@ -417,6 +431,17 @@ void apply_commands(Palette& palette, std::span<const std::string> commands,
     }
     if (!outcome->message.empty()) source.note("'" + command + "': " + outcome->message);
   }
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    palette.colours[i] = {colours[i].red, colours[i].green, colours[i].blue};
+  }
+}
+
+// --depth: each colour the nearest a machine of `bits` a channel shows, as the depth command.
+void snap(Palette& palette, std::optional<int> bits) {
+  if (!bits) return;
+  std::vector<RGB_color> colours;
+  for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
+  palette_ops::snap_to_depth(colours, *bits, palette.depth == Depth::six_bit ? 63 : 255);
   for (std::size_t i = 0; i < colours.size(); ++i) {
     palette.colours[i] = {colours[i].red, colours[i].green, colours[i].blue};
   }
@@ -471,10 +496,11 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
   const std::string bytes = input_bytes(c.in, largest_file(c.from), in);
   const Source source(shown_name(c.in, true), err, warnings);
   const Format from = c.from_given ? c.from : format_of_bytes(c.from, bytes, source);
-  Palette palette = read_palette(from, bytes, source);
-  keep_first(palette, c.first, source);
+  Palette palette = taken(read_palette(from, bytes, source));
+  taken(keep_first(palette, c.first, source));
   apply_commands(palette, c.commands, c.touching, source);
   if (c.simulate) simulate(palette, *c.simulate, c.severity);
+  snap(palette, c.depth);
   const std::size_t fixed = info(c.to).fixed_count;
   if (fixed != 0 && palette.colours.size() < fixed)
     source.note(padding_note(palette.colours.size()));
@@ -634,6 +660,7 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
   }
   const Source source(in_file, err, warnings);
   apply_commands(palette, options.commands, nullptr, source);
+  snap(palette, options.depth);
   const std::size_t fixed = info(to).fixed_count;
   if (fixed != 0 && palette.colours.size() < fixed) {
     source.note(padding_note(palette.colours.size()));
@@ -651,7 +678,7 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
     // included. What reading it would note was said above, of the palette made.
     std::ostringstream unsaid;
     const Source again(out_file, unsaid);
-    const Palette read = at_depth(read_palette(to, written, again), Depth::eight_bit);
+    const Palette read = at_depth(taken(read_palette(to, written, again)), Depth::eight_bit);
     png = remapped_png(picture, table_of(read), options, shown_name(out_file, false),
                        *options.remap_to);
   }
@@ -667,8 +694,8 @@ Palette palette_file_named(const std::string& file, const Options& options, std:
   auto bytes = vga::read_file(file, largest_file(by_name));
   if (!bytes) throw ConvertError(bytes.failure());
   const Source source(file, err, warnings);
-  Palette palette = read_palette(format_of_bytes(by_name, *bytes, source), *bytes, source);
-  keep_first(palette, options.first, source);
+  Palette palette = taken(read_palette(format_of_bytes(by_name, *bytes, source), *bytes, source));
+  taken(keep_first(palette, options.first, source));
   return palette;
 }
 
@@ -779,6 +806,10 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     if (options.picture && !options.check && options.commands.empty()) {
       throw UsageError{"--picture goes with --check, or with --do for separate"};
     }
+    if (options.depth && (options.check || options.cycle || options.remap)) {
+      throw UsageError{
+          "--depth snaps the palette written; it takes no --check, --cycle or --remap"};
+    }
     if (options.check) {
       if (options.to || !options.commands.empty() || options.simulate || options.colours ||
           options.remap || options.cycle) {
@@ -877,7 +908,8 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
                                 options.commands,
                                 touching.get(),
                                 options.simulate,
-                                options.severity.value_or(1.0f)};
+                                options.severity.value_or(1.0f),
+                                options.depth};
     convert(conversion, in, out, err, warnings);
     return 0;
   } catch (const UsageError& e) {

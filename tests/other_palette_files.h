@@ -3,6 +3,7 @@
 // is written, for the converter's rewriting and the editor's LOAD and SAVE: each with its
 // bytes once colour 1 is the changed colour below, worked out by hand.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,52 @@ inline std::string with_changed_bytes(std::string bytes, std::size_t offset) {
   bytes[offset] = char(40);
   bytes[offset + 1] = char(81);
   bytes[offset + 2] = char(243);
+  return bytes;
+}
+
+inline std::string big_endian(std::uint32_t value, int bytes) {
+  std::string s;
+  for (int i = bytes - 1; i >= 0; --i) s += char(value >> (8 * i) & 0xFF);
+  return s;
+}
+
+// A name as Adobe's files keep it: its length in UTF-16 units with the NUL (in `length_bytes`),
+// then the units, NUL-ended.
+inline std::string adobe_name(const std::string& ascii, int length_bytes) {
+  std::string bytes = big_endian(std::uint32_t(ascii.size() + 1), length_bytes);
+  for (char c : ascii) bytes += std::string(1, '\0') + c;
+  return bytes + std::string(2, '\0');
+}
+
+// Photoshop's swatches as Photoshop 7 on writes them: version 1 (space 0, each channel v * 257),
+// then version 2 with the names.
+inline std::string aco_file(const std::vector<std::array<std::uint8_t, 3>>& colours,
+                            const std::vector<std::string>& names) {
+  std::string one = big_endian(1, 2) + big_endian(std::uint32_t(colours.size()), 2);
+  std::string two = big_endian(2, 2) + big_endian(std::uint32_t(colours.size()), 2);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    std::string record = big_endian(0, 2);
+    for (std::uint8_t v : colours[i]) record += big_endian(v * 257u, 2);
+    record += big_endian(0, 2);
+    one += record;
+    two += record + adobe_name(names[i], 4);
+  }
+  return one + two;
+}
+
+// Adobe's swatch exchange: "ASEF", 1.0, the blocks; each an RGB colour (0x0001), its length,
+// name, "RGB ", three big-endian floats v / 255 and kind 2 (normal).
+inline std::string ase_file(const std::vector<std::array<std::uint8_t, 3>>& colours,
+                            const std::vector<std::string>& names) {
+  std::string bytes =
+      "ASEF" + big_endian(1, 2) + big_endian(0, 2) + big_endian(std::uint32_t(colours.size()), 4);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    std::string body = adobe_name(names[i], 2) + "RGB ";
+    for (std::uint8_t v : colours[i])
+      body += big_endian(std::bit_cast<std::uint32_t>(float(v) / 255), 4);
+    body += big_endian(2, 2);
+    bytes += big_endian(1, 2) + big_endian(std::uint32_t(body.size()), 4) + body;
+  }
   return bytes;
 }
 
@@ -73,6 +120,15 @@ inline std::vector<OtherFile> other_files() {
   // Hex lists: '#', capitals (kept in the changed colour), a blank line; and CRLF, lower case.
   files.push_back({"list.hex", "#FCE94F\n#2E3436\n\neeeeec\n", "#FCE94F\n#2851F3\n\neeeeec\n", 3});
   files.push_back({"list.txt", "fce94f\r\n2e3436\r\n", "fce94f\r\n2851f3\r\n", 2});
+  // Adobe's two swatch formats, named, as Photoshop writes them: written whole again.
+  const std::vector<std::array<std::uint8_t, 3>> butter{{252, 233, 79}, {46, 52, 54}};
+  const std::vector<std::array<std::uint8_t, 3>> changed{{252, 233, 79}, {40, 81, 243}};
+  const std::vector<std::string> names{"Butter 1", ""};
+  files.push_back({"swatch.aco", aco_file(butter, names), aco_file(changed, names), 2});
+  files.push_back({"swatch.ase", ase_file(butter, names), ase_file(changed, names), 2});
+  // Paint.NET's: comments, then "aarrggbb" (the alpha of the changed colour stays).
+  files.push_back({"pdn.txt", ";paint.net Palette File\r\n;Colors: 2\r\nFFFCE94F\r\n802E3436\r\n",
+                   ";paint.net Palette File\r\n;Colors: 2\r\nFFFCE94F\r\n802851F3\r\n", 2});
   return files;
 }
 

@@ -26,15 +26,12 @@ using other_palette_test::other_files;
 // 256 colours. Only such files are loaded here, as a failed LOAD waits for a click.
 bool Loads(const fs::path& path) {
   const std::string bytes = kit_test::ScratchDir::read_file(path);
-  const auto format = tbpconv::other_palette_format(path.string(), bytes);
+  const auto format = vga::other_palette_format(path.string(), bytes);
   if (!format) return false;
   std::ostringstream messages;
-  try {
-    return tbpconv::read_palette(*format, bytes, tbpconv::Source(path.string(), messages))
-               .colours.size() <= 256;
-  } catch (const tbpconv::ConvertError&) {
-    return false;
-  }
+  const vga::Result<vga::Palette> read =
+      vga::read_palette(*format, bytes, vga::Source(path.string(), messages));
+  return read && read->colours.size() <= 256;
 }
 
 class EditorOtherPalettes : public editor_test::EditorBench {
@@ -112,6 +109,27 @@ TEST_F(EditorOtherPalettes, LoadingTheKitsOwnPaletteForgetsTheOtherFile) {
   const std::string jasc = save("again.pal");
   EXPECT_TRUE(jasc.starts_with("JASC-PAL\r\n0100\r\n256\r\n255 0 0\r\n")) << jasc.substr(0, 40);
   EXPECT_EQ(std::count(jasc.begin(), jasc.end(), '\n'), 3 + 256);
+}
+
+// A Krita palette, told by its name and its zip's signature, loads and saves as the others do:
+// unchanged it is the same file, and a changed entry is the rule's 8-bit colour in it.
+TEST_F(EditorOtherPalettes, AKritaPaletteLoadsAndSavesAsAKritaPalette) {
+  vga::Palette palette;
+  palette.colours = {{252, 233, 79}, {46, 52, 54}};
+  palette.names = {"Butter 1", "Slate"};
+  palette.title = "Tango";
+  const std::string kpl = vga::write_palette(vga::Format::kpl, palette);
+  dir_.write("tango.kpl", kpl);
+  load(dir_.path() / "tango.kpl");
+  EXPECT_EQ(save("tango.kpl"), kpl);
+  set(1, kChangedEntry);
+  std::ostringstream messages;
+  const vga::Result<vga::Palette> saved =
+      vga::read_palette(vga::Format::kpl, save("tango.kpl"), vga::Source("tango.kpl", messages));
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved->colours, (std::vector<vga::Colour>{{252, 233, 79}, {40, 81, 243}}));
+  EXPECT_EQ(saved->names, palette.names);
+  EXPECT_EQ(saved->title, "Tango");
 }
 
 // The palettes GIMP and Inkscape come with (Debian's gimp-data and inkscape), under their own

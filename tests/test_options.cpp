@@ -97,7 +97,8 @@ std::vector<Case> cases() {
   // The program's own argument that looks like an option, after "--".
   table.push_back({"wavedrop", "--headless s.txt -- -grey", 1,
                    "wavedrop: cannot open '-grey.tbp': No such file or directory\n", ""});
-  const std::string formats = "tbp, pal, riff, gpl, act, hex, rgb, vga, png or lbm";
+  const std::string formats =
+      "tbp, pal, riff, gpl, act, hex, rgb, vga, png, lbm, paintnet, ase, aco, aseprite or kpl";
   table.push_back({"tbpconv", "--to gpl in.hex out.x", 0, "", ""});
   table.push_back({"tbpconv", "--to=gpl in.hex out.x", 0, "", ""});
   table.push_back({"tbpconv", "in.hex out.x --to gpl", 0, "", ""});

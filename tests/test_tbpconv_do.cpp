@@ -88,6 +88,27 @@ TEST(TbpconvDo, AnEightBitPaletteKeepsItsDepthCountAndNames) {
   EXPECT_EQ(set.out, "000000\nc86400\n3f2a10\n030303\nff8004\n");
 }
 
+// --depth snaps after --do, at the palette's own depth: 8-bit 64 in 3 bits is 73 (9 away; 36
+// is 28), 200 is 182; in a .tbp six-bit 40 (162 in 8 bits) is 146 in 3 bits, six-bit 36.
+TEST(TbpconvDo, DepthSnapsWhatTheCommandsMade) {
+  Scratch dir;
+  dir.write("two.hex", "000000\nffffff\n");
+  const Outcome eight =
+      tbpconv_run({"--do", "set 1 64 200 255", "--depth", "3", "two.hex", "-", "--to", "hex"});
+  ASSERT_EQ(eight.status, 0) << eight.err;
+  EXPECT_EQ(eight.out, "000000\n49b6ff\n");
+  dir.write("in.tbp", tbp_with({{5, 40, 63, 1}}));
+  const Outcome six = tbpconv_run({"--depth", "3", "in.tbp", "out.tbp"});
+  ASSERT_EQ(six.status, 0) << six.err;
+  EXPECT_EQ(dir.read("out.tbp"), tbp_with({{5, 36, 63, 0}}));
+  const Outcome refused = tbpconv_run({"--depth", "4", "--check", "in.tbp"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "tbpconv: --depth snaps the palette written; it takes no --check, --cycle or --remap\n"
+            "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT\n"
+            "Try 'tbpconv --help'.\n");
+}
+
 TEST(TbpconvDo, RefusalsAreToldAsTheConvertersAndLeaveOutAlone) {
   const struct {
     std::vector<std::string> args;

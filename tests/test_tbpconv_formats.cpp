@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "formats/formats.h"
+#include "tbpconv/convert_error.h"
 #include "tests/tbpconv_test_util.h"
 
 namespace {
@@ -92,10 +94,111 @@ std::string hex_of(const std::vector<Rgb>& colours) {
   return text;
 }
 
+// Paint.NET's own header of comments, then "aarrggbb" lines, opaque.
+std::string paintnet_of(const std::vector<Rgb>& colours, const std::string& title) {
+  std::string text =
+      "; paint.net Palette File\r\n; Lines that start with a semicolon are comments.\r\n"
+      "; Colors are written as 8-digit hexadecimal numbers: aarrggbb.\r\n";
+  if (!title.empty()) text += "; " + title + "\r\n";
+  for (const Rgb& c : colours) {
+    char line[12];
+    std::snprintf(line, sizeof line, "FF%02X%02X%02X\r\n", c.r, c.g, c.b);
+    text += line;
+  }
+  return text;
+}
+
 std::string be(unsigned value, int bytes) {
   std::string s;
   for (int i = bytes - 1; i >= 0; --i) s += char(value >> (8 * i) & 0xFF);
   return s;
+}
+
+// Adobe's swatch exchange as Carl Camera's description lays it out, big-endian: "ASEF", 1, 0,
+// the block count; a colour block is 0x0001, its length, the name's length in UTF-16 units
+// with the NUL, the name, the model, its floats and the kind (2, normal).
+std::string utf16_name(const std::string& ascii) {
+  std::string bytes = be(unsigned(ascii.size() + 1), 2);
+  for (char c : ascii) bytes += "\0"s + c;
+  return bytes + "\0\0"s;
+}
+
+std::string ase_float(float value) {
+  return be(std::bit_cast<std::uint32_t>(value), 4);
+}
+
+std::string ase_block(unsigned type, const std::string& body) {
+  return be(type, 2) + be(unsigned(body.size()), 4) + body;
+}
+
+std::string ase_colour(const std::string& name, const std::string& model,
+                       const std::vector<float>& values) {
+  std::string body = utf16_name(name) + model;
+  for (float v : values) body += ase_float(v);
+  return ase_block(0x0001, body + be(2, 2));
+}
+
+std::string ase_file(unsigned blocks, const std::string& body) {
+  return "ASEF"s + be(1, 2) + be(0, 2) + be(blocks, 4) + body;
+}
+
+std::string ase_of(const std::vector<Rgb>& colours, bool named) {
+  std::string body;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Rgb& c = colours[i];
+    body += ase_colour(named ? name_of(int(i)) : "", "RGB ",
+                       {float(c.r) / 255, float(c.g) / 255, float(c.b) / 255});
+  }
+  return ase_file(unsigned(colours.size()), body);
+}
+
+// Photoshop's swatches as Adobe's file formats document lays them out, big-endian u16: version,
+// count, then space and four values a colour; version 2 adds a u32 length in UTF-16 units with
+// the NUL, and the name. RGB is 0..65535 (v * 257 for an 8-bit v). Photoshop writes version 1,
+// then version 2.
+std::string aco_record(unsigned space, unsigned w, unsigned x, unsigned y, unsigned z) {
+  return be(space, 2) + be(w, 2) + be(x, 2) + be(y, 2) + be(z, 2);
+}
+
+std::string aco_of(const std::vector<Rgb>& colours, bool named) {
+  std::string one = be(1, 2) + be(unsigned(colours.size()), 2);
+  std::string two = be(2, 2) + be(unsigned(colours.size()), 2);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Rgb& c = colours[i];
+    const std::string record = aco_record(0, c.r * 257u, c.g * 257u, c.b * 257u, 0);
+    const std::string name = named ? name_of(int(i)) : "";
+    one += record;
+    two += record + be(0, 2) + utf16_name(name);  // the u32 length is 0 and the u16 of utf16_name
+  }
+  return one + two;
+}
+
+// An Aseprite sprite of one frame as Aseprite's file format document lays it out, little-endian:
+// a 128-byte header (file size, magic A5E0h, 1 frame, 4 x 4 pixels, 8 bits, ...), then the
+// frame's 16-byte header (its size, magic F1FAh, the old chunk count, duration, 2 bytes, the
+// chunk count) and its chunks, each its size with its 6-byte head, its type and data.
+std::string aseprite_chunk(unsigned type, const std::string& data) {
+  return le(unsigned(6 + data.size()), 4) + le(type, 2) + data;
+}
+
+std::string aseprite_of(const std::vector<std::string>& chunks) {
+  std::string body;
+  for (const std::string& chunk : chunks) body += chunk;
+  const std::string frame = le(unsigned(16 + body.size()), 4) + le(0xF1FA, 2) +
+                            le(unsigned(chunks.size()), 2) + le(100, 2) + "\0\0"s +
+                            le(unsigned(chunks.size()), 4) + body;
+  std::string header = le(unsigned(128 + frame.size()), 4) + le(0xA5E0, 2) + le(1, 2) + le(4, 2) +
+                       le(4, 2) + le(8, 2);
+  header.resize(128, '\0');
+  return header + frame;
+}
+
+// The palette chunk (2019h) of entries 0..2, the second named "Slate", the third half opaque:
+// the palette's size, the first and last entry, 8 bytes, then flags, r, g, b, a [, name].
+std::string aseprite_palette_chunk() {
+  return aseprite_chunk(0x2019, le(3, 4) + le(0, 4) + le(2, 4) + std::string(8, '\0') + le(0, 2) +
+                                    "\xFC\xE9\x4F\xFF"s + le(1, 2) + "\x2E\x34\x36\xFF"s +
+                                    le(5, 2) + "Slate" + le(0, 2) + "\xEE\xEE\xEC\x80"s);
 }
 
 std::string iff_chunk(const std::string& id, const std::string& data) {
@@ -169,7 +272,15 @@ const std::vector<EightBitFormat> kEightBit = {
     {"rgb", "x.raw", {"--from", "rgb"}, {"--to=rgb"}},
     {"png", "x.png", {}, {}},
     {"lbm", "x.lbm", {}, {}},
+    {"paintnet", "x.txt", {"--from", "paintnet"}, {"--to", "paintnet"}},
+    {"ase", "x.ase", {}, {}},
+    {"aco", "x.aco", {}, {}},
 };
+
+// The formats whose files keep a name for each colour; their fixtures have them.
+bool keeps_names(const std::string& format) {
+  return format == "gpl" || format == "ase" || format == "aco";
+}
 
 std::string fixture(const std::string& format, const std::vector<Rgb>& colours) {
   if (format == "pal") return jasc_of(colours);
@@ -179,6 +290,9 @@ std::string fixture(const std::string& format, const std::vector<Rgb>& colours) 
   if (format == "hex") return hex_of(colours);
   if (format == "rgb") return interleaved(colours);
   if (format == "lbm") return lbm_of(colours);
+  if (format == "paintnet") return paintnet_of(colours, "");
+  if (format == "ase") return ase_of(colours, true);
+  if (format == "aco") return aco_of(colours, true);
   return indexed_png_of(colours);
 }
 
@@ -187,11 +301,14 @@ std::string fixture(const std::string& format, const std::vector<Rgb>& colours) 
 std::string expected(const std::string& format, const std::string& source,
                      const std::vector<Rgb>& colours) {
   if (format == "gpl") {
-    return source == "gpl" ? gimp_of(colours, "Tango", true) : gimp_of(colours, "out", false);
+    return gimp_of(colours, source == "gpl" ? "Tango" : "out", keeps_names(source));
   }
+  if (format == "ase") return ase_of(colours, keeps_names(source));
+  if (format == "aco") return aco_of(colours, keeps_names(source));
   if (format == "png") {
     return "256 x 32 type 3 PLTE " + interleaved(colours);  // 16 cells a row, 2 rows
   }
+  if (format == "paintnet") return paintnet_of(colours, source == "gpl" ? "Tango" : "out");
   return fixture(format, colours);
 }
 
@@ -393,6 +510,123 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
        0,
        hex_of({reference_colours()[0], reference_colours()[1]}),
        "tbpconv: in.hex: note: 27 colours; the first 2 are used\n"},
+      // Worked by hand: Gray 0.5 is 127.5, rounded up; CMYK 0, .5, 1, .2 is 0.8 x (1, .5, 0);
+      // L* 50 is Y = (66 / 116)^3 = 0.18419, which sRGB encodes as 0.46633, 118.9 of 255.
+      // The group's name is a comment; a group's end and a block of an unknown type are passed.
+      {"an Adobe swatch file of Gray, CMYK and Lab swatches in a group",
+       "in.ase",
+       ase_file(6, ase_block(0xC001, utf16_name("Skin")) + ase_colour("half", "Gray", {0.5f}) +
+                       ase_colour("ink", "CMYK", {0, 0.5f, 1, 0.2f}) + ase_block(0xC002, "") +
+                       ase_block(0x7777, "?") + ase_colour("mid", "LAB ", {0.5f, 0, 0})),
+       {},
+       "out.gpl",
+       0,
+       "GIMP Palette\nName: out\nColumns: 16\n#\n# Skin\n128 128 128\thalf\n"
+       "204 102   0\tink\n119 119 119\tmid\n",
+       "tbpconv: in.ase: note: CMYK colours are read without a printer's profile: red = (1 - "
+       "cyan) x (1 - black), and so for green and blue\n"
+       "tbpconv: in.ase: note: Lab colours are read as CIE L*a*b* under D50 and shown in sRGB; "
+       "those outside sRGB are clipped\n"},
+      // Worked by hand: hue a third of a turn at full saturation and brightness is green;
+      // CMYK stores 65535 - ink, so 0, 50, 100, 20 % is 65535, 32768, 0, 52428: 0.8 x (1, .5, 0);
+      // L* 50 is 119 as above; Grayscale 2500 is a quarter black, 191.25.
+      {"a Photoshop swatch file of version 1 in HSB, CMYK, Lab and Grayscale",
+       "in.aco",
+       be(1, 2) + be(4, 2) + aco_record(1, 21845, 65535, 65535, 0) +
+           aco_record(2, 65535, 32768, 0, 52428) + aco_record(7, 5000, 0, 0, 0) +
+           aco_record(8, 2500, 0, 0, 0),
+       {},
+       "out.hex",
+       0,
+       "00ff00\ncc6600\n777777\nbfbfbf\n",
+       "tbpconv: in.aco: note: HSB colours are read as HSV in sRGB\n"
+       "tbpconv: in.aco: note: CMYK colours are read without a printer's profile: red = (1 - "
+       "cyan) x (1 - black), and so for green and blue\n"
+       "tbpconv: in.aco: note: Lab colours are read as CIE L*a*b* under D50 and shown in sRGB; "
+       "those outside sRGB are clipped\n"
+       "tbpconv: in.aco: note: Grayscale colours are read as the share of black ink\n"},
+      {"a Photoshop swatch of a colour book's",
+       "in.aco",
+       be(2, 2) + be(1, 2) + aco_record(3, 1, 2, 3, 4) + be(0, 2) + utf16_name("PMS 100"),
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: in.aco: colour 1 is in colour space 3, a colour book's, whose values the file "
+       "does not hold\n"},
+      {"a Photoshop swatch file whose names' section is cut short",
+       "in.aco",
+       aco_of(two, false).substr(0, 4 + 2 * 10 + 4 + 10),
+       {},
+       "out.hex",
+       0,
+       hex_of(two),
+       "tbpconv: in.aco: warning: the section of names does not read (colour 1 of 2 is cut "
+       "short); it is left out\n"},
+      // A .txt is a hex list, or Paint.NET's where its first colour line is "aarrggbb".
+      {"a Paint.NET .txt told by its lines",
+       "pdn.txt",
+       ";paint.net Palette File\r\n;Colors: 2\r\nFFFF0000\r\nFF0000FF\r\n",
+       {},
+       "out.hex",
+       0,
+       hex_of(two),
+       ""},
+      {"a .txt hex list", "list.txt", hex_of(two), {}, "out.hex", 0, hex_of(two), ""},
+      // The new chunk wins over the old one Aseprite writes beside it for older readers.
+      {"an Aseprite sprite's palette chunk, with an old chunk before it",
+       "s.aseprite",
+       aseprite_of(
+           {aseprite_chunk(0x0004, le(1, 2) + "\x00\x01\x01\x02\x03"s), aseprite_palette_chunk()}),
+       {},
+       "out.gpl",
+       0,
+       "GIMP Palette\nName: out\nColumns: 16\n#\n252 233  79\n 46  52  54\tSlate\n"
+       "238 238 236\n",
+       "tbpconv: s.aseprite: note: entry 2 is not opaque; alpha is dropped\n"},
+      {"an .ase of Aseprite's magic is a sprite",
+       "s.ase",
+       aseprite_of({aseprite_palette_chunk()}),
+       {},
+       "out.hex",
+       0,
+       "fce94f\n2e3436\neeeeec\n",
+       "tbpconv: s.ase: note: entry 2 is not opaque; alpha is dropped\n"},
+      // Two packets: colour 0, then 1 skipped, colours 2 and 3; six-bit levels to a .tbp as
+      // they are.
+      {"an old sprite's six-bit palette chunk (0011h) of packets",
+       "old.aseprite",
+       aseprite_of({aseprite_chunk(
+           0x0011, le(2, 2) + "\x00\x01\x3F\x00\x00"s + "\x01\x02\x01\x02\x03\x04\x05\x06"s)}),
+       {"--to", "vga"},
+       "out.vga",
+       0,
+       "\x3F\x00\x00\x00\x00\x00\x01\x02\x03\x04\x05\x06"s,
+       ""},
+      {"an Aseprite sprite without a palette",
+       "s.aseprite",
+       aseprite_of({aseprite_chunk(0x2004, std::string(18, '\0'))}),
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: s.aseprite: the first frame has no palette chunk\n"},
+      {"an Adobe swatch file cut short",
+       "in.ase",
+       ase_file(2, ase_colour("one", "RGB ", {1, 0, 0})),
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: in.ase: the file ends after 1 of its 2 blocks\n"},
+      {"an Adobe swatch of a model it has not",
+       "in.ase",
+       ase_file(1, ase_colour("odd", "HSV ", {1, 0, 0})),
+       {},
+       "out.hex",
+       1,
+       "",
+       "tbpconv: in.ase: block 1's colour model \"HSV \" is none of RGB, CMYK, LAB and Gray\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,7 +650,7 @@ TEST(TbpconvFormats, ReadsWhatOtherToolsWrite) {
 // message is made from them, the file first.
 TEST(TbpconvFormats, ARefusalKeepsItsLineAndReasonApart) {
   struct Case {
-    tbpconv::Format format;
+    vga::Format format;
     std::string file;
     std::string bytes;
     int line;
@@ -424,29 +658,26 @@ TEST(TbpconvFormats, ARefusalKeepsItsLineAndReasonApart) {
     std::string what;
   };
   const Case cases[] = {
-      {tbpconv::Format::pal, "in.pal", "JASC-PAL\n0100\n1\n1 2\n", 4, "expected \"r g b\"",
+      {vga::Format::pal, "in.pal", "JASC-PAL\n0100\n1\n1 2\n", 4, "expected \"r g b\"",
        "in.pal:4: expected \"r g b\""},
-      {tbpconv::Format::gpl, "in.gpl", "GIMP Palette\n# nothing yet\n", 0, "no colours",
+      {vga::Format::gpl, "in.gpl", "GIMP Palette\n# nothing yet\n", 0, "no colours",
        "in.gpl: no colours"},
       // The field holds what the file holds; only the message escapes it.
-      {tbpconv::Format::hex, "in.hex", "ff0000\n\x1b[2J\n", 2,
-       "\"\x1b[2J\" is not a colour \"rrggbb\"",
+      {vga::Format::hex, "in.hex", "ff0000\n\x1b[2J\n", 2, "\"\x1b[2J\" is not a colour \"rrggbb\"",
        "in.hex:2: \"\\x1b[2J\" is not a colour \"rrggbb\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ostringstream messages;
-    const tbpconv::Source source(c.file, messages);
-    try {
-      tbpconv::read_palette(c.format, c.bytes, source);
-      ADD_FAILURE() << "read";
-    } catch (const tbpconv::ConvertError& error) {
-      EXPECT_EQ(error.file, c.file);
-      EXPECT_EQ(error.line, c.line);
-      EXPECT_EQ(error.action, "");
-      EXPECT_EQ(error.reason, c.reason);
-      EXPECT_EQ(error.what(), c.what);
-    }
+    const vga::Source source(c.file, messages);
+    const vga::Result<vga::Palette> read = vga::read_palette(c.format, c.bytes, source);
+    ASSERT_FALSE(read.ok());
+    const vga::Failure& failure = read.failure();
+    EXPECT_EQ(failure.file, c.file);
+    EXPECT_EQ(failure.line, c.line);
+    EXPECT_EQ(failure.action, "");
+    EXPECT_EQ(failure.reason, c.reason);
+    EXPECT_EQ(tbpconv::ConvertError(failure).what(), c.what);
   }
   // What the converter could not do is told after the file too.
   const tbpconv::ConvertError unread(

@@ -128,6 +128,21 @@ TEST(TbpconvPictures, ColorsOfAPictureOfNColoursAreThoseN) {
   }
 }
 
+// --colors N --depth 4: an Amiga's palette, each colour on its 4-bit grid (l x 17): 200 is
+// 11.76 steps, so 204; 30 is 1.76, so 34; 40, 2.35, 34; 90..92, 5.3..5.4, 85.
+TEST(TbpconvPictures, ColorsWithADepthStayOnItsGrid) {
+  Scratch dir;
+  std::mt19937 random(3);
+  dir.write("five.png", png_of(40, 30, pixels_of(kFive, 40 * 30, random)));
+  const auto made = tbpconv_run({"--colors", "5", "--depth", "4", "five.png", "five.hex"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::vector<Rgb> got = hex_colours(dir.read("five.hex"));
+  std::vector<Rgb> want = {{0, 0, 0}, {255, 255, 255}, {204, 34, 34}, {17, 34, 204}, {85, 85, 85}};
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
 // 256 colours, the most a palette holds: --colors 256 alone, and --colors N --at K with
 // N + K = 256, fill the table to its last entry.
 TEST(TbpconvPictures, ColorsUpToTheLastEntryAreTaken) {

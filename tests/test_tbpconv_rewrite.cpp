@@ -12,21 +12,24 @@
 
 namespace {
 
-using tbpconv::Colour;
-using tbpconv::Format;
+using vga::Colour;
+using vga::Format;
 using namespace std::string_literals;
 
 struct Read {
   Format format;
-  tbpconv::Palette palette;
+  vga::Palette palette;
 };
 
 Read read(const char* name, const std::string& bytes) {
   std::ostringstream messages;
-  const tbpconv::Source source(name, messages);
-  const std::optional<Format> format = tbpconv::other_palette_format(name, bytes);
+  const vga::Source source(name, messages);
+  const std::optional<Format> format = vga::other_palette_format(name, bytes);
   EXPECT_TRUE(format.has_value()) << name;
-  return {*format, tbpconv::read_palette(format.value_or(Format::gpl), bytes, source)};
+  vga::Result<vga::Palette> palette =
+      vga::read_palette(format.value_or(Format::gpl), bytes, source);
+  EXPECT_TRUE(palette.ok()) << name;
+  return {*format, palette ? std::move(*palette) : vga::Palette{}};
 }
 
 // The same colours give the same bytes, whatever else the file holds; one colour changed
@@ -35,12 +38,11 @@ TEST(TbpconvRewrite, TheSameColoursGiveTheSameBytesAndAChangedOneOnlyItsOwn) {
   for (const auto& file : other_palette_test::other_files()) {
     const Read r = read(file.name, file.bytes);
     ASSERT_EQ(r.palette.colours.size(), file.count) << file.name;
-    EXPECT_EQ(tbpconv::rewrite_palette(r.format, file.bytes, r.palette, r.palette.colours),
-              file.bytes)
+    EXPECT_EQ(vga::rewrite_palette(r.format, file.bytes, r.palette, r.palette.colours), file.bytes)
         << file.name;
     std::vector<Colour> colours = r.palette.colours;
     colours[1] = {40, 81, 243};
-    EXPECT_EQ(tbpconv::rewrite_palette(r.format, file.bytes, r.palette, colours), file.changed)
+    EXPECT_EQ(vga::rewrite_palette(r.format, file.bytes, r.palette, colours), file.changed)
         << file.name;
   }
 }
@@ -86,7 +88,7 @@ TEST(TbpconvRewrite, ANewNumberKeepsTheLinesColumnsOrItsBlanks) {
     const Read r = read(c.name, c.before);
     std::vector<Colour> colours = r.palette.colours;
     colours[0] = c.now;
-    EXPECT_EQ(tbpconv::rewrite_palette(r.format, c.before, r.palette, colours), c.after) << c.name;
+    EXPECT_EQ(vga::rewrite_palette(r.format, c.before, r.palette, colours), c.after) << c.name;
   }
 }
 
@@ -94,14 +96,14 @@ TEST(TbpconvRewrite, ANewNumberKeepsTheLinesColumnsOrItsBlanks) {
 TEST(TbpconvRewrite, AFormatWithoutPlacesIsWrittenWhole) {
   std::string planar(768, '\0');
   std::ostringstream messages;
-  const tbpconv::Palette palette = tbpconv::read_tbp(planar, tbpconv::Source("k.tbp", messages));
+  const vga::Palette palette = *vga::read_tbp(planar, vga::Source("k.tbp", messages));
   std::vector<Colour> colours = palette.colours;
   colours[2] = {1, 2, 3};
   std::string want = planar;
   want[2] = 1;
   want[256 + 2] = 2;
   want[512 + 2] = 3;
-  EXPECT_EQ(tbpconv::rewrite_palette(Format::tbp, planar, palette, colours), want);
+  EXPECT_EQ(vga::rewrite_palette(Format::tbp, planar, palette, colours), want);
 }
 
 TEST(TbpconvRewrite, OtherToolsFilesAreToldByTheirFirstBytesAndNames) {
@@ -125,10 +127,53 @@ TEST(TbpconvRewrite, OtherToolsFilesAreToldByTheirFirstBytesAndNames) {
       {"l.gpl", "ff0000\n", std::nullopt},
       // A .gpl name without the signature is the kit's own file, as it always was.
       {"k.gpl", zeros, std::nullopt},
+      // Paint.NET's .txt by its first colour line; a hex list's comes first in the table.
+      {"p.txt", ";paint.net Palette File\r\nFF112233\r\n", Format::paintnet},
+      {"p.hex", ";paint.net Palette File\r\nFF112233\r\n", std::nullopt},
+      // Adobe's swatches by their signature under any name; an Aseprite sprite's two bytes of
+      // magic at byte 4 only under its own names, and a zip only as a .kpl.
+      {"s.ase", "ASEF\0\x01\0\0"s, Format::ase},
+      {"swatches", "ASEF\0\x01\0\0"s, Format::ase},
+      {"s.ase", "\x80\0\0\0\xE0\xA5\x01\0"s, Format::aseprite},
+      {"s.ASEPRITE", "\x80\0\0\0\xE0\xA5\x01\0"s, Format::aseprite},
+      {"s.tbp", "\x80\0\0\0\xE0\xA5\x01\0"s, std::nullopt},
+      {"k.kpl", "PK\x03\x04"s, Format::kpl},
+      {"k.zip", "PK\x03\x04"s, std::nullopt},
+      {"p.aco", "\0\x01\0\x02"s, Format::aco},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(tbpconv::other_palette_format(c.name, c.head), c.format) << c.name;
+    EXPECT_EQ(vga::other_palette_format(c.name, c.head), c.format) << c.name;
   }
+}
+
+// SAVE writes what the table says a name's extension is, and the loaded file's own format where
+// the editor takes that under the name: RIFF for a .pal, Paint.NET's for a .txt. The formats
+// the kit only reads, and names of none, are not SAVE's.
+TEST(TbpconvRewrite, SaveWritesTheFormatTheNameAndTheLoadedFileSay) {
+  const struct {
+    const char* name;
+    std::optional<Format> loaded;
+    std::optional<Format> saved;
+  } cases[] = {
+      {"a.pal", std::nullopt, Format::pal},
+      {"a.pal", Format::riff, Format::riff},
+      {"a.pal", Format::gpl, Format::pal},
+      {"a.TXT", std::nullopt, Format::hex},
+      {"a.txt", Format::paintnet, Format::paintnet},
+      {"a.hex", Format::paintnet, Format::hex},
+      {"a.ase", std::nullopt, Format::ase},
+      {"a.ase", Format::aseprite, Format::ase},
+      {"a.aseprite", Format::aseprite, std::nullopt},
+      {"a.aco", std::nullopt, Format::aco},
+      {"a.kpl", std::nullopt, Format::kpl},
+      {"a.lbm", Format::lbm, std::nullopt},
+      {"a.png", std::nullopt, std::nullopt},
+      {"a", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vga::saved_format(c.name, c.loaded), c.saved) << c.name;
+  }
+  EXPECT_EQ(vga::listed_patterns(), (std::vector<std::string>{"*.gpl", "*.pal", "*.lbm"}));
 }
 
 }  // namespace
