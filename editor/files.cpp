@@ -274,8 +274,11 @@ void Save_To_File() {
   char filename[kNameBuffer];
   Prompt_For_Name("\n Save file as: ", filename);
   Capture_Palette();
-  const vga::Result<void> saved =
-      Is_Other_Palette_Name(filename) ? Save_Other_Palette(filename) : Write_Palette_File(filename);
+  vga::Result<void> saved = May_Save_Over(filename);
+  if (saved) {
+    saved = Is_Other_Palette_Name(filename) ? Save_Other_Palette(filename)
+                                            : Write_Palette_File(filename);
+  }
   if (saved) {
     Palette_File_Is(filename);
     Palette_Origin_Is(filename, !Is_Other_Palette_Name(filename));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/tintbench.h"
+#include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "files/printable.h"
 #include "formats/formats.h"
@@ -78,6 +79,20 @@ vga::Result<void> Load_Other_Palette(const std::uint8_t* head, std::size_t got, 
     Set_Palette_Register(std::int16_t(index), &colours[index]);
   }
   last_other = Other_File{format, std::move(bytes), std::move(palette)};
+  return {};
+}
+
+vga::Result<void> May_Save_Over(const char* filename) {
+  // Past this size no palette the editor could have loaded is there; leave such a file to the
+  // writer as any other.
+  constexpr std::size_t kMostLooked = 32u << 20;
+  const vga::Result<std::string> there = vga::read_file(filename, kMostLooked);
+  if (!there) return {};
+  if (const std::optional<std::string> kind = vga::more_than_a_palette(*there)) {
+    return vga::Failure{.reason = "it is " + *kind +
+                                  ", which a palette saved there would lose; save it under "
+                                  "another name"};
+  }
   return {};
 }
 

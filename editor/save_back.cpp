@@ -40,8 +40,11 @@ void Save_Back() {
     return;
   }
   Capture_Palette();
-  const vga::Result<void> saved = origin_is_kit ? Write_Palette_File(origin_path.c_str())
-                                                : Save_Other_Palette(origin_path.c_str());
+  vga::Result<void> saved = May_Save_Over(origin_path.c_str());
+  if (saved) {
+    saved = origin_is_kit ? Write_Palette_File(origin_path.c_str())
+                          : Save_Other_Palette(origin_path.c_str());
+  }
   const std::string name = std::filesystem::path(origin_path).filename().string();
   if (!saved) {
     Tell_Failure("save", name.c_str(), saved.failure().reason);

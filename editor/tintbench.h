@@ -103,6 +103,9 @@ vga::Result<void> Load_Other_Palette(const std::uint8_t* head, std::size_t got, 
 bool Is_Other_Palette_Name(const char* filename);
 vga::Result<void> Save_Other_Palette(const char* filename);
 void Forget_Other_Palette();  // the table is the kit's own again (a start, a LOAD of a .tbp)
+// Refused where a file is already at `filename` that holds more than a palette (an Aseprite
+// sprite, an ILBM picture): a palette saved in its place would lose the rest.
+vga::Result<void> May_Save_Over(const char* filename);
 void Help_Me();
 // A message on the prompt screen stays until a click or a key.
 void Wait_For_Click_Or_Key();

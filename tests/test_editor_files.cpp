@@ -15,6 +15,7 @@
 
 #include "editor/panel.h"
 #include "editor/tintbench.h"
+#include "formats/scene.h"
 #include "tests/kit_test.h"
 #include "tests/test_editor_util.h"
 
@@ -691,6 +692,49 @@ TEST_F(EditorFiles, CtrlSSavesBackWhereThePaletteCameFrom) {
     EXPECT_TRUE(same(entry(dump("after"), 1), {12, 32, 63}));
   }
   EXPECT_EQ(dir_.read("elsewhere/Two Colours.gpl").substr(0, 12), "GIMP Palette");
+}
+
+// A palette saved over a file that holds more (a sprite, a picture with its pixels) would lose
+// the rest: SAVE and Ctrl+S refuse, and the file stays as it was.
+TEST_F(EditorFiles, SavingOverASpriteOrAPictureIsRefusedAndKeepsIt) {
+  vga::Scene scene;
+  scene.picture.width = 2;
+  scene.picture.height = 1;
+  scene.picture.pixels = {1, 2};
+  ASSERT_TRUE(vga::save_scene(scene, (dir_.path() / "pic.lbm").string()));
+  const std::string picture = dir_.read("pic.lbm");
+  // Aseprite's header: the file's size, then its magic A5E0h at byte 4.
+  const std::string sprite = std::string("\x80\0\0\0\xe0\xa5", 6) + std::string(122, '\0');
+  dir_.write("s.ase", sprite);
+  const struct {
+    const char* given;  // on the command line, its colours loaded, then Ctrl+S; or SAVE
+    const char* name;   // typed at the prompt
+    std::string told;
+  } cases[] = {
+      {nullptr, "s.ase", " it is an Aseprite sprite, which a"},
+      {nullptr, "pic.lbm", " it is an ILBM picture, which a"},
+      // An ILBM's colours load, but the editor writes no ILBM: Ctrl+S asks for a name.
+      {"pic.lbm", "pic.lbm", " it is an ILBM picture, which a"},
+  };
+  for (const auto& c : cases) {
+    ScriptBuilder s = editor_script();
+    if (c.given) {
+      s.keys("\x13").wait(100);
+    } else {
+      hold(s, kSaveX, kRowY);
+    }
+    type(s, c.name);
+    s.dump("told");
+    kit_test::Headless h(s.text());
+    std::vector<std::string> args;
+    if (c.given) args.push_back(c.given);
+    ASSERT_EQ(h.run(&tintbench::main, args), 0) << c.name;
+    const std::string told = dump("told");
+    EXPECT_EQ(kit_test::console_row(told, 1), std::string(" Could not save ") + c.name + ":");
+    EXPECT_EQ(kit_test::console_row(told, 2).substr(0, c.told.size()), c.told) << c.name;
+    EXPECT_EQ(dir_.read("pic.lbm"), picture);
+    EXPECT_EQ(dir_.read("s.ase"), sprite);
+  }
 }
 
 }  // namespace
