@@ -200,10 +200,11 @@ namespace {
 // register, or two SSE ones.
 using Lanes = float __attribute__((vector_size(32)));
 constexpr std::size_t kLanes = 8;
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC warns that such a vector passed to a function outside an AVX build would be passed
-// another way than in one; the one function that takes them here is inlined into its caller.
-// It tells the warning at the file's end, so it stays off to the end rather than around it.
+#if defined(__GNUC__)
+// GCC and Clang warn that such a vector passed to a function outside an AVX build would be
+// passed another way than in one; the one function that takes them here is inlined into its
+// caller. GCC tells the warning at the file's end, so it stays off to the end rather than
+// around it.
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

@@ -104,6 +104,15 @@ __attribute__((target("avx2"))) void convert_avx2(const std::uint8_t* in, std::s
   convert_portable(in + i, count - i, colour, out + i);
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 headers make their "undefined" registers as `__m512i __Y = __Y;`, which its
+// own -Wuninitialized then reports wherever the address sanitizer keeps those inlined calls
+// apart: a warning about the header's idiom, not about this file's values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // The table as four tables of bytes, one for each byte of the pixel, each in four registers
 // of 64 entries: byte lookups of 64 pixels at once, without a gather. Two 128-entry lookups
 // give each byte, the index's top bit choosing between them; the four bytes of 64 pixels are
@@ -207,6 +216,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_area_avx512(
     convert_by_tables(tables, in + row * in_stride, width, colour, out + row * out_stride);
   }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #endif
 
