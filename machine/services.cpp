@@ -142,6 +142,13 @@ void strip_drawn(ScreenArea area, int first_entry) {
   machine().strip = {.told = true, .area = area, .first_entry = first_entry};
 }
 
+void cycling_told(const CyclingRanges& cycling) {
+  Machine& m = machine();
+  if (m.cycling == cycling) return;
+  m.cycling = cycling;
+  ++m.cycling_serial;
+}
+
 void set_work_keeper(void (*keep)()) {
   machine().keep_work = keep;
 }

@@ -52,7 +52,7 @@ std::vector<std::uint8_t> reduced(std::span<const std::uint8_t> rgb, int width, 
 }  // namespace
 
 PictureShow::PictureShow(std::shared_ptr<const Picture> picture, PaletteMapping mapping)
-    : source_(std::move(picture)), mapping_(mapping) {
+    : source_(std::move(picture)), mapping_(mapping), ranges_(source_->ranges) {
   if (!source_->true_colour()) return;
   mapped_.name = source_->name;
   map_size(source_->width, source_->height);
@@ -81,7 +81,8 @@ bool PictureShow::update(const std::array<RGB_color, 256>& dac, std::uint32_t da
                          std::int64_t time_ns) {
   shown_ns_ = time_ns;
   const bool table_changed = !ever_ || dac_serial != dac_serial_;
-  if (!table_changed && !remap_ && moving_ranges() == 0) return false;
+  if (!table_changed && !remap_ && !ranges_changed_ && moving_ranges() == 0) return false;
+  ranges_changed_ = false;
   bool indexes_changed = false;
   if (table_changed) dac_ = dac;
   if (table_changed || remap_) {
@@ -92,8 +93,7 @@ bool PictureShow::update(const std::array<RGB_color, 256>& dac, std::uint32_t da
   dac_serial_ = dac_serial;
   const bool first = !ever_;
   ever_ = true;
-  const std::array<RGB_color, 256> shown =
-      turned_table(dac_, source_->ranges, cycle_ns(time_ns), blend_);
+  const std::array<RGB_color, 256> shown = turned_table(dac_, ranges_, cycle_ns(time_ns), blend_);
   if (!first && !indexes_changed && shown == colours_) return false;
   colours_ = shown;
   return true;
@@ -123,8 +123,22 @@ void PictureShow::set_cycling(bool on, std::int64_t time_ns) {
 }
 
 int PictureShow::moving_ranges() const {
-  return static_cast<int>(
-      std::count_if(source_->ranges.begin(), source_->ranges.end(), range_moves));
+  return static_cast<int>(std::count_if(ranges_.begin(), ranges_.end(), range_moves));
+}
+
+void PictureShow::follow_cycling(const Machine& m) {
+  if (shows_cycling(m)) return;
+  const CyclingRanges& told = m.cycling;
+  if (told.told) {
+    const std::size_t count = std::min<std::size_t>(told.count, told.ranges.size());
+    ranges_.assign(told.ranges.begin(), told.ranges.begin() + std::ptrdiff_t(count));
+    blend_ = told.blend;
+  } else {  // the program went back to the picture's own
+    ranges_ = source_->ranges;
+    blend_ = own_blend_;
+  }
+  cycling_serial_ = m.cycling_serial;
+  ranges_changed_ = true;
 }
 
 std::int64_t PictureShow::next_change_ns(std::int64_t time_ns) const {
@@ -132,8 +146,7 @@ std::int64_t PictureShow::next_change_ns(std::int64_t time_ns) const {
   if (blend_) return time_ns + kBlendFrame_ns;
   const std::int64_t now_ns = cycle_ns(time_ns);
   std::int64_t next_ns = kNever_ns;
-  for (const CycleRange& range : source_->ranges)
-    next_ns = std::min(next_ns, next_step_ns(range, now_ns));
+  for (const CycleRange& range : ranges_) next_ns = std::min(next_ns, next_step_ns(range, now_ns));
   return next_ns == kNever_ns ? kNever_ns : next_ns + stopped_for_ns_;
 }
 

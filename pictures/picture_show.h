@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "colour/palette_map.h"
 #include "formats/picture.h"
+#include "machine/machine.h"
 #include "machine/rgb.h"
 
 namespace vga {
@@ -56,11 +58,19 @@ class PictureShow {
   // turn by the time given to update, from time 0, blended between steps when asked. Stopping
   // holds the colours as they stand; starting again goes on from there, so the time stopped is
   // left out of the motion.
-  void set_cycle_blend(bool blend) { blend_ = blend; }
+  void set_cycle_blend(bool blend) { blend_ = own_blend_ = blend; }
   void set_cycling(bool on, std::int64_t time_ns);
   bool cycling() const { return !stopped_at_ns_; }
   // How many of the ranges move (are on, with a rate, over two entries or more).
   int moving_ranges() const;
+  // The ranges turned now: the picture's own until the program tells its own (Machine::cycling),
+  // then the program's, with its blend. follow_cycling takes what `m` holds now, at once for the
+  // next update; shows_cycling says whether what was taken is what `m` holds.
+  const std::vector<CycleRange>& ranges() const { return ranges_; }
+  void follow_cycling(const Machine& m);
+  bool shows_cycling(const Machine& m) const {
+    return cycling_serial_ ? *cycling_serial_ == m.cycling_serial : !m.cycling.told;
+  }
 
  private:
   std::shared_ptr<const Picture> source_;
@@ -80,8 +90,12 @@ class PictureShow {
   std::int64_t cycle_ns(std::int64_t time_ns) const;
   std::array<RGB_color, 256> dac_{};
   bool blend_ = false;
-  std::optional<std::int64_t> stopped_at_ns_;  // set while the cycling is stopped
-  std::int64_t stopped_for_ns_ = 0;            // the time it was stopped before
+  bool own_blend_ = false;  // the blend asked for the picture's own ranges
+  std::vector<CycleRange> ranges_;
+  std::optional<std::uint32_t> cycling_serial_;  // the machine's cycling taken, once it told any
+  bool ranges_changed_ = false;                  // the next update shows them whatever else
+  std::optional<std::int64_t> stopped_at_ns_;    // set while the cycling is stopped
+  std::int64_t stopped_for_ns_ = 0;              // the time it was stopped before
 };
 
 }  // namespace vga
