@@ -42,6 +42,8 @@ enum class Op {
   lighten,
   hue,
   separate,
+  cycle,
+  blend,
   help
 };
 
@@ -71,6 +73,9 @@ constexpr std::array kCommands{
     Command{"hue", Op::hue, Entries::pair, Tail::degrees, "hue [N M] DEG", "turn hue"},
     Command{"separate", Op::separate, Entries::pair, Tail::distance, "separate [N M] [D]",
             "apart to every eye"},
+    Command{"cycle", Op::cycle, Entries::pair, Tail::nothing, "cycle [N M] RATE|off [reverse]", ""},
+    Command{"cycle", Op::cycle, Entries::none, Tail::nothing, "cycle [clear]", "list, or none"},
+    Command{"blend", Op::blend, Entries::none, Tail::nothing, "blend on|off", "fade the steps"},
     Command{"help", Op::help, Entries::none, Tail::nothing, "help", "this list"},
 };
 
@@ -86,6 +91,12 @@ struct Parsed {
   Key key = Key::hue;
   int amount = 0;                 // lighten's percent, hue's degrees
   float apart = vga::kSeenAsOne;  // separate's distance
+  // cycle: what it does to the ranges, and the range it adds; blend: on or off.
+  enum class Ranges { list, clear, add, remove };
+  Ranges ranges = Ranges::list;
+  double steps_per_second = 0;
+  bool reverse = false;
+  bool blend = false;
 };
 
 using vga::Failure;
@@ -280,6 +291,49 @@ Result<void> parse_entries(Parsed& p, std::span<const std::string_view> words, s
   return parse_entry(p.second, words[1], count);
 }
 
+// cycle's and blend's words: cycle [clear], cycle [N M] off, cycle [N M] RATE [reverse],
+// blend on|off.
+Result<void> parse_ranges(Parsed& p, std::span<const std::string_view> words, std::size_t count,
+                          const Marks* marks) {
+  std::vector<std::string> folded;
+  for (const std::string_view word : words) folded.push_back(lower(word));
+  if (p.command->op == Op::blend) {
+    if (folded.size() != 1 || (folded[0] != "on" && folded[0] != "off"))
+      return refused("usage: blend on|off");
+    p.blend = folded[0] == "on";
+    return {};
+  }
+  const std::string usage = "usage: cycle [N M] RATE [reverse], cycle [N M] off, cycle clear";
+  if (folded.empty()) return {};
+  if (folded.size() == 1 && folded[0] == "clear") {
+    p.ranges = Parsed::Ranges::clear;
+    return {};
+  }
+  std::size_t tail = 1;
+  if (!folded.empty() && folded.back() == "reverse") {
+    p.reverse = true;
+    tail = 2;
+  }
+  if (folded.size() < tail || (folded.size() != tail && folded.size() != tail + 2))
+    return refused(usage);
+  const std::string& what = folded[folded.size() - tail];
+  if (what == "off") {
+    if (p.reverse) return refused(usage);
+    p.ranges = Parsed::Ranges::remove;
+  } else {
+    const std::optional<double> rate =
+        vga::decimal_fraction(what, 1e-9, vga::kFastestCycle_steps_per_second);
+    if (!rate || *rate <= 0) return refused("a RATE is steps a second, above 0, at most 1000");
+    p.ranges = Parsed::Ranges::add;
+    p.steps_per_second = *rate;
+  }
+  if (Result<void> e = parse_entries(p, words.first(folded.size() - tail), count, marks); !e)
+    return e;
+  if (p.first == p.second) return refused("a range holds two entries or more");
+  if (p.first > p.second) std::swap(p.first, p.second);
+  return {};
+}
+
 Result<Parsed> parse(std::string_view line, const Table& table, const Marks* marks) {
   const std::vector<std::string_view> words = words_of(line);
   if (words.empty()) return refused("no command: try help");
@@ -292,6 +346,10 @@ Result<Parsed> parse(std::string_view line, const Table& table, const Marks* mar
   Parsed p;
   p.command = found;
   const std::span<const std::string_view> rest = std::span(words).subspan(1);
+  if (found->op == Op::cycle || found->op == Op::blend) {
+    if (Result<void> r = parse_ranges(p, rest, table.colours.size(), marks); !r) return r.failure();
+    return p;
+  }
   const std::size_t tail = std::min(tail_words(found->tail, rest), rest.size());
   const std::size_t given = rest.size() - tail;
   const bool entries_fit = found->entries == Entries::pair  ? given == 0 || given == 2
@@ -501,19 +559,90 @@ std::string apply(const Parsed& p, Table table) {
   return {};
 }
 
+Outcome help_outcome() {
+  Outcome help;
+  help.kind = Outcome::Kind::help;
+  return help;
+}
+
+// A range as cycle lists it: "32-47 at 8.5 steps a second reverse".
+std::string range_words(const vga::CycleRange& range) {
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.9g", range.steps_per_second);
+  std::string words = std::to_string(range.first) + "-" + std::to_string(range.last) + " at " +
+                      rate + " steps a second";
+  if (range.reverse) words += " reverse";
+  if (!range.on) words += " (off)";
+  return words;
+}
+
+Result<Outcome> range_command(const Parsed& p, Table table) {
+  if (p.command->op == Op::blend) {
+    if (!table.blend) return refused("this palette keeps no cycling, so no blend");
+    *table.blend = p.blend;
+    return Outcome{};
+  }
+  if (!table.ranges) return refused("this palette keeps no cycling ranges");
+  std::vector<vga::CycleRange>& ranges = *table.ranges;
+  const auto same_ends = [&](const vga::CycleRange& r) {
+    return r.first == p.first && r.last == p.second;
+  };
+  const auto kept = std::find_if(ranges.begin(), ranges.end(), same_ends);
+  switch (p.ranges) {
+    case Parsed::Ranges::list: {
+      Outcome listing;
+      listing.kind = Outcome::Kind::listing;
+      for (const vga::CycleRange& range : ranges) listing.lines.push_back(range_words(range));
+      if (ranges.empty()) listing.lines.emplace_back("no cycling ranges");
+      return listing;
+    }
+    case Parsed::Ranges::clear:
+      ranges.clear();
+      break;
+    case Parsed::Ranges::remove:
+      if (kept == ranges.end()) {
+        return refused("no range " + std::to_string(p.first) + "-" + std::to_string(p.second) +
+                       " to take off: cycle lists them");
+      }
+      ranges.erase(kept);
+      break;
+    case Parsed::Ranges::add: {
+      const vga::CycleRange range{.first = std::uint8_t(p.first),
+                                  .last = std::uint8_t(p.second),
+                                  .steps_per_second = p.steps_per_second,
+                                  .reverse = p.reverse,
+                                  .on = true};
+      if (kept != ranges.end()) {
+        *kept = range;
+      } else if (ranges.size() >= std::size_t(vga::kMostCycleRanges)) {
+        return refused(std::to_string(vga::kMostCycleRanges) +
+                       " ranges at most: take one off first");
+      } else {
+        ranges.push_back(range);
+      }
+      break;
+    }
+  }
+  return Outcome{};
+}
+
 }  // namespace
 
 vga::Result<Outcome> run(std::string_view line, Table table, const Marks* marks) {
   const Result<Parsed> parsed = parse(line, table, marks);
   if (!parsed) return parsed.failure();
-  if (parsed->command->op == Op::help) return Outcome{Outcome::Kind::help, {}};
-  return Outcome{Outcome::Kind::done, apply(*parsed, table)};
+  if (parsed->command->op == Op::help) return help_outcome();
+  if (parsed->command->op == Op::cycle || parsed->command->op == Op::blend)
+    return range_command(*parsed, table);
+  Outcome done;
+  done.message = apply(*parsed, table);
+  return done;
 }
 
 vga::Result<Outcome> parsed(std::string_view line, Table table, const Marks* marks) {
   const Result<Parsed> parsed = parse(line, table, marks);
   if (!parsed) return parsed.failure();
-  if (parsed->command->op == Op::help) return Outcome{Outcome::Kind::help, {}};
+  if (parsed->command->op == Op::help) return help_outcome();
   return Outcome{};
 }
 
