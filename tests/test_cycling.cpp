@@ -302,6 +302,36 @@ TEST(PictureCommand, ShowsTheRangesAsTheyStandInProgramTime) {
   EXPECT_NE(table[1], table[3]);  // the editor's table tells the entries apart
 }
 
+// Ranges typed at the editor's prompt turn the picture from the moment the command ends, in
+// place of its own; each command is a step that Ctrl+Z takes back, to the picture's own at last.
+TEST(PictureCommand, RangesTypedAtThePromptTurnAtOnceAndUndoTakesThemBack) {
+  kit_test::ScratchDir dir;
+  write_strip(dir);
+  dir.write("s.txt",
+            "wait 100\nkeys :cycle\\s1\\s4\\soff\\n\nwait 1150\npicture off.png\ndump table\n"
+            "keys :cycle\\s2\\s1\\s4\\n\nwait 1050\npicture typed.png\n"
+            "keys \\x1a\nwait 200\npicture undone.png\n"
+            "keys \\x1a\nwait 300\npicture own.png\n");
+  const Outcome r = run("--headless s.txt --picture strip.png --cycle 1-4:2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto table = table_of_dump(dir.read("table"));
+  const std::string shown = pillow(dir,
+                                   "for name in ['off', 'typed', 'undone', 'own']:\n"
+                                   "    im = Image.open(name + '.png').convert('RGB')\n"
+                                   "    print(' | '.join('%d %d %d' % im.getpixel((x, 0))"
+                                   " for x in range(4)))\n");
+  const auto line = [&](int a, int b, int c, int d) {
+    return rgb_text(table[std::size_t(a)]) + " | " + rgb_text(table[std::size_t(b)]) + " | " +
+           rgb_text(table[std::size_t(c)]) + " | " + rgb_text(table[std::size_t(d)]) + "\n";
+  };
+  // At 1.25 s the picture's own range would have turned two steps; taken off, nothing turns.
+  // At 2.3 s the range 1-2 at 4 a second has turned floor(9.2) = 9 steps, an odd number: the
+  // two entries change places. Undone, nothing turns; undone again, the own range at 2.8 s has
+  // turned floor(5.6) = 5 steps, one place round 1-4: pixel j shows entry 1 + (j - 1) mod 4.
+  EXPECT_EQ(shown, line(1, 2, 3, 4) + line(2, 1, 3, 4) + line(1, 2, 3, 4) + line(4, 1, 2, 3));
+  EXPECT_NE(table[1], table[2]);
+}
+
 TEST(PictureCommand, AtMostSixteenRangesInAll) {
   kit_test::ScratchDir dir;
   write_strip(dir);
