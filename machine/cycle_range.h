@@ -22,6 +22,19 @@ struct CycleRange {
 // The fastest a range given by hand may turn: faster than any display shows a step.
 inline constexpr double kFastestCycle_steps_per_second = 1000;
 
+// Where a program has moved the entries of the user's picture, a table of 256: the pixels of
+// index i show entry to[i] now, so that a reordered table shows the picture as it looked.
+struct EntryMoves {
+  std::array<std::uint8_t, 256> to = same_entries();
+  static constexpr std::array<std::uint8_t, 256> same_entries() {
+    std::array<std::uint8_t, 256> same{};
+    for (std::size_t i = 0; i < same.size(); ++i) same[i] = std::uint8_t(i);
+    return same;
+  }
+  bool moved() const { return to != same_entries(); }
+  friend bool operator==(const EntryMoves&, const EntryMoves&) = default;
+};
+
 // The ranges a program keeps for the user's picture, as it tells a display of them: until it
 // tells any, a display turns the ranges the picture's file keeps (and those --cycle added), with
 // the blend the command line asked for; once told, these, whatever picture is shown.

@@ -37,6 +37,7 @@ void Machine::reset() {
   panel = PanelColours{.serial = panel.serial + 1};
   strip = {};
   cycling = {};
+  picture_moves = {};
   ++cycling_serial;
   keep_work = nullptr;
   time_ns = 0;

@@ -149,6 +149,13 @@ void cycling_told(const CyclingRanges& cycling) {
   ++m.cycling_serial;
 }
 
+void picture_entries_moved(const EntryMoves& moves) {
+  Machine& m = machine();
+  if (m.picture_moves == moves) return;
+  m.picture_moves = moves;
+  ++m.cycling_serial;
+}
+
 void set_work_keeper(void (*keep)()) {
   machine().keep_work = keep;
 }

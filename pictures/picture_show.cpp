@@ -82,6 +82,7 @@ bool PictureShow::update(const std::array<RGB_color, 256>& dac, std::uint32_t da
   shown_ns_ = time_ns;
   const bool table_changed = !ever_ || dac_serial != dac_serial_;
   if (!table_changed && !remap_ && !ranges_changed_ && moving_ranges() == 0) return false;
+  const bool told_changed = ranges_changed_;
   ranges_changed_ = false;
   bool indexes_changed = false;
   if (table_changed) dac_ = dac;
@@ -94,7 +95,7 @@ bool PictureShow::update(const std::array<RGB_color, 256>& dac, std::uint32_t da
   const bool first = !ever_;
   ever_ = true;
   const std::array<RGB_color, 256> shown = turned_table(dac_, ranges_, cycle_ns(time_ns), blend_);
-  if (!first && !indexes_changed && shown == colours_) return false;
+  if (!first && !indexes_changed && !told_changed && shown == colours_) return false;
   colours_ = shown;
   return true;
 }
@@ -126,8 +127,20 @@ int PictureShow::moving_ranges() const {
   return static_cast<int>(std::count_if(ranges_.begin(), ranges_.end(), range_moves));
 }
 
-void PictureShow::follow_cycling(const Machine& m) {
-  if (shows_cycling(m)) return;
+void PictureShow::follow_program(const Machine& m) {
+  if (shows_program(m)) return;
+  if (m.picture_moves != moves_) {
+    moves_ = m.picture_moves;
+    // A true-colour picture takes the entries nearest its colours in the table as it is.
+    if (!mapper_ && moves_.moved()) {
+      moved_.name = source_->name;
+      moved_.width = source_->width;
+      moved_.height = source_->height;
+      moved_.pixels.resize(source_->pixels.size());
+      std::transform(source_->pixels.begin(), source_->pixels.end(), moved_.pixels.begin(),
+                     [this](std::uint8_t index) { return moves_.to[index]; });
+    }
+  }
   const CyclingRanges& told = m.cycling;
   if (told.told) {
     const std::size_t count = std::min<std::size_t>(told.count, told.ranges.size());

@@ -34,7 +34,7 @@ class PictureShow {
   // The picture as given.
   const Picture& source() const { return *source_; }
   // The indexes shown: of the source's size unless show_at_most made them smaller.
-  const Picture& shown() const { return mapper_ ? mapped_ : *source_; }
+  const Picture& shown() const { return mapper_ ? mapped_ : moves_.moved() ? moved_ : *source_; }
   // A true-colour picture shown no larger than `width` x `height` (a window smaller than the
   // picture): its entries are taken for the picture reduced to that size, each pixel the mean
   // of the source's pixels under it, so that a change of the table costs what the shown size
@@ -64,12 +64,15 @@ class PictureShow {
   // How many of the ranges move (are on, with a rate, over two entries or more).
   int moving_ranges() const;
   // The ranges turned now: the picture's own until the program tells its own (Machine::cycling),
-  // then the program's, with its blend. follow_cycling takes what `m` holds now, at once for the
-  // next update; shows_cycling says whether what was taken is what `m` holds.
+  // then the program's, with its blend. An indexed picture's pixels show the entries the program
+  // moved them to (Machine::picture_moves), so that a reordered table shows it as it looked.
+  // follow_program takes what `m` holds now, at once for the next update; shows_program says
+  // whether what was taken is what `m` holds.
   const std::vector<CycleRange>& ranges() const { return ranges_; }
-  void follow_cycling(const Machine& m);
-  bool shows_cycling(const Machine& m) const {
-    return cycling_serial_ ? *cycling_serial_ == m.cycling_serial : !m.cycling.told;
+  void follow_program(const Machine& m);
+  bool shows_program(const Machine& m) const {
+    return cycling_serial_ ? *cycling_serial_ == m.cycling_serial
+                           : !m.cycling.told && !m.picture_moves.moved();
   }
 
  private:
@@ -94,8 +97,10 @@ class PictureShow {
   std::vector<CycleRange> ranges_;
   std::optional<std::uint32_t> cycling_serial_;  // the machine's cycling taken, once it told any
   bool ranges_changed_ = false;                  // the next update shows them whatever else
-  std::optional<std::int64_t> stopped_at_ns_;    // set while the cycling is stopped
-  std::int64_t stopped_for_ns_ = 0;              // the time it was stopped before
+  EntryMoves moves_;  // where the program moved the entries, and the indexed picture so moved
+  Picture moved_;
+  std::optional<std::int64_t> stopped_at_ns_;  // set while the cycling is stopped
+  std::int64_t stopped_for_ns_ = 0;            // the time it was stopped before
 };
 
 }  // namespace vga

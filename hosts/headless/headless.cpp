@@ -106,7 +106,7 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
 
 // The picture as it stands at the command's moment of program time.
 Result<void> HeadlessHost::write_shown_picture(const Machine& m, const std::string& path) {
-  picture_->follow_cycling(m);
+  picture_->follow_program(m);
   picture_->update(m.dac, m.dac_serial, m.time_ns);
   return write_picture(picture_->shown(), picture_->colours(), path);
 }
@@ -120,7 +120,7 @@ Result<void> HeadlessHost::write_cycling_gif(const Machine& m, const std::string
   constexpr std::int64_t kCentisecond_ns = 10'000'000;
   const std::int64_t length_cs = length_ns / kCentisecond_ns;
   std::vector<PictureGifFrame> frames;
-  picture_->follow_cycling(m);
+  picture_->follow_program(m);
   for (std::int64_t cs = 0; cs < length_cs;) {
     const std::int64_t at_ns = later_ns(m.time_ns, cs * kCentisecond_ns);
     picture_->update(m.dac, m.dac_serial, at_ns);
