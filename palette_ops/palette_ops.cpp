@@ -44,6 +44,9 @@ enum class Op {
   separate,
   cycle,
   blend,
+  xsort,
+  xreverse,
+  xswap,
   help
 };
 
@@ -73,6 +76,9 @@ constexpr std::array kCommands{
     Command{"hue", Op::hue, Entries::pair, Tail::degrees, "hue [N M] DEG", "turn hue"},
     Command{"separate", Op::separate, Entries::pair, Tail::distance, "separate [N M] [D]",
             "apart to every eye"},
+    Command{"xsort", Op::xsort, Entries::pair, Tail::sort_key, "xsort [N M] hue|light|sat", ""},
+    Command{"xreverse", Op::xreverse, Entries::pair, Tail::nothing, "xreverse [N M]", ""},
+    Command{"xswap", Op::xswap, Entries::pair, Tail::nothing, "xswap [N M]", ""},
     Command{"cycle", Op::cycle, Entries::pair, Tail::nothing, "cycle [N M] RATE|off [reverse]", ""},
     Command{"cycle", Op::cycle, Entries::none, Tail::nothing, "cycle [clear]", "list, or none"},
     Command{"blend", Op::blend, Entries::none, Tail::nothing, "blend on|off", "fade the steps"},
@@ -466,12 +472,75 @@ SortKey sort_key(RGB_color c, Key key, int top_level) {
   return {};
 }
 
-void sort_entries(std::span<RGB_color> run, Key key, int top_level) {
-  std::vector<std::pair<SortKey, RGB_color>> keyed;
-  for (const RGB_color& c : run) keyed.emplace_back(sort_key(c, key, top_level), c);
+// The order that sorts `run`: place i takes the colour at place order[i]. Stable.
+std::vector<std::size_t> sorted_order(std::span<const RGB_color> run, Key key, int top_level) {
+  std::vector<std::pair<SortKey, std::size_t>> keyed;
+  for (std::size_t i = 0; i < run.size(); ++i)
+    keyed.emplace_back(sort_key(run[i], key, top_level), i);
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (std::size_t i = 0; i < run.size(); ++i) run[i] = keyed[i].second;
+  std::vector<std::size_t> order;
+  for (const auto& k : keyed) order.push_back(k.second);
+  return order;
+}
+
+void sort_entries(std::span<RGB_color> run, Key key, int top_level) {
+  const std::vector<RGB_color> was(run.begin(), run.end());
+  const std::vector<std::size_t> order = sorted_order(was, key, top_level);
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = was[order[i]];
+}
+
+// A range whose entries all moved together keeps turning the same colours: its ends go where
+// they went, and a block turned end to end turns the other way. Any other is left as it is.
+void move_range(vga::CycleRange& range, std::span<const int> moved_to) {
+  const int first = moved_to[range.first];
+  const int n = range.last - range.first;
+  bool up = true, down = true;
+  for (int j = 0; j <= n; ++j) {
+    const int to = moved_to[std::size_t(range.first + j)];
+    up = up && to == first + j;
+    down = down && to == first - j;
+  }
+  if (up) {
+    range.first = std::uint8_t(first);
+    range.last = std::uint8_t(first + n);
+  } else if (down) {
+    range.first = std::uint8_t(first - n);
+    range.last = std::uint8_t(first);
+    range.reverse = !range.reverse;
+  }
+}
+
+// The reorders that keep the picture: the entries of `low`..`high` in a new order, and where
+// each entry went (every entry, moved or not) so that a picture's pixels can follow.
+std::vector<int> reorder(const Parsed& p, Table table, int low, int high) {
+  const std::span<RGB_color> colours = table.colours;
+  std::vector<std::size_t> order;  // place i of the run takes the colour at place order[i]
+  const std::span<const RGB_color> run =
+      colours.subspan(std::size_t(low), std::size_t(high - low + 1));
+  if (p.command->op == Op::xsort) {
+    order = sorted_order(run, p.key, table.top_level);
+  } else {
+    for (std::size_t i = 0; i < run.size(); ++i) order.push_back(i);
+    if (p.command->op == Op::xreverse) {
+      std::reverse(order.begin(), order.end());
+    } else {
+      std::swap(order.front(), order.back());
+    }
+  }
+  std::vector<int> moved_to(colours.size());
+  for (std::size_t e = 0; e < moved_to.size(); ++e) moved_to[e] = int(e);
+  const std::vector<RGB_color> was(run.begin(), run.end());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    colours[std::size_t(low) + i] = was[order[i]];
+    moved_to[std::size_t(low) + order[i]] = low + int(i);
+  }
+  if (table.ranges) {
+    for (vga::CycleRange& range : *table.ranges) {
+      if (range.last < moved_to.size()) move_range(range, moved_to);
+    }
+  }
+  return moved_to;
 }
 
 RGB_color each_colour(RGB_color c, Op op, int amount, int top_level) {
@@ -632,8 +701,14 @@ vga::Result<Outcome> run(std::string_view line, Table table, const Marks* marks)
   const Result<Parsed> parsed = parse(line, table, marks);
   if (!parsed) return parsed.failure();
   if (parsed->command->op == Op::help) return help_outcome();
-  if (parsed->command->op == Op::cycle || parsed->command->op == Op::blend)
-    return range_command(*parsed, table);
+  const Op op = parsed->command->op;
+  if (op == Op::cycle || op == Op::blend) return range_command(*parsed, table);
+  if (op == Op::xsort || op == Op::xreverse || op == Op::xswap) {
+    Outcome done;
+    done.moved_to = reorder(*parsed, table, std::min(parsed->first, parsed->second),
+                            std::max(parsed->first, parsed->second));
+    return done;
+  }
   Outcome done;
   done.message = apply(*parsed, table);
   return done;
@@ -650,6 +725,12 @@ std::vector<std::string> help_lines(bool with_marks) {
   std::vector<std::string> lines;
   for (const Command& c : kCommands) {
     if (c.op == Op::help && !with_marks) continue;  // the program's own help lists them
+    // The reorders that keep the picture take the plain ones' words: one line for the three.
+    if (c.op == Op::xreverse || c.op == Op::xswap) continue;
+    if (c.op == Op::xsort) {
+      lines.emplace_back("xsort xreverse xswap: keep the picture");
+      continue;
+    }
     std::string line(c.usage);
     if (!c.about.empty()) {
       line.resize(std::max<std::size_t>(line.size() + 1, 18), ' ');

@@ -5,6 +5,8 @@
 // A command is a word, then the entries it works on, then what it needs:
 //   ramp [N M] rgb|hsv|oklab      sort [N M] hue|light|sat      fill [N M] COLOUR ...
 //   cycle [N M] RATE [reverse]    cycle [N M] off    cycle clear    cycle    blend on|off
+//   xsort [N M] hue|light|sat     xreverse [N M]     xswap [N M]   (as sort, reverse, swap,
+//   and the ranges whose entries move together move with them)
 // Entries N and M may come in either order and include both ends. Left out, they are the
 // editor's colours A and B; where there are none (tbpconv) they must be given, but for
 // separate, which then takes every entry. A COLOUR is
@@ -53,6 +55,10 @@ struct Outcome {
   Kind kind = Kind::done;
   // Listing: what to show, a line each (cycle alone: the ranges kept).
   std::vector<std::string> lines;
+  // xsort, xreverse, xswap: where each entry's colour went (moved_to[e] for entry e, all the
+  // table's entries), so that a picture's pixels of index e can take moved_to[e] and look the
+  // same; empty for every other command.
+  std::vector<int> moved_to;
   // Done: what it could not do (separate: the pairs it could not take apart), empty when it
   // did all it was asked.
   std::string message;
