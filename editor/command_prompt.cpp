@@ -89,6 +89,11 @@ bool Run_Command(const char* line, RGB_color (&table)[256]) {
     cycling = now;
     vga::cycling_told(cycling);
   }
+  if (outcome && !outcome->moved_to.empty()) {
+    // The picture's pixels follow their colours, wherever earlier reorders had put them.
+    for (std::uint8_t& to : picture_moves.to) to = std::uint8_t(outcome->moved_to[to]);
+    vga::picture_entries_moved(picture_moves);
+  }
   if (!outcome) {
     vga::console_print("\n");
     Print_Wrapped(outcome.failure().reason);
@@ -101,6 +106,9 @@ bool Run_Command(const char* line, RGB_color (&table)[256]) {
     for (const std::string& help : palette_ops::help_lines(true)) {
       vga::console_printf(" %s\n", help.c_str());
     }
+    vga::console_print("\n Click or press a key for the panel.\n");
+    Wait_For_Click_Or_Key();
+    return false;
   } else {
     if (outcome->message.empty()) return true;
     vga::console_print("\n");

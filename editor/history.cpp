@@ -27,6 +27,7 @@ using Table = RGB_color[256];
 
 Table Tables[kTablesKept];                 // a ring: the oldest state at `first_table`
 vga::CyclingRanges Cyclings[kTablesKept];  // the cycling of each state, in the same places
+vga::EntryMoves Moves[kTablesKept];        // where the picture's entries went, the same
 int first_table = 0;
 int tables_kept = 0;
 int table_now = 0;  // 0 is the oldest state kept
@@ -42,6 +43,10 @@ Table& Table_At(int position) {
 
 vga::CyclingRanges& Cycling_At(int position) {
   return Cyclings[(first_table + position) % kTablesKept];
+}
+
+vga::EntryMoves& Moves_At(int position) {
+  return Moves[(first_table + position) % kTablesKept];
 }
 
 void Read_Table(Table& table) {
@@ -73,6 +78,10 @@ void Restore_Table() {
     cycling = Cycling_At(table_now);
     vga::cycling_told(cycling);
   }
+  if (Moves_At(table_now) != picture_moves) {
+    picture_moves = Moves_At(table_now);
+    vga::picture_entries_moved(picture_moves);
+  }
   Update_Nums();
   Show_Title();
 }
@@ -101,6 +110,7 @@ void Start_History() {
   farewell = false;
   Read_Table(Tables[0]);
   Cyclings[0] = cycling;
+  Moves[0] = picture_moves;
   std::memcpy(File_Table, Tables[0], sizeof(Table));
   file_name[0] = '\0';
   Show_Title();
@@ -119,7 +129,9 @@ void Track_Press(std::int16_t mbuttons) {
 void End_Step() {
   Table now;
   Read_Table(now);
-  if (Same_Table(now, Table_At(table_now)) && cycling == Cycling_At(table_now)) return;
+  if (Same_Table(now, Table_At(table_now)) && cycling == Cycling_At(table_now) &&
+      picture_moves == Moves_At(table_now))
+    return;
   tables_kept = table_now + 1;  // a new change drops what could have been redone
   if (tables_kept == kTablesKept) {
     first_table = (first_table + 1) % kTablesKept;  // the oldest goes first
@@ -128,6 +140,7 @@ void End_Step() {
   }
   std::memcpy(Table_At(tables_kept), now, sizeof(Table));
   Cycling_At(tables_kept) = cycling;
+  Moves_At(tables_kept) = picture_moves;
   table_now = tables_kept++;
   Show_Title();
 }

@@ -45,6 +45,8 @@ struct EditorState {
   // The colour cycling of the user's picture as the cycle and blend commands left it; not told
   // until one of them changes it, and the picture turns its own ranges till then.
   vga::CyclingRanges cycling;
+  // Where xsort, xreverse and xswap have moved the entries, for the picture's pixels to follow.
+  vga::EntryMoves picture_moves;
 };
 
 extern EditorState state;
@@ -59,5 +61,6 @@ inline RGB_color& color_white = state.color_white;
 inline auto& Arrows = state.Arrows;
 inline std::set<std::string>& told_pictures = state.told_pictures;
 inline vga::CyclingRanges& cycling = state.cycling;
+inline vga::EntryMoves& picture_moves = state.picture_moves;
 
 }  // namespace tintbench
