@@ -332,6 +332,39 @@ TEST(PictureCommand, RangesTypedAtThePromptTurnAtOnceAndUndoTakesThemBack) {
   EXPECT_NE(table[1], table[2]);
 }
 
+// xreverse renumbers the picture's pixels with the table, so that it looks the same and a saved
+// picture holds the new indexes; reverse scrambles it; Ctrl+Z puts table and pixels back.
+TEST(PictureCommand, ReordersKeepThePicturesLookAndUndoPutsItsPixelsBack) {
+  kit_test::ScratchDir dir;
+  write_strip(dir);
+  dir.write("s.txt",
+            "wait 100\npicture start.png\nkeys :xreverse\\s1\\s4\\n\nwait 300\n"
+            "picture kept.png\nkeys :reverse\\s1\\s4\\n\nwait 300\npicture plain.png\n"
+            "keys \\x1a\nwait 100\nkeys \\x1a\nwait 300\npicture undone.png\n");
+  const Outcome r = run("--headless s.txt --picture strip.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string shown = pillow(dir,
+                                   "for name in ['start', 'kept', 'plain', 'undone']:\n"
+                                   "    im = Image.open(name + '.png')\n"
+                                   "    rgb = im.convert('RGB')\n"
+                                   "    print(list(im.getdata()), [rgb.getpixel((x, 0))"
+                                   " for x in range(4)])\n");
+  std::istringstream lines(shown);
+  std::string start, kept, plain, undone;
+  std::getline(lines, start);
+  std::getline(lines, kept);
+  std::getline(lines, plain);
+  std::getline(lines, undone);
+  const std::string look = start.substr(start.find(']') + 1);
+  EXPECT_EQ(start.substr(0, start.find(']') + 1), "[1, 2, 3, 4]");
+  EXPECT_EQ(kept, "[4, 3, 2, 1]" + look);
+  // The plain reverse turns the colours under the renumbered pixels back: entry 1 again shows
+  // what entry 4 showed, so the look is the start's end to end.
+  EXPECT_EQ(plain.substr(0, plain.find(']') + 1), "[4, 3, 2, 1]");
+  EXPECT_NE(plain.substr(plain.find(']') + 1), look);
+  EXPECT_EQ(undone, start);
+}
+
 TEST(PictureCommand, AtMostSixteenRangesInAll) {
   kit_test::ScratchDir dir;
   write_strip(dir);

@@ -459,4 +459,84 @@ TEST(PaletteOps, CycleRefusalsSayWhyAndChangeNothing) {
   EXPECT_FALSE(palette_ops::parsed("cycle 1 4 x", {table, 63}, nullptr));
 }
 
+// Whether `after` shows every entry e of `before` at moved_to[e], each entry once: a picture
+// whose pixels take moved_to looks as it did.
+void expect_same_look(const std::vector<RGB_color>& before, const std::vector<RGB_color>& after,
+                      const std::vector<int>& moved_to, const std::string& line) {
+  ASSERT_EQ(moved_to.size(), before.size()) << line;
+  std::vector<bool> taken(before.size());
+  for (std::size_t e = 0; e < before.size(); ++e) {
+    const auto to = std::size_t(moved_to[e]);
+    ASSERT_LT(to, after.size()) << line;
+    EXPECT_FALSE(taken[to]) << line << ": entry " << to << " taken twice";
+    taken[to] = true;
+    EXPECT_EQ(rgbs({after[to]}), rgbs({before[e]})) << line << ": entry " << e;
+  }
+}
+
+TEST(PaletteOps, ReordersThatKeepThePictureSayWhereEachEntryWent) {
+  // Greys 40, 10, 63, 0 in entries 0..3: by lightness 3, 1, 0, 2.
+  std::vector<RGB_color> greys = numbered(8);
+  const std::uint8_t levels[4] = {40, 10, 63, 0};
+  for (std::size_t i = 0; i < 4; ++i) greys[i] = {levels[i], levels[i], levels[i]};
+  const Marks marks{1, 3};
+  const struct {
+    const char* line;
+    const char* plain;  // the command that reorders the colours alike
+    std::vector<int> moved_to;
+  } cases[] = {
+      {"xsort 0 3 light", "sort 0 3 light", {2, 1, 3, 0, 4, 5, 6, 7}},
+      {"xreverse 2 5", "reverse 2 5", {0, 1, 5, 4, 3, 2, 6, 7}},
+      {"xreverse", "reverse", {0, 3, 2, 1, 4, 5, 6, 7}},
+      {"xswap 6 1", "swap 6 1", {0, 6, 2, 3, 4, 5, 1, 7}},
+  };
+  for (const auto& c : cases) {
+    std::vector<RGB_color> table = greys, plain = greys;
+    const vga::Result<Outcome> outcome = run(c.line, table, &marks);
+    ASSERT_TRUE(outcome) << c.line << ": " << outcome.failure().reason;
+    EXPECT_EQ(outcome->moved_to, c.moved_to) << c.line;
+    ASSERT_TRUE(run(c.plain, plain, &marks)) << c.plain;
+    EXPECT_EQ(rgbs(table), rgbs(plain)) << c.line;
+    expect_same_look(greys, table, outcome->moved_to, c.line);
+  }
+  // The plain commands say nothing of where the entries went.
+  std::vector<RGB_color> table = greys;
+  EXPECT_TRUE(run("reverse 2 5", table, &marks)->moved_to.empty());
+}
+
+TEST(PaletteOps, ARangeWhoseEntriesMoveTogetherMovesWithThem) {
+  const std::vector<CycleRange> before = {range(2, 5, 2), range(3, 4, 1, true), range(0, 3, 4),
+                                          range(6, 8, 5)};
+  const struct {
+    const char* line;
+    std::vector<CycleRange> want;
+  } cases[] = {
+      // 2..5 turned end to end: a range over all of it, or inside it, turns the other way; one
+      // half in, half out is left as it is, one outside too.
+      {"xreverse 2 5",
+       {range(2, 5, 2, true), range(3, 4, 1, false), range(0, 3, 4), range(6, 8, 5)}},
+      // Swapping the ends of 6..8 turns that range end to end; 2 and 9 swapped moves none whole.
+      {"xswap 6 8", {range(2, 5, 2), range(3, 4, 1, true), range(0, 3, 4), range(6, 8, 5, true)}},
+      {"xswap 2 9", before},
+  };
+  for (const auto& c : cases) {
+    std::vector<CycleRange> ranges = before;
+    bool blend = false;
+    std::vector<RGB_color> table = numbered();
+    ASSERT_TRUE(palette_ops::run(c.line, {table, 63, nullptr, &ranges, &blend}, nullptr)) << c.line;
+    EXPECT_EQ(ranges, c.want) << c.line;
+  }
+  // A block moved up by a sort keeps its range's direction and takes its new ends: greys 63, 62
+  // then 0..9 sorted by lightness put entries 0 and 1 last, 10 and 11.
+  std::vector<RGB_color> table = numbered(12);
+  for (std::size_t i = 0; i < 12; ++i) {
+    const auto v = std::uint8_t(i < 2 ? 62 + i : i - 2);
+    table[i] = {v, v, v};
+  }
+  std::vector<CycleRange> ranges = {range(0, 1, 3)};
+  bool blend = false;
+  ASSERT_TRUE(palette_ops::run("xsort 0 11 light", {table, 63, nullptr, &ranges, &blend}, nullptr));
+  EXPECT_EQ(ranges, (std::vector<CycleRange>{range(10, 11, 3)}));
+}
+
 }  // namespace
