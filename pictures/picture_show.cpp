@@ -86,11 +86,20 @@ bool PictureShow::update(const std::array<RGB_color, 256>& dac, std::uint32_t da
   ranges_changed_ = false;
   bool indexes_changed = false;
   if (table_changed) dac_ = dac;
-  if (table_changed || remap_) {
+  if (mapper_ && mapping_.when == PictureMap::live && (table_changed || remap_)) {
     // The picture takes the entries as edited; the cycling turns the colours of those entries.
-    if (mapper_) indexes_changed = map_to(dac_) || remap_;
-    remap_ = false;
+    indexes_changed = map_to(dac_) || remap_;
+  } else if (mapper_ && (!bound_ || remap_)) {
+    // Mapped once: the entries are taken from the table of the first update (or of the update
+    // after map_again) and kept; a change of the shown size maps that same table again.
+    if (!bound_) {
+      bound_ = dac_;
+      moves_at_map_ = moves_;
+    }
+    indexes_changed = map_to(*bound_) || remap_;
+    if (indexes_changed) move_indexes();
   }
+  remap_ = false;
   dac_serial_ = dac_serial;
   const bool first = !ever_;
   ever_ = true;
@@ -127,19 +136,34 @@ int PictureShow::moving_ranges() const {
   return static_cast<int>(std::count_if(ranges_.begin(), ranges_.end(), range_moves));
 }
 
+void PictureShow::move_indexes() {
+  // A picture mapped live takes the entries nearest its colours in the table as it is.
+  use_moved_ = false;
+  if (mapper_ && mapping_.when == PictureMap::live) return;
+  std::array<std::uint8_t, 256> to = EntryMoves::same_entries();
+  for (std::size_t i = 0; i < to.size(); ++i) to[moves_at_map_.to[i]] = moves_.to[i];
+  if (to == EntryMoves::same_entries()) return;
+  use_moved_ = true;
+  const Picture& taken = mapper_ ? mapped_ : *source_;
+  moved_.name = taken.name;
+  moved_.width = taken.width;
+  moved_.height = taken.height;
+  moved_.pixels.resize(taken.pixels.size());
+  std::transform(taken.pixels.begin(), taken.pixels.end(), moved_.pixels.begin(),
+                 [&to](std::uint8_t index) { return to[index]; });
+}
+
+void PictureShow::map_again() {
+  if (!mapper_ || mapping_.when == PictureMap::live) return;
+  bound_.reset();
+  remap_ = true;
+}
+
 void PictureShow::follow_program(const Machine& m) {
   if (shows_program(m)) return;
   if (m.picture_moves != moves_) {
     moves_ = m.picture_moves;
-    // A true-colour picture takes the entries nearest its colours in the table as it is.
-    if (!mapper_ && moves_.moved()) {
-      moved_.name = source_->name;
-      moved_.width = source_->width;
-      moved_.height = source_->height;
-      moved_.pixels.resize(source_->pixels.size());
-      std::transform(source_->pixels.begin(), source_->pixels.end(), moved_.pixels.begin(),
-                     [this](std::uint8_t index) { return moves_.to[index]; });
-    }
+    move_indexes();
   }
   const CyclingRanges& told = m.cycling;
   if (told.told) {
@@ -164,7 +188,11 @@ std::int64_t PictureShow::next_change_ns(std::int64_t time_ns) const {
 }
 
 std::string PictureShow::mode() const {
-  std::string words = source_->true_colour() ? "true colour, " + mapping_words(mapping_) : "";
+  std::string words =
+      source_->true_colour()
+          ? "true colour, " + mapping_words(mapping_) +
+                (mapping_.when == PictureMap::live ? ", mapped live" : ", mapped once")
+          : "";
   const int moving = moving_ranges();
   if (moving == 0) return words;
   if (!words.empty()) words += ", ";

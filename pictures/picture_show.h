@@ -34,7 +34,7 @@ class PictureShow {
   // The picture as given.
   const Picture& source() const { return *source_; }
   // The indexes shown: of the source's size unless show_at_most made them smaller.
-  const Picture& shown() const { return mapper_ ? mapped_ : moves_.moved() ? moved_ : *source_; }
+  const Picture& shown() const { return use_moved_ ? moved_ : mapper_ ? mapped_ : *source_; }
   // A true-colour picture shown no larger than `width` x `height` (a window smaller than the
   // picture): its entries are taken for the picture reduced to that size, each pixel the mean
   // of the source's pixels under it, so that a change of the table costs what the shown size
@@ -50,6 +50,10 @@ class PictureShow {
   // again when either says so.
   bool shows_table(std::uint32_t dac_serial) const { return ever_ && dac_serial == dac_serial_; }
   std::int64_t next_change_ns() const { return next_change_ns(shown_ns_); }
+  // A true-colour picture mapped once takes its entries again at the next update, from the
+  // table as it is then (a key in the picture window); nothing for any other.
+  void map_again();
+
   // A few words on how the picture is shown, for a title: how a true-colour picture takes the
   // entries, how many ranges turn; empty for the plain way.
   std::string mode() const;
@@ -97,8 +101,16 @@ class PictureShow {
   std::vector<CycleRange> ranges_;
   std::optional<std::uint32_t> cycling_serial_;  // the machine's cycling taken, once it told any
   bool ranges_changed_ = false;                  // the next update shows them whatever else
-  EntryMoves moves_;  // where the program moved the entries, and the indexed picture so moved
+  // Where the program moved the entries, as it last told, and as it was when the indexes were
+  // taken (an indexed picture's at the start; a picture mapped once, when it was mapped); the
+  // indexes shown so moved, where they moved at all (never for a picture mapped live).
+  void move_indexes();
+  EntryMoves moves_;
+  EntryMoves moves_at_map_;
   Picture moved_;
+  bool use_moved_ = false;
+  // A picture mapped once: the table it took its entries from, kept while the shown size changes.
+  std::optional<std::array<RGB_color, 256>> bound_;
   std::optional<std::int64_t> stopped_at_ns_;  // set while the cycling is stopped
   std::int64_t stopped_for_ns_ = 0;            // the time it was stopped before
 };

@@ -531,6 +531,11 @@ bool InteractiveCore::toggle_picture_cycling() {
   return picture_->toggle_cycling(machine_, platform_->now(), platform_->picture_surface());
 }
 
+void InteractiveCore::map_picture_again() {
+  news_ = true;
+  if (picture_) picture_->map_again(machine_, platform_->now(), platform_->picture_surface());
+}
+
 // ---- Pictures of the screen.
 
 // The screen and its colours as they are now, which the screen shows by the next frame.
