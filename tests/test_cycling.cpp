@@ -365,6 +365,36 @@ TEST(PictureCommand, ReordersKeepThePicturesLookAndUndoPutsItsPixelsBack) {
   EXPECT_EQ(undone, start);
 }
 
+// A true-colour picture mapped once (the default) keeps the entries it took: an edit at the
+// prompt recolours its pixels. Mapped live, the edited entry loses them to the nearest other.
+TEST(PictureCommand, AnEditRecoloursAPictureMappedOnceAndMovesOneMappedLive) {
+  kit_test::ScratchDir dir;
+  // Two pixels, pure red and pure green; the palette's entries 1 and 2 are exactly those (six
+  // bits 63 show as 255), the rest black.
+  pillow(dir,
+         "Image.frombytes('RGB', (2, 1), bytes([255, 0, 0, 0, 255, 0])).save('rg.png')\n"
+         "open('rg.hex', 'w').write('000000\\nff0000\\n00ff00\\n' + '000000\\n' * 253)\n");
+  ASSERT_EQ(std::system((std::string(KIT_BINARY_DIR) + "/bin/tbpconv rg.hex rg.tbp").c_str()), 0);
+  // #3080ff: six-bit 12 32 63 (round(v * 63 / 255)), shown as 49 130 255 (round(v * 255 / 63)).
+  dir.write("s.txt",
+            "wait 100\npicture before.png\nkeys :set\\s2\\s#3080ff\\n\nwait 300\n"
+            "picture after.png\n");
+  const std::string read =
+      "for name in ['before', 'after']:\n"
+      "    im = Image.open(name + '.png').convert('RGB')\n"
+      "    print(im.getpixel((0, 0)), im.getpixel((1, 0)))\n";
+  Outcome r = run("--headless s.txt --picture rg.png rg.tbp");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pillow(dir, read), "(255, 0, 0) (0, 255, 0)\n(255, 0, 0) (49, 130, 255)\n");
+  // Live: the blue is no longer the nearest entry to green; black (0) is nearer than red or blue.
+  r = run("--headless s.txt --picture rg.png --picture-map live rg.tbp");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string live = pillow(dir, read);
+  EXPECT_EQ(live.substr(0, live.find('\n')), "(255, 0, 0) (0, 255, 0)");
+  EXPECT_EQ(live.find("(49, 130, 255)"), std::string::npos) << live;
+  EXPECT_EQ(run("--headless s.txt --picture rg.png --picture-map sometimes rg.tbp").status, 2);
+}
+
 TEST(PictureCommand, AtMostSixteenRangesInAll) {
   kit_test::ScratchDir dir;
   write_strip(dir);
