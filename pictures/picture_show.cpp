@@ -86,12 +86,12 @@ bool PictureShow::update(const std::array<RGB_color, 256>& dac, std::uint32_t da
   ranges_changed_ = false;
   bool indexes_changed = false;
   if (table_changed) dac_ = dac;
-  if (mapper_ && mapping_.when == PictureMap::live && (table_changed || remap_)) {
+  if (mapper_ && maps_live() && (table_changed || remap_)) {
     // The picture takes the entries as edited; the cycling turns the colours of those entries.
     indexes_changed = map_to(dac_) || remap_;
   } else if (mapper_ && (!bound_ || remap_)) {
-    // Mapped once: the entries are taken from the table of the first update (or of the update
-    // after map_again) and kept; a change of the shown size maps that same table again.
+    // Mapped once: the entries are taken from the table kept (or of the update after
+    // map_again) and kept; a change of the shown size maps that same table again.
     if (!bound_) {
       bound_ = dac_;
       moves_at_map_ = moves_;
@@ -139,7 +139,7 @@ int PictureShow::moving_ranges() const {
 void PictureShow::move_indexes() {
   // A picture mapped live takes the entries nearest its colours in the table as it is.
   use_moved_ = false;
-  if (mapper_ && mapping_.when == PictureMap::live) return;
+  if (mapper_ && maps_live()) return;
   std::array<std::uint8_t, 256> to = EntryMoves::same_entries();
   for (std::size_t i = 0; i < to.size(); ++i) to[moves_at_map_.to[i]] = moves_.to[i];
   if (to == EntryMoves::same_entries()) return;
@@ -153,8 +153,17 @@ void PictureShow::move_indexes() {
                  [&to](std::uint8_t index) { return to[index]; });
 }
 
+void PictureShow::keep_entries(const Machine& m) {
+  if (keeping_ || mapping_.when == PictureMap::live) return;
+  keeping_ = true;
+  if (!mapper_) return;
+  bound_ = m.dac;
+  moves_at_map_ = m.picture_moves;
+  remap_ = true;
+}
+
 void PictureShow::map_again() {
-  if (!mapper_ || mapping_.when == PictureMap::live) return;
+  if (!mapper_ || maps_live()) return;
   bound_.reset();
   remap_ = true;
 }

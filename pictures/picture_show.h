@@ -50,8 +50,12 @@ class PictureShow {
   // again when either says so.
   bool shows_table(std::uint32_t dac_serial) const { return ever_ && dac_serial == dac_serial_; }
   std::int64_t next_change_ns() const { return next_change_ns(shown_ns_); }
-  // A true-colour picture mapped once takes its entries again at the next update, from the
-  // table as it is then (a key in the picture window); nothing for any other.
+  // A true-colour picture mapped once follows the table, as one mapped live does, until the
+  // program's start is done: keep_entries, which a host calls at the user's first press or key,
+  // maps it from `m`'s table as it stands then and keeps those entries. map_again
+  // maps it from the table of the next update and keeps those (a key in the picture window).
+  // Nothing for any other picture.
+  void keep_entries(const Machine& m);
   void map_again();
 
   // A few words on how the picture is shown, for a title: how a true-colour picture takes the
@@ -111,6 +115,8 @@ class PictureShow {
   bool use_moved_ = false;
   // A picture mapped once: the table it took its entries from, kept while the shown size changes.
   std::optional<std::array<RGB_color, 256>> bound_;
+  bool keeping_ = false;  // the entries are kept
+  bool maps_live() const { return mapping_.when == PictureMap::live || !keeping_; }
   std::optional<std::int64_t> stopped_at_ns_;  // set while the cycling is stopped
   std::int64_t stopped_for_ns_ = 0;            // the time it was stopped before
 };

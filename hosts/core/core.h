@@ -194,6 +194,8 @@ class InteractiveCore final : public Host {
   Platform& platform() { return *platform_; }
 
  private:
+  // The user's first press or key: a picture mapped once keeps its entries.
+  void user_acts();
   void attend(Machine& m);
   bool pump();
   void wait_until(HostClock::time_point deadline);

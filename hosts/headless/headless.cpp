@@ -62,11 +62,15 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
   Result<void> written;
   switch (cmd.kind) {
     case ScriptCommand::Kind::Mouse:
+      // The user's first press or key: a picture mapped once keeps the entries of the table as
+      // it stands before the program takes the input.
+      if (picture_ && cmd.buttons != 0) picture_->keep_entries(m);
       m.mouse.x = std::int16_t(cmd.x);
       m.mouse.y = std::int16_t(cmd.y);
       m.mouse.buttons = std::uint16_t(cmd.buttons);
       return;
     case ScriptCommand::Kind::Keys:
+      if (picture_) picture_->keep_entries(m);
       for (std::size_t i = 0; i < cmd.bytes.size(); ++i) {
         const auto ascii = std::uint8_t(cmd.bytes[i]);
         // A zero byte and the byte after it are one key without ASCII code.
