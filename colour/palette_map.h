@@ -21,8 +21,8 @@ enum class Dither {
   diffusion,  // Floyd-Steinberg in linear light, serpentine
 };
 
-// When a picture shown beside the screen takes its entries: once, as it is first shown (and
-// again when asked), and then keeps them, so that an edit of an entry recolours the pixels that
+// When a picture shown beside the screen takes its entries: once, at the user's first press or
+// key (and again when asked), and then keeps them, so that an edit of an entry recolours the pixels that
 // took it, as in an indexed picture; or live, again at every change of the table, so that it
 // always shows the table's nearest colours.
 enum class PictureMap { once, live };

@@ -82,9 +82,9 @@ void add_picture_option(CLI::App& app) {
          [](const std::string& value) {
            mapping_option.when = value == "live" ? PictureMap::live : PictureMap::once;
          },
-         "when a true-colour picture takes its entries: once, as it is first shown\n"
-         "(the default; M in the picture window maps it again), so that an edit\n"
-         "recolours its pixels; or live, the nearest entries again at every change")
+         "when a true-colour picture takes its entries: once, at the first key or\n"
+         "press (the default; M in the picture window maps it again), so that an\n"
+         "edit recolours its pixels; or live, the nearest again at every change")
       ->option_text("once|live")
       ->check(worded(CLI::IsMember({"once", "live"}), "takes once or live"));
 }
