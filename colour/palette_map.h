@@ -21,11 +21,18 @@ enum class Dither {
   diffusion,  // Floyd-Steinberg in linear light, serpentine
 };
 
-// How a picture is put into a table: the entries it may take and the dither.
+// When a picture shown beside the screen takes its entries: once, at the user's first press or
+// key (and again when asked), and then keeps them, so that an edit of an entry recolours the pixels that
+// took it, as in an indexed picture; or live, again at every change of the table, so that it
+// always shows the table's nearest colours.
+enum class PictureMap { once, live };
+
+// How a picture is put into a table: the entries it may take, the dither, and when.
 struct PaletteMapping {
   int first_entry = 0;
   int last_entry = 255;
   Dither dither = Dither::none;
+  PictureMap when = PictureMap::once;
   friend bool operator==(const PaletteMapping&, const PaletteMapping&) = default;
 };
 

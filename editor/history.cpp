@@ -1,7 +1,9 @@
-// Undo and redo of the colour table, and the window title that names the palette file.
+// Undo and redo of the colour table and the picture's cycling, and the window title that names
+// the palette file.
 //
-// The history is the run of states the whole table has been in at the end of each step, oldest
-// first; the DAC shows the state at `table_now`. A step is everything one press of the mouse
+// The history is the run of states the whole table and the cycling (the cycle and blend
+// commands') have been in at the end of each step, oldest first; the DAC and `cycling` show the
+// state at `table_now`. A step is everything one press of the mouse
 // buttons changed, from the press until all buttons are up, so a held +1, a whole BLEND or a
 // LOAD with its prompt are one step each. Outside a press the DAC always holds the state at
 // `table_now`, which is why a press needs no picture of the table taken at its start.
@@ -23,7 +25,9 @@ constexpr int kTablesKept = kHistorySteps + 1;  // the states around the steps
 
 using Table = RGB_color[256];
 
-Table Tables[kTablesKept];  // a ring: the oldest state at `first_table`
+Table Tables[kTablesKept];                 // a ring: the oldest state at `first_table`
+vga::CyclingRanges Cyclings[kTablesKept];  // the cycling of each state, in the same places
+vga::EntryMoves Moves[kTablesKept];        // where the picture's entries went, the same
 int first_table = 0;
 int tables_kept = 0;
 int table_now = 0;  // 0 is the oldest state kept
@@ -35,6 +39,14 @@ char file_name[256] = "";  // a name from the command line may be longer than LO
 
 Table& Table_At(int position) {
   return Tables[(first_table + position) % kTablesKept];
+}
+
+vga::CyclingRanges& Cycling_At(int position) {
+  return Cyclings[(first_table + position) % kTablesKept];
+}
+
+vga::EntryMoves& Moves_At(int position) {
+  return Moves[(first_table + position) % kTablesKept];
 }
 
 void Read_Table(Table& table) {
@@ -62,6 +74,14 @@ void Show_Title() {
 void Restore_Table() {
   const Table& table = Table_At(table_now);
   for (std::int16_t index = 0; index <= 255; ++index) Set_Palette_Register(index, &table[index]);
+  if (Cycling_At(table_now) != cycling) {
+    cycling = Cycling_At(table_now);
+    vga::cycling_told(cycling);
+  }
+  if (Moves_At(table_now) != picture_moves) {
+    picture_moves = Moves_At(table_now);
+    vga::picture_entries_moved(picture_moves);
+  }
   Update_Nums();
   Show_Title();
 }
@@ -89,6 +109,8 @@ void Start_History() {
   press_open = false;
   farewell = false;
   Read_Table(Tables[0]);
+  Cyclings[0] = cycling;
+  Moves[0] = picture_moves;
   std::memcpy(File_Table, Tables[0], sizeof(Table));
   file_name[0] = '\0';
   Show_Title();
@@ -107,7 +129,9 @@ void Track_Press(std::int16_t mbuttons) {
 void End_Step() {
   Table now;
   Read_Table(now);
-  if (Same_Table(now, Table_At(table_now))) return;
+  if (Same_Table(now, Table_At(table_now)) && cycling == Cycling_At(table_now) &&
+      picture_moves == Moves_At(table_now))
+    return;
   tables_kept = table_now + 1;  // a new change drops what could have been redone
   if (tables_kept == kTablesKept) {
     first_table = (first_table + 1) % kTablesKept;  // the oldest goes first
@@ -115,6 +139,8 @@ void End_Step() {
     --table_now;
   }
   std::memcpy(Table_At(tables_kept), now, sizeof(Table));
+  Cycling_At(tables_kept) = cycling;
+  Moves_At(tables_kept) = picture_moves;
   table_now = tables_kept++;
   Show_Title();
 }

@@ -1,5 +1,7 @@
 // The editor as the entry runs it, in the one file of the editor that meets the entry, so that
 // the desktop's main and the page's program table share it.
+#include <algorithm>
+
 #include "colour/vision_check.h"
 #include "editor/tintbench.h"
 #include "entry/entry.h"
@@ -25,8 +27,20 @@ std::shared_ptr<const vga::Touching> Picture_Pairs_Now() {
   return pairs;
 }
 
+// The picture's own cycling: its file's ranges (the first kMostCycleRanges, as its reader keeps
+// them) and --cycle-blend, the first the editor's cycle commands work on.
+vga::CyclingRanges Picture_Cycling_Now() {
+  vga::CyclingRanges own{.blend = vga::wanted_cycle_blend()};
+  if (const std::shared_ptr<const vga::Picture> picture = vga::shown_picture()) {
+    own.count = std::min(picture->ranges.size(), own.ranges.size());
+    std::copy_n(picture->ranges.begin(), own.count, own.ranges.begin());
+  }
+  return own;
+}
+
 int Main_With_Picture(int argc, char** argv) {
   Use_Picture_Pairs(&Picture_Pairs_Now);
+  Use_Picture_Cycling(&Picture_Cycling_Now);
   return Main_Keeping_Work(argc, argv);
 }
 

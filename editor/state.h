@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "machine/cycle_range.h"
 #include "machine/rgb.h"
 
 namespace tintbench {
@@ -41,6 +42,11 @@ struct EditorState {
                                    {0, 255, 255, 255, 0},
                                    {0, 0, 255, 0, 0}}};
   std::set<std::string> told_pictures;  // pictures whose damage has been told this run
+  // The colour cycling of the user's picture as the cycle and blend commands left it; not told
+  // until one of them changes it, and the picture turns its own ranges till then.
+  vga::CyclingRanges cycling;
+  // Where xsort, xreverse and xswap have moved the entries, for the picture's pixels to follow.
+  vga::EntryMoves picture_moves;
 };
 
 extern EditorState state;
@@ -54,5 +60,7 @@ inline RGB_color& color_black = state.color_black;
 inline RGB_color& color_white = state.color_white;
 inline auto& Arrows = state.Arrows;
 inline std::set<std::string>& told_pictures = state.told_pictures;
+inline vga::CyclingRanges& cycling = state.cycling;
+inline vga::EntryMoves& picture_moves = state.picture_moves;
 
 }  // namespace tintbench

@@ -120,6 +120,10 @@ void Command_Prompt();
 // run, and a reset leaves it.
 using PicturePairs = std::shared_ptr<const vga::Touching> (*)();
 void Use_Picture_Pairs(PicturePairs pairs_now);
+// The cycling of the picture shown now, as its file keeps it (with --cycle's ranges and
+// --cycle-blend), which the first cycle or blend command starts from; none set, nothing.
+using PictureCycling = vga::CyclingRanges (*)();
+void Use_Picture_Cycling(PictureCycling cycling_now);
 void Quit_Now();
 
 // Undo and redo of the whole colour table, a step per press of the mouse buttons, and the

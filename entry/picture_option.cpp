@@ -74,6 +74,19 @@ void add_picture_option(CLI::App& app) {
       ->option_text("none|ordered|diffusion")
       ->check(worded(CLI::IsMember({"none", "ordered", "diffusion"}),
                      "takes none, ordered or diffusion"));
+  // Once by default: an artist who edits an entry expects the pixels that took it to change
+  // colour, as an indexed picture's do, not to go to whichever entry is nearest now.
+  mapping_option.when = PictureMap::once;
+  app.add_option_function<std::string>(
+         "--picture-map",
+         [](const std::string& value) {
+           mapping_option.when = value == "live" ? PictureMap::live : PictureMap::once;
+         },
+         "when a true-colour picture takes its entries: once, at the first key or\n"
+         "press (the default; M in the picture window maps it again), so that an\n"
+         "edit recolours its pixels; or live, the nearest again at every change")
+      ->option_text("once|live")
+      ->check(worded(CLI::IsMember({"once", "live"}), "takes once or live"));
 }
 
 Result<std::shared_ptr<const Picture>> wanted_picture() {

@@ -15,9 +15,9 @@ class App;
 
 namespace vga {
 
-// The options --picture FILE, --picture-entries FIRST-LAST, --picture-dither, --cycle
-// FIRST-LAST:RATE[:reverse] (again for each range) and --cycle-blend. Every host kind that can
-// show the picture declares them; whichever declares them first makes them, so that the kinds
+// The options --picture FILE, --picture-entries FIRST-LAST, --picture-dither, --picture-map,
+// --cycle FIRST-LAST:RATE[:reverse] (again for each range) and --cycle-blend. Every host kind that
+// can show the picture declares them; whichever declares them first makes them, so that the kinds
 // share the one option.
 void add_picture_option(CLI::App& app);
 // After parsing: the picture asked for, with the --cycle ranges after its file's, or null when

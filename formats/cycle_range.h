@@ -25,19 +25,9 @@
 #include <vector>
 
 #include "files/failure.h"
+#include "machine/cycle_range.h"
 
 namespace vga {
-
-inline constexpr int kMostCycleRanges = 16;
-
-struct CycleRange {
-  std::uint8_t first = 0;
-  std::uint8_t last = 0;
-  double steps_per_second = 0;
-  bool reverse = false;
-  bool on = true;
-  friend bool operator==(const CycleRange&, const CycleRange&) = default;
-};
 
 // The rate of an ILBM CRNG or DRNG chunk, and of GrafX2's GIF extension: "16384 = 60
 // steps/second" (EA IFF 85 ILBM), in proportion.
@@ -81,9 +71,6 @@ std::string range_named(std::size_t place, const CycleRange& range);
 // names the file ("an ILBM"). Nothing for ranges the file keeps as they are.
 std::vector<std::string> crng_changes(std::span<const CycleRange> ranges, std::string_view kind,
                                       int no_rate);
-
-// The fastest a range given by hand may turn: faster than any display shows a step.
-inline constexpr double kFastestCycle_steps_per_second = 1000;
 
 // A range as a person types it: FIRST-LAST:RATE or FIRST-LAST:RATE:reverse, entries 0..255 with
 // FIRST below LAST, RATE a decimal number of steps a second above 0; or why not.

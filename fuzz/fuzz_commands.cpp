@@ -80,9 +80,10 @@ bool moves_only(const Colours& before, const Colours& after) {
 }
 
 void check_line(const std::string& line, Setting& setting) {
-  static const std::array<std::string_view, 16> kNames{
-      "a",    "b",      "set",  "fill",    "ramp", "sort",     "reverse", "swap",
-      "copy", "invert", "grey", "lighten", "hue",  "separate", "depth",   "help"};
+  static const std::array<std::string_view, 21> kNames{
+      "a",     "b",     "set",      "fill",  "ramp",    "sort",  "reverse",
+      "swap",  "copy",  "invert",   "grey",  "lighten", "hue",   "separate",
+      "depth", "xsort", "xreverse", "xswap", "cycle",   "blend", "help"};
   const std::vector<std::string> words = words_in(line);
   const std::string name = words.empty() ? std::string() : words[0];
   const Colours before = setting.colours;

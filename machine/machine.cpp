@@ -36,6 +36,9 @@ void Machine::reset() {
   ++notice_serial;
   panel = PanelColours{.serial = panel.serial + 1};
   strip = {};
+  cycling = {};
+  picture_moves = {};
+  ++cycling_serial;
   keep_work = nullptr;
   time_ns = 0;
 }

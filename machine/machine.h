@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/cycle_range.h"
 #include "machine/host.h"
 #include "machine/rgb.h"
 
@@ -136,6 +137,13 @@ struct Machine {
   std::uint32_t notice_serial = 0;
   PanelColours panel;  // none shown until a program tells one
   EntryStrip strip;    // none until a program tells one
+  // The colour cycling of the user's picture as the program keeps it; the serial moves with
+  // each change.
+  CyclingRanges cycling;
+  // Where the program has moved the picture's entries (a reordered table); the serial moves with
+  // each change, and with each of the cycling's.
+  EntryMoves picture_moves;
+  std::uint32_t cycling_serial = 0;
   // What the program does to keep its unsaved work now, should the run end without its end
   // (a page closed or reloaded); null where it keeps none. A host calls it between two of the
   // program's verbs, where the program's state is whole.

@@ -142,6 +142,20 @@ void strip_drawn(ScreenArea area, int first_entry) {
   machine().strip = {.told = true, .area = area, .first_entry = first_entry};
 }
 
+void cycling_told(const CyclingRanges& cycling) {
+  Machine& m = machine();
+  if (m.cycling == cycling) return;
+  m.cycling = cycling;
+  ++m.cycling_serial;
+}
+
+void picture_entries_moved(const EntryMoves& moves) {
+  Machine& m = machine();
+  if (m.picture_moves == moves) return;
+  m.picture_moves = moves;
+  ++m.cycling_serial;
+}
+
 void set_work_keeper(void (*keep)()) {
   machine().keep_work = keep;
 }

@@ -58,6 +58,15 @@ void panel_left();
 // display that shows the user's picture beside the screen makes a click on the picture a click
 // there. Calls no host and costs nothing.
 void strip_drawn(ScreenArea area, int first_entry);
+// The colour cycling the program keeps for the user's picture (CyclingRanges in
+// machine/cycle_range.h): a display that shows the picture turns these ranges from now on, in
+// place of the picture's own; with `told` false, the picture's own again. Calls no host and
+// costs nothing; only a change moves the serial.
+void cycling_told(const CyclingRanges& cycling);
+// Where the program has moved the entries of the user's picture since it began (EntryMoves in
+// machine/cycle_range.h): a display shows pixels of index i as entry to[i] from now on. Calls no
+// host and costs nothing.
+void picture_entries_moved(const EntryMoves& moves);
 // How the program keeps its unsaved work at once (null: it keeps none), for a host whose run
 // may end without the program's end, as a page's does when it is closed. Calls no host and
 // costs nothing.

@@ -44,6 +44,11 @@ enum class Op {
   hue,
   separate,
   depth,
+  cycle,
+  blend,
+  xsort,
+  xreverse,
+  xswap,
   help
 };
 
@@ -75,6 +80,12 @@ constexpr std::array kCommands{
     Command{"separate", Op::separate, Entries::pair, Tail::distance, "separate [N M] [D]",
             "apart to every eye"},
     Command{"depth", Op::depth, Entries::pair, Tail::bits, "depth BITS [N M]", "a machine's"},
+    Command{"xsort", Op::xsort, Entries::pair, Tail::sort_key, "xsort [N M] hue|light|sat", ""},
+    Command{"xreverse", Op::xreverse, Entries::pair, Tail::nothing, "xreverse [N M]", ""},
+    Command{"xswap", Op::xswap, Entries::pair, Tail::nothing, "xswap [N M]", ""},
+    Command{"cycle", Op::cycle, Entries::pair, Tail::nothing, "cycle [N M] RATE|off [reverse]", ""},
+    Command{"cycle", Op::cycle, Entries::none, Tail::nothing, "cycle [clear]", "list, or none"},
+    Command{"blend", Op::blend, Entries::none, Tail::nothing, "blend on|off", "fade the steps"},
     Command{"help", Op::help, Entries::none, Tail::nothing, "help", "this list"},
 };
 
@@ -91,6 +102,12 @@ struct Parsed {
   int amount = 0;                 // lighten's percent, hue's degrees, depth's bits
   int ramp_bits = 0;              // the depth a ramp's colours keep; 0 for the table's own
   float apart = vga::kSeenAsOne;  // separate's distance
+  // cycle: what it does to the ranges, and the range it adds; blend: on or off.
+  enum class Ranges { list, clear, add, remove };
+  Ranges ranges = Ranges::list;
+  double steps_per_second = 0;
+  bool reverse = false;
+  bool blend = false;
 };
 
 using vga::Failure;
@@ -309,6 +326,49 @@ Result<void> parse_entries(Parsed& p, std::span<const std::string_view> words, s
   return parse_entry(p.second, words[1], count);
 }
 
+// cycle's and blend's words: cycle [clear], cycle [N M] off, cycle [N M] RATE [reverse],
+// blend on|off.
+Result<void> parse_ranges(Parsed& p, std::span<const std::string_view> words, std::size_t count,
+                          const Marks* marks) {
+  std::vector<std::string> folded;
+  for (const std::string_view word : words) folded.push_back(lower(word));
+  if (p.command->op == Op::blend) {
+    if (folded.size() != 1 || (folded[0] != "on" && folded[0] != "off"))
+      return refused("usage: blend on|off");
+    p.blend = folded[0] == "on";
+    return {};
+  }
+  const std::string usage = "usage: cycle [N M] RATE [reverse], cycle [N M] off, cycle clear";
+  if (folded.empty()) return {};
+  if (folded.size() == 1 && folded[0] == "clear") {
+    p.ranges = Parsed::Ranges::clear;
+    return {};
+  }
+  std::size_t tail = 1;
+  if (!folded.empty() && folded.back() == "reverse") {
+    p.reverse = true;
+    tail = 2;
+  }
+  if (folded.size() < tail || (folded.size() != tail && folded.size() != tail + 2))
+    return refused(usage);
+  const std::string& what = folded[folded.size() - tail];
+  if (what == "off") {
+    if (p.reverse) return refused(usage);
+    p.ranges = Parsed::Ranges::remove;
+  } else {
+    const std::optional<double> rate =
+        vga::decimal_fraction(what, 1e-9, vga::kFastestCycle_steps_per_second);
+    if (!rate || *rate <= 0) return refused("a RATE is steps a second, above 0, at most 1000");
+    p.ranges = Parsed::Ranges::add;
+    p.steps_per_second = *rate;
+  }
+  if (Result<void> e = parse_entries(p, words.first(folded.size() - tail), count, marks); !e)
+    return e;
+  if (p.first == p.second) return refused("a range holds two entries or more");
+  if (p.first > p.second) std::swap(p.first, p.second);
+  return {};
+}
+
 Result<Parsed> parse(std::string_view line, const Table& table, const Marks* marks) {
   const std::vector<std::string_view> words = words_of(line);
   if (words.empty()) return refused("no command: try help");
@@ -327,6 +387,10 @@ Result<Parsed> parse(std::string_view line, const Table& table, const Marks* mar
     std::rotate(reordered.begin() + 1, reordered.begin() + 2, reordered.end());
   }
   const std::span<const std::string_view> rest = std::span(reordered).subspan(1);
+  if (found->op == Op::cycle || found->op == Op::blend) {
+    if (Result<void> r = parse_ranges(p, rest, table.colours.size(), marks); !r) return r.failure();
+    return p;
+  }
   const std::size_t tail = std::min(tail_words(found->tail, rest), rest.size());
   const std::size_t given = rest.size() - tail;
   const bool entries_fit = found->entries == Entries::pair  ? given == 0 || given == 2
@@ -443,12 +507,75 @@ SortKey sort_key(RGB_color c, Key key, int top_level) {
   return {};
 }
 
-void sort_entries(std::span<RGB_color> run, Key key, int top_level) {
-  std::vector<std::pair<SortKey, RGB_color>> keyed;
-  for (const RGB_color& c : run) keyed.emplace_back(sort_key(c, key, top_level), c);
+// The order that sorts `run`: place i takes the colour at place order[i]. Stable.
+std::vector<std::size_t> sorted_order(std::span<const RGB_color> run, Key key, int top_level) {
+  std::vector<std::pair<SortKey, std::size_t>> keyed;
+  for (std::size_t i = 0; i < run.size(); ++i)
+    keyed.emplace_back(sort_key(run[i], key, top_level), i);
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (std::size_t i = 0; i < run.size(); ++i) run[i] = keyed[i].second;
+  std::vector<std::size_t> order;
+  for (const auto& k : keyed) order.push_back(k.second);
+  return order;
+}
+
+void sort_entries(std::span<RGB_color> run, Key key, int top_level) {
+  const std::vector<RGB_color> was(run.begin(), run.end());
+  const std::vector<std::size_t> order = sorted_order(was, key, top_level);
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = was[order[i]];
+}
+
+// A range whose entries all moved together keeps turning the same colours: its ends go where
+// they went, and a block turned end to end turns the other way. Any other is left as it is.
+void move_range(vga::CycleRange& range, std::span<const int> moved_to) {
+  const int first = moved_to[range.first];
+  const int n = range.last - range.first;
+  bool up = true, down = true;
+  for (int j = 0; j <= n; ++j) {
+    const int to = moved_to[std::size_t(range.first + j)];
+    up = up && to == first + j;
+    down = down && to == first - j;
+  }
+  if (up) {
+    range.first = std::uint8_t(first);
+    range.last = std::uint8_t(first + n);
+  } else if (down) {
+    range.first = std::uint8_t(first - n);
+    range.last = std::uint8_t(first);
+    range.reverse = !range.reverse;
+  }
+}
+
+// The reorders that keep the picture: the entries of `low`..`high` in a new order, and where
+// each entry went (every entry, moved or not) so that a picture's pixels can follow.
+std::vector<int> reorder(const Parsed& p, Table table, int low, int high) {
+  const std::span<RGB_color> colours = table.colours;
+  std::vector<std::size_t> order;  // place i of the run takes the colour at place order[i]
+  const std::span<const RGB_color> run =
+      colours.subspan(std::size_t(low), std::size_t(high - low + 1));
+  if (p.command->op == Op::xsort) {
+    order = sorted_order(run, p.key, table.top_level);
+  } else {
+    for (std::size_t i = 0; i < run.size(); ++i) order.push_back(i);
+    if (p.command->op == Op::xreverse) {
+      std::reverse(order.begin(), order.end());
+    } else {
+      std::swap(order.front(), order.back());
+    }
+  }
+  std::vector<int> moved_to(colours.size());
+  for (std::size_t e = 0; e < moved_to.size(); ++e) moved_to[e] = int(e);
+  const std::vector<RGB_color> was(run.begin(), run.end());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    colours[std::size_t(low) + i] = was[order[i]];
+    moved_to[std::size_t(low) + order[i]] = low + int(i);
+  }
+  if (table.ranges) {
+    for (vga::CycleRange& range : *table.ranges) {
+      if (range.last < moved_to.size()) move_range(range, moved_to);
+    }
+  }
+  return moved_to;
 }
 
 RGB_color each_colour(RGB_color c, Op op, int amount, int top_level) {
@@ -540,19 +667,96 @@ std::string apply(const Parsed& p, Table table) {
   return {};
 }
 
+Outcome help_outcome() {
+  Outcome help;
+  help.kind = Outcome::Kind::help;
+  return help;
+}
+
+// A range as cycle lists it: "32-47 at 8.5 steps a second reverse".
+std::string range_words(const vga::CycleRange& range) {
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.9g", range.steps_per_second);
+  std::string words = std::to_string(range.first) + "-" + std::to_string(range.last) + " at " +
+                      rate + " steps a second";
+  if (range.reverse) words += " reverse";
+  if (!range.on) words += " (off)";
+  return words;
+}
+
+Result<Outcome> range_command(const Parsed& p, Table table) {
+  if (p.command->op == Op::blend) {
+    if (!table.blend) return refused("this palette keeps no cycling, so no blend");
+    *table.blend = p.blend;
+    return Outcome{};
+  }
+  if (!table.ranges) return refused("this palette keeps no cycling ranges");
+  std::vector<vga::CycleRange>& ranges = *table.ranges;
+  const auto same_ends = [&](const vga::CycleRange& r) {
+    return r.first == p.first && r.last == p.second;
+  };
+  const auto kept = std::find_if(ranges.begin(), ranges.end(), same_ends);
+  switch (p.ranges) {
+    case Parsed::Ranges::list: {
+      Outcome listing;
+      listing.kind = Outcome::Kind::listing;
+      for (const vga::CycleRange& range : ranges) listing.lines.push_back(range_words(range));
+      if (ranges.empty()) listing.lines.emplace_back("no cycling ranges");
+      return listing;
+    }
+    case Parsed::Ranges::clear:
+      ranges.clear();
+      break;
+    case Parsed::Ranges::remove:
+      if (kept == ranges.end()) {
+        return refused("no range " + std::to_string(p.first) + "-" + std::to_string(p.second) +
+                       " to take off: cycle lists them");
+      }
+      ranges.erase(kept);
+      break;
+    case Parsed::Ranges::add: {
+      const vga::CycleRange range{.first = std::uint8_t(p.first),
+                                  .last = std::uint8_t(p.second),
+                                  .steps_per_second = p.steps_per_second,
+                                  .reverse = p.reverse,
+                                  .on = true};
+      if (kept != ranges.end()) {
+        *kept = range;
+      } else if (ranges.size() >= std::size_t(vga::kMostCycleRanges)) {
+        return refused(std::to_string(vga::kMostCycleRanges) +
+                       " ranges at most: take one off first");
+      } else {
+        ranges.push_back(range);
+      }
+      break;
+    }
+  }
+  return Outcome{};
+}
+
 }  // namespace
 
 vga::Result<Outcome> run(std::string_view line, Table table, const Marks* marks) {
   const Result<Parsed> parsed = parse(line, table, marks);
   if (!parsed) return parsed.failure();
-  if (parsed->command->op == Op::help) return Outcome{Outcome::Kind::help, {}};
-  return Outcome{Outcome::Kind::done, apply(*parsed, table)};
+  if (parsed->command->op == Op::help) return help_outcome();
+  const Op op = parsed->command->op;
+  if (op == Op::cycle || op == Op::blend) return range_command(*parsed, table);
+  if (op == Op::xsort || op == Op::xreverse || op == Op::xswap) {
+    Outcome done;
+    done.moved_to = reorder(*parsed, table, std::min(parsed->first, parsed->second),
+                            std::max(parsed->first, parsed->second));
+    return done;
+  }
+  Outcome done;
+  done.message = apply(*parsed, table);
+  return done;
 }
 
 vga::Result<Outcome> parsed(std::string_view line, Table table, const Marks* marks) {
   const Result<Parsed> parsed = parse(line, table, marks);
   if (!parsed) return parsed.failure();
-  if (parsed->command->op == Op::help) return Outcome{Outcome::Kind::help, {}};
+  if (parsed->command->op == Op::help) return help_outcome();
   return Outcome{};
 }
 
@@ -560,6 +764,12 @@ std::vector<std::string> help_lines(bool with_marks) {
   std::vector<std::string> lines;
   for (const Command& c : kCommands) {
     if (c.op == Op::help && !with_marks) continue;  // the program's own help lists them
+    // The reorders that keep the picture take the plain ones' words: one line for the three.
+    if (c.op == Op::xreverse || c.op == Op::xswap) continue;
+    if (c.op == Op::xsort) {
+      lines.emplace_back("xsort xreverse xswap: keep the picture");
+      continue;
+    }
     std::string line(c.usage);
     if (!c.about.empty()) {
       line.resize(std::max<std::size_t>(line.size() + 1, 18), ' ');

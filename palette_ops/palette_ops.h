@@ -4,6 +4,9 @@
 //
 // A command is a word, then the entries it works on, then what it needs:
 //   ramp [N M] rgb|hsv|oklab      sort [N M] hue|light|sat      fill [N M] COLOUR ...
+//   cycle [N M] RATE [reverse]    cycle [N M] off    cycle clear    cycle    blend on|off
+//   xsort [N M] hue|light|sat     xreverse [N M]     xswap [N M]   (as sort, reverse, swap,
+//   and the ranges whose entries move together move with them)
 // Entries N and M may come in either order and include both ends. Left out, they are the
 // editor's colours A and B; where there are none (tbpconv) they must be given, but for
 // separate, which then takes every entry. A COLOUR is
@@ -18,6 +21,7 @@
 
 #include "colour/vision_check.h"
 #include "files/failure.h"
+#include "machine/cycle_range.h"
 #include "machine/rgb.h"
 
 namespace palette_ops {
@@ -30,6 +34,12 @@ struct Table {
   // The pairs of entries that touch in the user's indexed picture, for separate; null where
   // there is none, and every pair counts.
   const vga::Touching* touching = nullptr;
+  // The colour-cycling ranges kept with the colours, which cycle adds, removes and lists, and
+  // whether they blend from step to step, which blend sets; null where the palette keeps none
+  // (or no blend), and those commands are refused in words. A range added with the ends of
+  // one kept replaces it in its place; a new one goes last; at most kMostCycleRanges.
+  std::vector<vga::CycleRange>* ranges = nullptr;
+  bool* blend = nullptr;
 };
 
 // The editor's colours A and B: the entries a command takes when it names none. An entry
@@ -41,8 +51,14 @@ struct Marks {
 
 // A command that was not refused.
 struct Outcome {
-  enum class Kind { done, help };
+  enum class Kind { done, help, listing };
   Kind kind = Kind::done;
+  // Listing: what to show, a line each (cycle alone: the ranges kept).
+  std::vector<std::string> lines;
+  // xsort, xreverse, xswap: where each entry's colour went (moved_to[e] for entry e, all the
+  // table's entries), so that a picture's pixels of index e can take moved_to[e] and look the
+  // same; empty for every other command.
+  std::vector<int> moved_to;
   // Done: what it could not do (separate: the pairs it could not take apart), empty when it
   // did all it was asked.
   std::string message;

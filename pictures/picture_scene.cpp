@@ -24,7 +24,7 @@ Scene scene_of(const PictureShow& show, const std::array<RGB_color, 256>& dac) {
     scene.colours[entry] = {dac_to_8bit(dac[entry].red), dac_to_8bit(dac[entry].green),
                             dac_to_8bit(dac[entry].blue)};
   }
-  scene.ranges = source.ranges;
+  scene.ranges = show.ranges();
   return scene;
 }
 

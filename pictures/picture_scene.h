@@ -1,7 +1,8 @@
 #pragma once
 // The user's picture as a scene to save (formats/scene.h): the indexes it shows at its own
 // size, the live colour table as its palette (six-bit levels as the screen shows them in 8
-// bits) and its cycling ranges. What every host saves of the picture comes from here.
+// bits) and its cycling ranges as they stand (those the prompt made included). What every host
+// saves of the picture comes from here.
 #include <array>
 
 #include "formats/scene.h"

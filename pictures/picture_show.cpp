@@ -52,7 +52,7 @@ std::vector<std::uint8_t> reduced(std::span<const std::uint8_t> rgb, int width, 
 }  // namespace
 
 PictureShow::PictureShow(std::shared_ptr<const Picture> picture, PaletteMapping mapping)
-    : source_(std::move(picture)), mapping_(mapping) {
+    : source_(std::move(picture)), mapping_(mapping), ranges_(source_->ranges) {
   if (!source_->true_colour()) return;
   mapped_.name = source_->name;
   map_size(source_->width, source_->height);
@@ -81,20 +81,30 @@ bool PictureShow::update(const std::array<RGB_color, 256>& dac, std::uint32_t da
                          std::int64_t time_ns) {
   shown_ns_ = time_ns;
   const bool table_changed = !ever_ || dac_serial != dac_serial_;
-  if (!table_changed && !remap_ && moving_ranges() == 0) return false;
+  if (!table_changed && !remap_ && !ranges_changed_ && moving_ranges() == 0) return false;
+  const bool told_changed = ranges_changed_;
+  ranges_changed_ = false;
   bool indexes_changed = false;
   if (table_changed) dac_ = dac;
-  if (table_changed || remap_) {
+  if (mapper_ && maps_live() && (table_changed || remap_)) {
     // The picture takes the entries as edited; the cycling turns the colours of those entries.
-    if (mapper_) indexes_changed = map_to(dac_) || remap_;
-    remap_ = false;
+    indexes_changed = map_to(dac_) || remap_;
+  } else if (mapper_ && (!bound_ || remap_)) {
+    // Mapped once: the entries are taken from the table kept (or of the update after
+    // map_again) and kept; a change of the shown size maps that same table again.
+    if (!bound_) {
+      bound_ = dac_;
+      moves_at_map_ = moves_;
+    }
+    indexes_changed = map_to(*bound_) || remap_;
+    if (indexes_changed) move_indexes();
   }
+  remap_ = false;
   dac_serial_ = dac_serial;
   const bool first = !ever_;
   ever_ = true;
-  const std::array<RGB_color, 256> shown =
-      turned_table(dac_, source_->ranges, cycle_ns(time_ns), blend_);
-  if (!first && !indexes_changed && shown == colours_) return false;
+  const std::array<RGB_color, 256> shown = turned_table(dac_, ranges_, cycle_ns(time_ns), blend_);
+  if (!first && !indexes_changed && !told_changed && shown == colours_) return false;
   colours_ = shown;
   return true;
 }
@@ -123,8 +133,58 @@ void PictureShow::set_cycling(bool on, std::int64_t time_ns) {
 }
 
 int PictureShow::moving_ranges() const {
-  return static_cast<int>(
-      std::count_if(source_->ranges.begin(), source_->ranges.end(), range_moves));
+  return static_cast<int>(std::count_if(ranges_.begin(), ranges_.end(), range_moves));
+}
+
+void PictureShow::move_indexes() {
+  // A picture mapped live takes the entries nearest its colours in the table as it is.
+  use_moved_ = false;
+  if (mapper_ && maps_live()) return;
+  std::array<std::uint8_t, 256> to = EntryMoves::same_entries();
+  for (std::size_t i = 0; i < to.size(); ++i) to[moves_at_map_.to[i]] = moves_.to[i];
+  if (to == EntryMoves::same_entries()) return;
+  use_moved_ = true;
+  const Picture& taken = mapper_ ? mapped_ : *source_;
+  moved_.name = taken.name;
+  moved_.width = taken.width;
+  moved_.height = taken.height;
+  moved_.pixels.resize(taken.pixels.size());
+  std::transform(taken.pixels.begin(), taken.pixels.end(), moved_.pixels.begin(),
+                 [&to](std::uint8_t index) { return to[index]; });
+}
+
+void PictureShow::keep_entries(const Machine& m) {
+  if (keeping_ || mapping_.when == PictureMap::live) return;
+  keeping_ = true;
+  if (!mapper_) return;
+  bound_ = m.dac;
+  moves_at_map_ = m.picture_moves;
+  remap_ = true;
+}
+
+void PictureShow::map_again() {
+  if (!mapper_ || maps_live()) return;
+  bound_.reset();
+  remap_ = true;
+}
+
+void PictureShow::follow_program(const Machine& m) {
+  if (shows_program(m)) return;
+  if (m.picture_moves != moves_) {
+    moves_ = m.picture_moves;
+    move_indexes();
+  }
+  const CyclingRanges& told = m.cycling;
+  if (told.told) {
+    const std::size_t count = std::min<std::size_t>(told.count, told.ranges.size());
+    ranges_.assign(told.ranges.begin(), told.ranges.begin() + std::ptrdiff_t(count));
+    blend_ = told.blend;
+  } else {  // the program went back to the picture's own
+    ranges_ = source_->ranges;
+    blend_ = own_blend_;
+  }
+  cycling_serial_ = m.cycling_serial;
+  ranges_changed_ = true;
 }
 
 std::int64_t PictureShow::next_change_ns(std::int64_t time_ns) const {
@@ -132,13 +192,16 @@ std::int64_t PictureShow::next_change_ns(std::int64_t time_ns) const {
   if (blend_) return time_ns + kBlendFrame_ns;
   const std::int64_t now_ns = cycle_ns(time_ns);
   std::int64_t next_ns = kNever_ns;
-  for (const CycleRange& range : source_->ranges)
-    next_ns = std::min(next_ns, next_step_ns(range, now_ns));
+  for (const CycleRange& range : ranges_) next_ns = std::min(next_ns, next_step_ns(range, now_ns));
   return next_ns == kNever_ns ? kNever_ns : next_ns + stopped_for_ns_;
 }
 
 std::string PictureShow::mode() const {
-  std::string words = source_->true_colour() ? "true colour, " + mapping_words(mapping_) : "";
+  std::string words =
+      source_->true_colour()
+          ? "true colour, " + mapping_words(mapping_) +
+                (mapping_.when == PictureMap::live ? ", mapped live" : ", mapped once")
+          : "";
   const int moving = moving_ranges();
   if (moving == 0) return words;
   if (!words.empty()) words += ", ";

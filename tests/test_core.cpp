@@ -697,9 +697,11 @@ TEST(InteractiveCore, APictureLargerThanItsSurfaceIsMappedAsShown) {
   EXPECT_EQ(d.platform->picture.pixels, (std::vector{kGrey, kGrey}));
   // The pointer names the source's pixel under it, and the entry shown there.
   d.core->picture_pointer_at(0, 0);
-  EXPECT_EQ(d.platform->picture.title,
-            "tintbench: checks.png - true colour, nearest of all 256 - at 1, 1: index 2, red 32 "
-            "green 32 blue 32");
+  EXPECT_EQ(
+      d.platform->picture.title,
+      "tintbench: checks.png - true colour, nearest of all 256, mapped once - at 1, 1: index 2, "
+      "red 32 "
+      "green 32 blue 32");
   d.core->picture_click(0, 0, vga::MouseButton::left);
   d.core->mouse_called(*d.m);
   EXPECT_EQ(d.m->mouse.x, 2 * 33);  // entry 2

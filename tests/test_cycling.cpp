@@ -302,6 +302,99 @@ TEST(PictureCommand, ShowsTheRangesAsTheyStandInProgramTime) {
   EXPECT_NE(table[1], table[3]);  // the editor's table tells the entries apart
 }
 
+// Ranges typed at the editor's prompt turn the picture from the moment the command ends, in
+// place of its own; each command is a step that Ctrl+Z takes back, to the picture's own at last.
+TEST(PictureCommand, RangesTypedAtThePromptTurnAtOnceAndUndoTakesThemBack) {
+  kit_test::ScratchDir dir;
+  write_strip(dir);
+  dir.write("s.txt",
+            "wait 100\nkeys :cycle\\s1\\s4\\soff\\n\nwait 1150\npicture off.png\ndump table\n"
+            "keys :cycle\\s2\\s1\\s4\\n\nwait 1050\npicture typed.png\n"
+            "keys \\x1a\nwait 200\npicture undone.png\n"
+            "keys \\x1a\nwait 300\npicture own.png\n");
+  const Outcome r = run("--headless s.txt --picture strip.png --cycle 1-4:2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto table = table_of_dump(dir.read("table"));
+  const std::string shown = pillow(dir,
+                                   "for name in ['off', 'typed', 'undone', 'own']:\n"
+                                   "    im = Image.open(name + '.png').convert('RGB')\n"
+                                   "    print(' | '.join('%d %d %d' % im.getpixel((x, 0))"
+                                   " for x in range(4)))\n");
+  const auto line = [&](int a, int b, int c, int d) {
+    return rgb_text(table[std::size_t(a)]) + " | " + rgb_text(table[std::size_t(b)]) + " | " +
+           rgb_text(table[std::size_t(c)]) + " | " + rgb_text(table[std::size_t(d)]) + "\n";
+  };
+  // At 1.25 s the picture's own range would have turned two steps; taken off, nothing turns.
+  // At 2.3 s the range 1-2 at 4 a second has turned floor(9.2) = 9 steps, an odd number: the
+  // two entries change places. Undone, nothing turns; undone again, the own range at 2.8 s has
+  // turned floor(5.6) = 5 steps, one place round 1-4: pixel j shows entry 1 + (j - 1) mod 4.
+  EXPECT_EQ(shown, line(1, 2, 3, 4) + line(2, 1, 3, 4) + line(1, 2, 3, 4) + line(4, 1, 2, 3));
+  EXPECT_NE(table[1], table[2]);
+}
+
+// xreverse renumbers the picture's pixels with the table, so that it looks the same and a saved
+// picture holds the new indexes; reverse scrambles it; Ctrl+Z puts table and pixels back.
+TEST(PictureCommand, ReordersKeepThePicturesLookAndUndoPutsItsPixelsBack) {
+  kit_test::ScratchDir dir;
+  write_strip(dir);
+  dir.write("s.txt",
+            "wait 100\npicture start.png\nkeys :xreverse\\s1\\s4\\n\nwait 300\n"
+            "picture kept.png\nkeys :reverse\\s1\\s4\\n\nwait 300\npicture plain.png\n"
+            "keys \\x1a\nwait 100\nkeys \\x1a\nwait 300\npicture undone.png\n");
+  const Outcome r = run("--headless s.txt --picture strip.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string shown = pillow(dir,
+                                   "for name in ['start', 'kept', 'plain', 'undone']:\n"
+                                   "    im = Image.open(name + '.png')\n"
+                                   "    rgb = im.convert('RGB')\n"
+                                   "    print(list(im.getdata()), [rgb.getpixel((x, 0))"
+                                   " for x in range(4)])\n");
+  std::istringstream lines(shown);
+  std::string start, kept, plain, undone;
+  std::getline(lines, start);
+  std::getline(lines, kept);
+  std::getline(lines, plain);
+  std::getline(lines, undone);
+  const std::string look = start.substr(start.find(']') + 1);
+  EXPECT_EQ(start.substr(0, start.find(']') + 1), "[1, 2, 3, 4]");
+  EXPECT_EQ(kept, "[4, 3, 2, 1]" + look);
+  // The plain reverse turns the colours under the renumbered pixels back: entry 1 again shows
+  // what entry 4 showed, so the look is the start's end to end.
+  EXPECT_EQ(plain.substr(0, plain.find(']') + 1), "[4, 3, 2, 1]");
+  EXPECT_NE(plain.substr(plain.find(']') + 1), look);
+  EXPECT_EQ(undone, start);
+}
+
+// A true-colour picture mapped once (the default) keeps the entries it took: an edit at the
+// prompt recolours its pixels. Mapped live, the edited entry loses them to the nearest other.
+TEST(PictureCommand, AnEditRecoloursAPictureMappedOnceAndMovesOneMappedLive) {
+  kit_test::ScratchDir dir;
+  // Two pixels, pure red and pure green; the palette's entries 1 and 2 are exactly those (six
+  // bits 63 show as 255), the rest black.
+  pillow(dir,
+         "Image.frombytes('RGB', (2, 1), bytes([255, 0, 0, 0, 255, 0])).save('rg.png')\n"
+         "open('rg.hex', 'w').write('000000\\nff0000\\n00ff00\\n' + '000000\\n' * 253)\n");
+  ASSERT_EQ(std::system((std::string(KIT_BINARY_DIR) + "/bin/tbpconv rg.hex rg.tbp").c_str()), 0);
+  // #3080ff: six-bit 12 32 63 (round(v * 63 / 255)), shown as 49 130 255 (round(v * 255 / 63)).
+  dir.write("s.txt",
+            "wait 100\npicture before.png\nkeys :set\\s2\\s#3080ff\\n\nwait 300\n"
+            "picture after.png\n");
+  const std::string read =
+      "for name in ['before', 'after']:\n"
+      "    im = Image.open(name + '.png').convert('RGB')\n"
+      "    print(im.getpixel((0, 0)), im.getpixel((1, 0)))\n";
+  Outcome r = run("--headless s.txt --picture rg.png rg.tbp");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pillow(dir, read), "(255, 0, 0) (0, 255, 0)\n(255, 0, 0) (49, 130, 255)\n");
+  // Live: the blue is no longer the nearest entry to green; black (0) is nearer than red or blue.
+  r = run("--headless s.txt --picture rg.png --picture-map live rg.tbp");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string live = pillow(dir, read);
+  EXPECT_EQ(live.substr(0, live.find('\n')), "(255, 0, 0) (0, 255, 0)");
+  EXPECT_EQ(live.find("(49, 130, 255)"), std::string::npos) << live;
+  EXPECT_EQ(run("--headless s.txt --picture rg.png --picture-map sometimes rg.tbp").status, 2);
+}
+
 TEST(PictureCommand, AtMostSixteenRangesInAll) {
   kit_test::ScratchDir dir;
   write_strip(dir);

@@ -188,3 +188,29 @@ TEST_F(EditorPrompt, SeparateIsOneStepOfTheHistoryAndTakesThePicturesPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A range command changes the machine's cycling, not the table: the title keeps its mark as the
+// table has it; undo and redo take the cycling back and forth; a listing changes nothing.
+TEST_F(EditorPrompt, ARangeCommandIsAStepOfTheCyclingAndLeavesTheTable) {
+  ScriptBuilder s = editor_script();
+  s.dump("start");
+  command(s, "cycle 1 16 8").dump("one");
+  command(s, "cycle 20 30 2 reverse");
+  command(s, "blend on");
+  s.keys(kUndo).wait(5).keys(kUndo).wait(5).dump("undone");
+  ASSERT_EQ(run(s), 0);
+  const vga::Machine& m = vga::machine();
+  EXPECT_EQ(table(dump("one")), table(dump("start")));
+  EXPECT_EQ(table(dump("undone")), table(dump("start")));
+  EXPECT_STREQ(m.caption.data(), "tintbench");
+  ASSERT_TRUE(m.cycling.told);
+  ASSERT_EQ(m.cycling.count, 1u);
+  EXPECT_EQ(m.cycling.ranges[0],
+            (vga::CycleRange{
+                .first = 1, .last = 16, .steps_per_second = 8, .reverse = false, .on = true}));
+  EXPECT_FALSE(m.cycling.blend);
+}
+
+}  // namespace

@@ -248,7 +248,7 @@ TEST(Quantise, APaletteOfAGradientIsNearEveryPixel) {
   EXPECT_LT(sum / double(nearest.size()), 0.05);
 }
 
-TEST(PictureShow, ATrueColourPictureShowsTheNearestEntriesAsTheTableChanges) {
+TEST(PictureShow, MappedLiveATrueColourPictureShowsTheNearestEntriesAsTheTableChanges) {
   // 2 x 2: near red, near black, light lavender, dark blue.
   auto picture = std::make_shared<vga::Picture>();
   picture->name = "p.png";
@@ -259,8 +259,8 @@ TEST(PictureShow, ATrueColourPictureShowsTheNearestEntriesAsTheTableChanges) {
   dac[1] = {63, 63, 63};
   dac[2] = {63, 0, 0};
   dac[3] = {0, 0, 63};
-  vga::PictureShow show(picture, {0, 3, vga::Dither::none});
-  EXPECT_EQ(show.mode(), "true colour, nearest of 0-3");
+  vga::PictureShow show(picture, {0, 3, vga::Dither::none, vga::PictureMap::live});
+  EXPECT_EQ(show.mode(), "true colour, nearest of 0-3, mapped live");
   EXPECT_TRUE(show.update(dac, 1, 0));
   EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{2, 0, 1, 3}));
   EXPECT_EQ(show.shown().at(1, 1), 3);  // what the eyedropper picks there
@@ -272,6 +272,57 @@ TEST(PictureShow, ATrueColourPictureShowsTheNearestEntriesAsTheTableChanges) {
   EXPECT_EQ(indexed.mode(), "");
   indexed.update(dac, 1, 0);
   EXPECT_EQ(indexed.shown().pixels, (std::vector<std::uint8_t>{9, 4}));
+}
+
+// Mapped once (the default), the picture follows the table until the user's first press or key,
+// then keeps the entries of that moment: an edit recolours its pixels; M maps it again
+// from the table as it is; a reorder the program tells moves its pixels with their colours,
+// counted from the table it was mapped from.
+TEST(PictureShow, MappedOnceATrueColourPictureKeepsItsEntriesUntilMappedAgain) {
+  // The four pixels of the test above: near red, near black, light lavender, dark blue.
+  auto picture = std::make_shared<vga::Picture>();
+  picture->name = "p.png";
+  picture->width = 2;
+  picture->height = 2;
+  picture->rgb = {250, 10, 10, 20, 20, 20, 200, 200, 255, 10, 10, 120};
+  const auto m = std::make_unique<vga::Machine>();
+  m->dac[1] = {63, 63, 63};
+  m->dac[2] = {63, 0, 0};
+  m->dac[3] = {0, 0, 63};
+  vga::PictureShow show(picture, {0, 3, vga::Dither::none});
+  EXPECT_EQ(show.mode(), "true colour, nearest of 0-3, mapped once");
+  show.follow_program(*m);
+  m->dac[3] = {63, 0, 0};  // the program still setting its colours: the picture follows them
+  EXPECT_TRUE(show.update(m->dac, 1, 0));
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{2, 0, 1, 0}));
+  m->dac[3] = {0, 0, 63};
+  show.keep_entries(*m);  // the user's first key: the table as it stands is kept
+  EXPECT_TRUE(show.update(m->dac, 2, 0));
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{2, 0, 1, 3}));
+  m->dac[3] = {0, 63, 0};  // the blue entry made green: the dark blue pixel turns green
+  EXPECT_TRUE(show.update(m->dac, 3, 0));
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{2, 0, 1, 3}));
+  EXPECT_EQ(show.colours()[3], (RGB_color{0, 63, 0}));
+  // Entries 0 and 3 swapped, as xswap tells it: the pixels follow their colours.
+  m->picture_moves.to[0] = 3;
+  m->picture_moves.to[3] = 0;
+  ++m->cycling_serial;
+  EXPECT_FALSE(show.shows_program(*m));
+  show.follow_program(*m);
+  EXPECT_TRUE(show.update(m->dac, 3, 0));
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{2, 3, 1, 0}));
+  // Mapped again: the nearest of the table as it is now (entry 0 green, 3 black), no moves.
+  std::swap(m->dac[0], m->dac[3]);
+  show.map_again();
+  EXPECT_TRUE(show.update(m->dac, 5, 0));
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{2, 3, 1, 3}));
+  // Shown smaller and back, it maps the table it was mapped from, not the one of the moment.
+  m->dac[2] = {0, 0, 0};
+  show.show_at_most(1, 1);
+  show.update(m->dac, 6, 0);
+  show.show_at_most(2, 2);
+  show.update(m->dac, 6, 0);
+  EXPECT_EQ(show.shown().pixels, (std::vector<std::uint8_t>{2, 3, 1, 3}));
 }
 
 // Shown smaller than it is, a true-colour picture takes its entries for the mean of the pixels

@@ -338,3 +338,210 @@ TEST(PaletteOps, TurningTheHueKeepsLightnessAndGreysStayGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+using vga::CycleRange;
+
+CycleRange range(int first, int last, double rate, bool reverse = false) {
+  return {.first = std::uint8_t(first),
+          .last = std::uint8_t(last),
+          .steps_per_second = rate,
+          .reverse = reverse,
+          .on = true};
+}
+
+vga::Result<Outcome> run_on(const std::string& line, std::vector<CycleRange>& ranges, bool& blend,
+                            const Marks* marks, std::size_t colours = 256) {
+  std::vector<RGB_color> table = numbered(colours);
+  const vga::Result<Outcome> outcome =
+      palette_ops::run(line, {table, 63, nullptr, &ranges, &blend}, marks);
+  EXPECT_EQ(rgbs(table), rgbs(numbered(colours))) << line << ": the colours stay";
+  return outcome;
+}
+
+TEST(PaletteOps, CycleAddsReplacesTakesOffAndClearsRanges) {
+  const Marks marks{40, 30};
+  const std::vector<CycleRange> kept = {range(1, 4, 2), range(32, 47, 8.5, true)};
+  const struct {
+    const char* line;
+    std::vector<CycleRange> want;
+  } cases[] = {
+      {"cycle 10 20 8.5", {range(1, 4, 2), range(32, 47, 8.5, true), range(10, 20, 8.5)}},
+      // The same ends, in either order: the range in its place, turning as now asked.
+      {"cycle 47 32 0.25", {range(1, 4, 2), range(32, 47, 0.25)}},
+      {"CYCLE 1 4 1000 Reverse", {range(1, 4, 1000, true), range(32, 47, 8.5, true)}},
+      // Entries left out are colours A and B, the lower first.
+      {"cycle 3 reverse", {range(1, 4, 2), range(32, 47, 8.5, true), range(30, 40, 3, true)}},
+      {"cycle 4 1 off", {range(32, 47, 8.5, true)}},
+      {"cycle clear", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<CycleRange> ranges = kept;
+    bool blend = false;
+    const vga::Result<Outcome> outcome = run_on(c.line, ranges, blend, &marks);
+    ASSERT_TRUE(outcome) << c.line << ": " << outcome.failure().reason;
+    EXPECT_EQ(outcome->kind, Outcome::Kind::done) << c.line;
+    EXPECT_EQ(ranges, c.want) << c.line;
+    EXPECT_FALSE(blend) << c.line;
+  }
+}
+
+TEST(PaletteOps, CycleAloneListsTheRangesAndBlendSetsTheFade) {
+  std::vector<CycleRange> ranges = {range(1, 4, 2), range(32, 47, 8.5, true)};
+  ranges.push_back({.first = 5, .last = 9, .steps_per_second = 0, .reverse = false, .on = false});
+  bool blend = false;
+  const vga::Result<Outcome> listed = run_on("cycle", ranges, blend, nullptr);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->kind, Outcome::Kind::listing);
+  EXPECT_EQ(listed->lines, (std::vector<std::string>{"1-4 at 2 steps a second",
+                                                     "32-47 at 8.5 steps a second reverse",
+                                                     "5-9 at 0 steps a second (off)"}));
+  std::vector<CycleRange> none;
+  EXPECT_EQ(run_on("cycle", none, blend, nullptr)->lines,
+            std::vector<std::string>{"no cycling ranges"});
+  ASSERT_TRUE(run_on("blend on", ranges, blend, nullptr));
+  EXPECT_TRUE(blend);
+  ASSERT_TRUE(run_on("blend OFF", ranges, blend, nullptr));
+  EXPECT_FALSE(blend);
+  EXPECT_EQ(ranges.size(), 3u);
+}
+
+TEST(PaletteOps, CycleRefusalsSayWhyAndChangeNothing) {
+  const Marks editor{10, 20};
+  const Marks same{10, 10};
+  std::vector<CycleRange> sixteen;
+  for (int i = 0; i < 16; ++i) sixteen.push_back(range(2 * i, 2 * i + 1, 1));
+  const std::vector<CycleRange> one = {range(1, 4, 2)};
+  const struct {
+    const char* line;
+    const Marks* marks;
+    const std::vector<CycleRange>& ranges;
+    const char* message;
+  } cases[] = {
+      {"cycle 1 2 0", &editor, one, "a RATE is steps a second, above 0, at most 1000"},
+      {"cycle 1 2 1000.5", &editor, one, "a RATE is steps a second, above 0, at most 1000"},
+      {"cycle 1 2 fast", &editor, one, "a RATE is steps a second, above 0, at most 1000"},
+      {"cycle 1 2 -3", &editor, one, "a RATE is steps a second, above 0, at most 1000"},
+      {"cycle 5 5 2", &editor, one, "a range holds two entries or more"},
+      {"cycle 2", &same, one, "a range holds two entries or more"},
+      {"cycle 1 256 2", &editor, one, "an entry is 0..255"},
+      {"cycle 1 2 3 4", &editor, one,
+       "usage: cycle [N M] RATE [reverse], cycle [N M] off, cycle clear"},
+      {"cycle 1 2 off reverse", &editor, one,
+       "usage: cycle [N M] RATE [reverse], cycle [N M] off, cycle clear"},
+      {"cycle reverse", &editor, one,
+       "usage: cycle [N M] RATE [reverse], cycle [N M] off, cycle clear"},
+      {"cycle 4 off", &editor, one,
+       "usage: cycle [N M] RATE [reverse], cycle [N M] off, cycle clear"},
+      {"cycle 2 4 off", &editor, one, "no range 2-4 to take off: cycle lists them"},
+      {"cycle 40 41 2", &editor, sixteen, "16 ranges at most: take one off first"},
+      {"cycle 2", nullptr, one, "give the entries here: cycle [N M] RATE|off [reverse]"},
+      {"blend", &editor, one, "usage: blend on|off"},
+      {"blend maybe", &editor, one, "usage: blend on|off"},
+  };
+  for (const auto& c : cases) {
+    std::vector<CycleRange> ranges = c.ranges;
+    bool blend = true;
+    const vga::Result<Outcome> outcome = run_on(c.line, ranges, blend, c.marks);
+    ASSERT_FALSE(outcome) << c.line;
+    EXPECT_EQ(outcome.failure().reason, c.message) << c.line;
+    EXPECT_EQ(ranges, c.ranges) << c.line;
+    EXPECT_TRUE(blend) << c.line;
+  }
+  // A range past the last of fewer colours; a palette that keeps no ranges, in words.
+  std::vector<CycleRange> ranges;
+  bool blend = false;
+  EXPECT_EQ(run_on("cycle 1 16 2", ranges, blend, nullptr, 16).failure().reason,
+            "an entry is 0..15");
+  std::vector<RGB_color> table = numbered();
+  EXPECT_EQ(palette_ops::run("cycle 1 4 2", {table, 63}, nullptr).failure().reason,
+            "this palette keeps no cycling ranges");
+  EXPECT_EQ(palette_ops::run("blend on", {table, 63}, nullptr).failure().reason,
+            "this palette keeps no cycling, so no blend");
+  // The words alone are judged without the ranges, as tbpconv reads its commands first.
+  EXPECT_TRUE(palette_ops::parsed("cycle 1 4 2 reverse", {table, 63}, nullptr));
+  EXPECT_FALSE(palette_ops::parsed("cycle 1 4 x", {table, 63}, nullptr));
+}
+
+// Whether `after` shows every entry e of `before` at moved_to[e], each entry once: a picture
+// whose pixels take moved_to looks as it did.
+void expect_same_look(const std::vector<RGB_color>& before, const std::vector<RGB_color>& after,
+                      const std::vector<int>& moved_to, const std::string& line) {
+  ASSERT_EQ(moved_to.size(), before.size()) << line;
+  std::vector<bool> taken(before.size());
+  for (std::size_t e = 0; e < before.size(); ++e) {
+    const auto to = std::size_t(moved_to[e]);
+    ASSERT_LT(to, after.size()) << line;
+    EXPECT_FALSE(taken[to]) << line << ": entry " << to << " taken twice";
+    taken[to] = true;
+    EXPECT_EQ(rgbs({after[to]}), rgbs({before[e]})) << line << ": entry " << e;
+  }
+}
+
+TEST(PaletteOps, ReordersThatKeepThePictureSayWhereEachEntryWent) {
+  // Greys 40, 10, 63, 0 in entries 0..3: by lightness 3, 1, 0, 2.
+  std::vector<RGB_color> greys = numbered(8);
+  const std::uint8_t levels[4] = {40, 10, 63, 0};
+  for (std::size_t i = 0; i < 4; ++i) greys[i] = {levels[i], levels[i], levels[i]};
+  const Marks marks{1, 3};
+  const struct {
+    const char* line;
+    const char* plain;  // the command that reorders the colours alike
+    std::vector<int> moved_to;
+  } cases[] = {
+      {"xsort 0 3 light", "sort 0 3 light", {2, 1, 3, 0, 4, 5, 6, 7}},
+      {"xreverse 2 5", "reverse 2 5", {0, 1, 5, 4, 3, 2, 6, 7}},
+      {"xreverse", "reverse", {0, 3, 2, 1, 4, 5, 6, 7}},
+      {"xswap 6 1", "swap 6 1", {0, 6, 2, 3, 4, 5, 1, 7}},
+  };
+  for (const auto& c : cases) {
+    std::vector<RGB_color> table = greys, plain = greys;
+    const vga::Result<Outcome> outcome = run(c.line, table, &marks);
+    ASSERT_TRUE(outcome) << c.line << ": " << outcome.failure().reason;
+    EXPECT_EQ(outcome->moved_to, c.moved_to) << c.line;
+    ASSERT_TRUE(run(c.plain, plain, &marks)) << c.plain;
+    EXPECT_EQ(rgbs(table), rgbs(plain)) << c.line;
+    expect_same_look(greys, table, outcome->moved_to, c.line);
+  }
+  // The plain commands say nothing of where the entries went.
+  std::vector<RGB_color> table = greys;
+  EXPECT_TRUE(run("reverse 2 5", table, &marks)->moved_to.empty());
+}
+
+TEST(PaletteOps, ARangeWhoseEntriesMoveTogetherMovesWithThem) {
+  const std::vector<CycleRange> before = {range(2, 5, 2), range(3, 4, 1, true), range(0, 3, 4),
+                                          range(6, 8, 5)};
+  const struct {
+    const char* line;
+    std::vector<CycleRange> want;
+  } cases[] = {
+      // 2..5 turned end to end: a range over all of it, or inside it, turns the other way; one
+      // half in, half out is left as it is, one outside too.
+      {"xreverse 2 5",
+       {range(2, 5, 2, true), range(3, 4, 1, false), range(0, 3, 4), range(6, 8, 5)}},
+      // Swapping the ends of 6..8 turns that range end to end; 2 and 9 swapped moves none whole.
+      {"xswap 6 8", {range(2, 5, 2), range(3, 4, 1, true), range(0, 3, 4), range(6, 8, 5, true)}},
+      {"xswap 2 9", before},
+  };
+  for (const auto& c : cases) {
+    std::vector<CycleRange> ranges = before;
+    bool blend = false;
+    std::vector<RGB_color> table = numbered();
+    ASSERT_TRUE(palette_ops::run(c.line, {table, 63, nullptr, &ranges, &blend}, nullptr)) << c.line;
+    EXPECT_EQ(ranges, c.want) << c.line;
+  }
+  // A block moved up by a sort keeps its range's direction and takes its new ends: greys 63, 62
+  // then 0..9 sorted by lightness put entries 0 and 1 last, 10 and 11.
+  std::vector<RGB_color> table = numbered(12);
+  for (std::size_t i = 0; i < 12; ++i) {
+    const auto v = std::uint8_t(i < 2 ? 62 + i : i - 2);
+    table[i] = {v, v, v};
+  }
+  std::vector<CycleRange> ranges = {range(0, 1, 3)};
+  bool blend = false;
+  ASSERT_TRUE(palette_ops::run("xsort 0 11 light", {table, 63, nullptr, &ranges, &blend}, nullptr));
+  EXPECT_EQ(ranges, (std::vector<CycleRange>{range(10, 11, 3)}));
+}
+
+}  // namespace

@@ -122,4 +122,30 @@ TEST(PictureGif, AnAnimatedPngInTheWindowsShapeAndNoStepUnder2cs) {
             "[True, False, False]\n");
 }
 
+// An artist's session: two ranges typed at the prompt, the second taken back, the picture
+// saved; opened again, it keeps the one range. CRNG: 4 steps a second is 0x0444, 10 is 0x0AAB
+// (10 * 16384 / 60 = 2730.7).
+TEST(PictureSave, KeepsTheRangesTypedAtThePromptAsTheyStand) {
+  ScratchDir dir;
+  write_picture(dir);
+  dir.write(
+      "s.txt",
+      "wait 100\nkeys :cycle\\s1\\s4\\s4\\n\nwait 200\nkeys :cycle\\s5\\s8\\s10\\n\nwait 200\n"
+      "picture-save both.lbm\nkeys \\x1a\nwait 200\npicture-save one.lbm\n");
+  const Outcome r = run("--headless s.txt --picture pic.png");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string first("CRNG\0\0\0\x08\0\0\x04\x44\0\x01\x01\x04", 16);
+  const std::string second("CRNG\0\0\0\x08\0\0\x0a\xab\0\x01\x05\x08", 16);
+  const std::string both = dir.read("both.lbm"), one = dir.read("one.lbm");
+  EXPECT_NE(both.find(first), std::string::npos);
+  EXPECT_NE(both.find(second), std::string::npos);
+  EXPECT_NE(one.find(first), std::string::npos);
+  EXPECT_EQ(one.find("CRNG", one.find(first) + 4), std::string::npos);  // one range only
+  dir.write("again.txt", "wait 100\npicture-save again.lbm\n");
+  ASSERT_EQ(run("--headless again.txt --picture one.lbm").status, 0);
+  const std::string again = dir.read("again.lbm");
+  EXPECT_NE(again.find(first), std::string::npos);
+  EXPECT_EQ(again.find("CRNG", again.find(first) + 4), std::string::npos);
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 # window's title tells the range that turns and two captures a moment apart differ; Space in the
 # picture window stops it (the title says so, and two captures a moment apart are alike) and
 # starts it again; the editor's window meanwhile shows its own colours, unturned, and never sees
-# the Space.
+# the Space; a range typed at the editor's prompt turns too, until Ctrl+Z takes it back.
 #
 #   window_cycle.sh DIR_OF_BINARIES
 #
@@ -89,6 +89,20 @@ captures_differ && ok "the colours turn again" ||
 
 window=$main
 expect_shows "the editor's window still shows its colours unturned" "$work/reference/panel.png" 0 0
+
+# ---- A range typed at the editor's prompt turns in the picture window at once; Ctrl+Z takes it
+# back.
+focus
+xdotool type --delay 30 ":"
+sleep 0.3
+xdotool type --delay 30 "cycle 1 100 4"
+xdotool key Return
+xdotool mousemove 0 0
+expect_title "a range typed at the prompt turns beside the picture's own" \
+  "tintbench: panel.png - 2 ranges cycling"
+press ctrl+z
+xdotool mousemove 0 0
+expect_title "Ctrl+Z takes the typed range back" "tintbench: panel.png - 1 range cycling"
 "$probe" close "$main"
 expect_exit "closing the editor's window ends it"
 finish

@@ -336,12 +336,20 @@ void InteractiveCore::pointer_at(int window_x, int window_y) {
 
 void InteractiveCore::button(MouseButton which, bool down) {
   news_ = true;
+  if (down) user_acts();
   buttons_.set(which, down);
   machine_.mouse.buttons = buttons_.state();
 }
 
+// The user's first press or key: the program's start is done, and a picture mapped once keeps
+// the entries of the table as it stands before the program takes the input.
+void InteractiveCore::user_acts() {
+  if (picture_) picture_->keep_entries(machine_);
+}
+
 void InteractiveCore::click_for_program(DriverPoint at, MouseButton which) {
   news_ = true;
+  user_acts();
   if (!return_to_) return_to_ = DriverPoint{machine_.mouse.x, machine_.mouse.y};
   machine_.mouse.x = static_cast<std::int16_t>(at.x);
   machine_.mouse.y = static_cast<std::int16_t>(at.y);
@@ -375,6 +383,7 @@ KeyUse InteractiveCore::key_down(std::uint16_t usage, KeyModifiers modifiers, ch
     return KeyUse::host;
   }
   if (const auto bios = bios_key(usage, modifiers, letter)) {
+    user_acts();
     machine_.keys.push(bios->ascii, bios->scan);
     return KeyUse::program;
   }
@@ -383,6 +392,7 @@ KeyUse InteractiveCore::key_down(std::uint16_t usage, KeyModifiers modifiers, ch
 
 void InteractiveCore::typed(std::string_view text) {
   news_ = true;
+  user_acts();
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x20 && c < 0x7F) machine_.keys.push(c, last_scan_);
@@ -529,6 +539,11 @@ bool InteractiveCore::toggle_picture_cycling() {
   news_ = true;
   if (!picture_) return false;
   return picture_->toggle_cycling(machine_, platform_->now(), platform_->picture_surface());
+}
+
+void InteractiveCore::map_picture_again() {
+  news_ = true;
+  if (picture_) picture_->map_again(machine_, platform_->now(), platform_->picture_surface());
 }
 
 // ---- Pictures of the screen.

@@ -185,6 +185,8 @@ class InteractiveCore final : public Host {
   void picture_pointer_left();
   void picture_click(int x, int y, MouseButton which);
   bool toggle_picture_cycling();
+  // A true-colour picture mapped once takes its entries again from the table as it is now.
+  void map_picture_again();
 
   bool aspect() const { return options_.aspect; }
   // The program's machine, which the verbs are given too.
@@ -192,6 +194,8 @@ class InteractiveCore final : public Host {
   Platform& platform() { return *platform_; }
 
  private:
+  // The user's first press or key: a picture mapped once keeps its entries.
+  void user_acts();
   void attend(Machine& m);
   bool pump();
   void wait_until(HostClock::time_point deadline);

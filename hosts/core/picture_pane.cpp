@@ -40,7 +40,7 @@ std::int64_t PicturePane::show_time_ns(HostClock::time_point now) const {
 }
 
 HostClock::time_point PicturePane::next_due(const Machine& m) const {
-  if (!show_.shows_table(m.dac_serial)) return next_frame_;
+  if (!show_.shows_table(m.dac_serial) || !show_.shows_program(m)) return next_frame_;
   const std::int64_t change_ns = show_.next_change_ns();
   if (change_ns == std::numeric_limits<std::int64_t>::max()) return HostClock::time_point::max();
   return std::max(next_frame_, opened_at_ + std::chrono::nanoseconds(change_ns));
@@ -52,9 +52,12 @@ bool PicturePane::follow(const Machine& m, Vision vision, HostClock::time_point 
   const std::int64_t change_ns = show_.next_change_ns();
   const bool moved =
       change_ns != std::numeric_limits<std::int64_t>::max() && show_time_ns(now) >= change_ns;
-  if (!stale_ && show_.shows_table(m.dac_serial) && vision == shown_vision_ && !moved) {
+  const bool same_ranges = show_.shows_program(m);
+  if (!stale_ && show_.shows_table(m.dac_serial) && same_ranges && vision == shown_vision_ &&
+      !moved) {
     return false;
   }
+  show_.follow_program(m);
   const Size size = surface.size();
   if (size.w <= 0 || size.h <= 0) return false;
   present(m, vision, now, surface);
@@ -71,6 +74,12 @@ bool PicturePane::toggle_cycling(const Machine& m, HostClock::time_point now,
     show_title(*surface);  // the cycling's word
   }
   return show_.cycling();
+}
+
+void PicturePane::map_again(const Machine& m, HostClock::time_point now, PictureSurface* surface) {
+  show_.map_again();
+  stale_ = true;
+  if (surface) follow(m, shown_vision_, now, true, *surface);
 }
 
 void PicturePane::present(const Machine& m, Vision vision, HostClock::time_point now,

@@ -69,6 +69,11 @@ class PicturePane {
   // The cycling stopped where it stands, or started again from there, and the picture shown;
   // whether it turns now.
   bool toggle_cycling(const Machine& m, HostClock::time_point now, PictureSurface* surface);
+  // A true-colour picture mapped once takes its entries again from the table as it is now, and
+  // is shown; nothing for any other.
+  void map_again(const Machine& m, HostClock::time_point now, PictureSurface* surface);
+  // The program asks for input: a picture mapped once keeps the entries of the table as it is.
+  void keep_entries(const Machine& m) { show_.keep_entries(m); }
 
   // The pointer over surface point (x, y), or off the surface: the title names the pixel under
   // it and its colour.

@@ -66,11 +66,15 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
   Result<void> written;
   switch (cmd.kind) {
     case ScriptCommand::Kind::Mouse:
+      // The user's first press or key: a picture mapped once keeps the entries of the table as
+      // it stands before the program takes the input.
+      if (picture_ && cmd.buttons != 0) picture_->keep_entries(m);
       m.mouse.x = std::int16_t(cmd.x);
       m.mouse.y = std::int16_t(cmd.y);
       m.mouse.buttons = std::uint16_t(cmd.buttons);
       return;
     case ScriptCommand::Kind::Keys:
+      if (picture_) picture_->keep_entries(m);
       for (std::size_t i = 0; i < cmd.bytes.size(); ++i) {
         const auto ascii = std::uint8_t(cmd.bytes[i]);
         // A zero byte and the byte after it are one key without ASCII code.
@@ -116,17 +120,15 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
 
 // The picture as it stands at the command's moment of program time.
 Result<void> HeadlessHost::write_shown_picture(const Machine& m, const std::string& path) {
+  picture_->follow_program(m);
   picture_->update(m.dac, m.dac_serial, m.time_ns);
   return write_picture(picture_->shown(), picture_->colours(), path);
 }
 
-// The picture as it is shown from the command's moment for `length_ns` of program time, in the
-// colour table of that moment (the program does not run meanwhile: only the cycling moves). A
-// GIF counts in centiseconds: the frame at centisecond c shows the colours of c * 10 ms on, so
-// that the frames' lengths add up to the length asked for exactly.
 // The picture saved whole as it stands: its indexes, the live table and its ranges, in the
 // format the name asks for; what the format cannot keep is told.
 Result<void> HeadlessHost::save_picture(const Machine& m, const std::string& path) {
+  picture_->follow_program(m);
   picture_->update(m.dac, m.dac_serial, m.time_ns);
   const Result<std::vector<std::string>> saved = save_scene(scene_of(*picture_, m.dac), path);
   if (!saved) return saved.failure();
@@ -136,11 +138,16 @@ Result<void> HeadlessHost::save_picture(const Machine& m, const std::string& pat
   return {};
 }
 
+// The picture as it is shown from the command's moment for `length_ns` of program time, in the
+// colour table of that moment (the program does not run meanwhile: only the cycling moves). A
+// GIF counts in centiseconds: the frame at centisecond c shows the colours of c * 10 ms on, so
+// that the frames' lengths add up to the length asked for exactly.
 Result<void> HeadlessHost::write_cycling_gif(const Machine& m, const std::string& path,
                                              std::int64_t length_ns, bool four_by_three) {
   constexpr std::int64_t kCentisecond_ns = 10'000'000;
   const std::int64_t length_cs = length_ns / kCentisecond_ns;
   std::vector<PictureGifFrame> frames;
+  picture_->follow_program(m);
   for (std::int64_t cs = 0; cs < length_cs;) {
     const std::int64_t at_ns = later_ns(m.time_ns, cs * kCentisecond_ns);
     picture_->update(m.dac, m.dac_serial, at_ns);

@@ -114,16 +114,25 @@ bool PictureWindow::handle(InteractiveCore& core, const SDL_Event& e) {
       return e.button.windowID == id;  // the program's mouse is the main window's
     case SDL_MOUSEWHEEL:
       return e.wheel.windowID == id;
-    // Space in the picture window starts and stops its colour cycling; every other key is the
-    // program's, whichever window has the focus.
+    // Space in the picture window starts and stops its colour cycling, M maps a true-colour
+    // picture again; every other key is the program's, whichever window has the focus.
     case SDL_KEYDOWN:
-      if (e.key.windowID != id || !is_cycle_key(e.key.keysym)) return false;
-      if (e.key.repeat == 0) core.toggle_picture_cycling();
-      return true;
+      if (e.key.windowID != id) return false;
+      if (is_cycle_key(e.key.keysym)) {
+        if (e.key.repeat == 0) core.toggle_picture_cycling();
+        return true;
+      }
+      if (is_map_key(e.key.keysym)) {
+        if (e.key.repeat == 0) core.map_picture_again();
+        return true;
+      }
+      return false;
     case SDL_KEYUP:
-      return e.key.windowID == id && is_cycle_key(e.key.keysym);
+      return e.key.windowID == id && (is_cycle_key(e.key.keysym) || is_map_key(e.key.keysym));
     case SDL_TEXTINPUT:
-      return e.text.windowID == id && std::string_view(e.text.text) == " ";
+      return e.text.windowID == id &&
+             (std::string_view(e.text.text) == " " || std::string_view(e.text.text) == "m" ||
+              std::string_view(e.text.text) == "M");
     default:
       return false;
   }
@@ -131,6 +140,10 @@ bool PictureWindow::handle(InteractiveCore& core, const SDL_Event& e) {
 
 bool PictureWindow::is_cycle_key(const SDL_Keysym& key) {
   return key.sym == SDLK_SPACE && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+}
+
+bool PictureWindow::is_map_key(const SDL_Keysym& key) {
+  return key.sym == SDLK_m && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
 }
 
 }  // namespace vga

@@ -39,6 +39,7 @@ class PictureWindow final : public PictureSurface {
  private:
   explicit PictureWindow(SDL_Window* window) : window_(window) {}
   static bool is_cycle_key(const SDL_Keysym& key);
+  static bool is_map_key(const SDL_Keysym& key);
 
   SDL_Window* window_;
   bool closed_ = false;

@@ -79,6 +79,7 @@ class WindowKind final : public HostKind {
            "  F11           a panel in its own colours (the default) or the live ones\n"
            "  Shift+F12     save the window's picture as it shows it (RGB PNG, numbered too)\n"
            "  Space         in the --picture window: its colour cycling stopped and started\n"
+           "  M             in the --picture window: a true-colour picture mapped again\n"
            "Closing the window ends the program, as the break keys did.\n";
   }
 
