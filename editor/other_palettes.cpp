@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/state.h"
 #include "editor/tintbench.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
@@ -43,6 +44,15 @@ std::optional<vga::Format> Save_Format(std::string_view name) {
 
 std::string_view As_Text(const std::uint8_t* head, std::size_t got) {
   return {reinterpret_cast<const char*>(head), got};
+}
+
+// The ranges the cycle command left, or else those of the palette file loaded.
+std::vector<vga::CycleRange> Ranges_To_Keep() {
+  if (state.cycling.told || state.cycling.count > 0) {
+    return {state.cycling.ranges.begin(),
+            state.cycling.ranges.begin() + std::ptrdiff_t(state.cycling.count)};
+  }
+  return last_other ? last_other->palette.ranges : std::vector<vga::CycleRange>{};
 }
 
 }  // namespace
@@ -130,7 +140,10 @@ vga::Result<void> Save_Other_Palette(const char* filename) {
   }
   std::string bytes;
   try {
-    if (last_other && last_other->format == format) {
+    // An ILBM keeps the cycling ranges beside the colours, written afresh with the ranges as
+    // they stand.
+    const bool keeps_ranges = format == vga::Format::lbm;
+    if (last_other && last_other->format == format && !keeps_ranges) {
       bytes = vga::rewrite_palette(format, last_other->bytes, last_other->palette, colours);
     } else {
       vga::Palette palette;
@@ -139,6 +152,7 @@ vga::Result<void> Save_Other_Palette(const char* filename) {
         if (last_other->palette.names.size() == count) palette.names = last_other->palette.names;
         palette.title = last_other->palette.title;
       }
+      if (keeps_ranges) palette.ranges = Ranges_To_Keep();
       bytes = vga::write_palette(format, palette);
     }
   } catch (const std::runtime_error& error) {

@@ -168,6 +168,7 @@ constexpr std::array kFormats{
         .load = Load::sniffed,
         .fits = is_lbm,
         .listed = 3,
+        .saved = true,
     },
     FormatInfo{
         .format = Format::paintnet,

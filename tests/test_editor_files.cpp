@@ -737,4 +737,22 @@ TEST_F(EditorFiles, SavingOverASpriteOrAPictureIsRefusedAndKeepsIt) {
   }
 }
 
+// SAVE under an ILBM's name writes the palette with the ranges the cycle command left: CRNG
+// pad, rate (4 steps a second: 4 * 16384 / 60 = 1092, 0x0444), flags 1 (on), entries 1 and 4.
+TEST_F(EditorFiles, SaveAsAnIlbmKeepsTheCyclingRanges) {
+  ScriptBuilder s = editor_script();
+  s.keys(":").wait(50);
+  type(s, "cycle 1 4 4");
+  hold(s, kSaveX, kRowY);
+  type(s, "x.lbm");
+  kit_test::Headless h(s.text());
+  ASSERT_EQ(h.run(&tintbench::main, {}), 0);
+  const std::string saved = dir_.read("x.lbm");
+  EXPECT_EQ(saved.substr(8, 4), "ILBM");
+  EXPECT_NE(saved.find("CMAP"), std::string::npos);
+  EXPECT_NE(saved.find(std::string("CRNG\0\0\0\x08\0\0\x04\x44\0\x01\x01\x04", 16)),
+            std::string::npos);
+  EXPECT_EQ(saved.find("BODY"), std::string::npos);
+}
+
 }  // namespace

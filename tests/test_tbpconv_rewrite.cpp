@@ -166,7 +166,8 @@ TEST(TbpconvRewrite, SaveWritesTheFormatTheNameAndTheLoadedFileSay) {
       {"a.aseprite", Format::aseprite, std::nullopt},
       {"a.aco", std::nullopt, Format::aco},
       {"a.kpl", std::nullopt, Format::kpl},
-      {"a.lbm", Format::lbm, std::nullopt},
+      {"a.lbm", Format::lbm, Format::lbm},
+      {"a.iff", std::nullopt, Format::lbm},
       {"a.png", std::nullopt, std::nullopt},
       {"a", std::nullopt, std::nullopt},
   };
