@@ -1,6 +1,9 @@
 #include "pictures/picture_scene.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "machine/levels.h"
 #include "machine/machine.h"
@@ -26,6 +29,24 @@ Scene scene_of(const PictureShow& show, const std::array<RGB_color, 256>& dac) {
   }
   scene.ranges = show.ranges();
   return scene;
+}
+
+std::string picture_save_path(const Picture& source) {
+  const std::optional<SceneFormat> format = scene_format_of(source.name);
+  const bool keeps_ranges =
+      format == SceneFormat::ilbm || format == SceneFormat::pbm || format == SceneFormat::gif;
+  if (!source.true_colour() && keeps_ranges) return source.name;
+  const std::filesystem::path given(source.name);
+  const std::filesystem::path folder = given.parent_path();
+  const std::string stem = given.stem().string();
+  for (int n = 1;; ++n) {
+    const std::filesystem::path path =
+        folder / (n == 1 ? stem + ".lbm" : stem + " " + std::to_string(n) + ".lbm");
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+      return path.string();
+    }
+  }
 }
 
 Picture in_window_shape(const Picture& picture) {

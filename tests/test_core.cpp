@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/tintbench.h"
+#include "formats/scene.h"
 #include "hosts/core/core.h"
 #include "hosts/core/pc_keys.h"
 #include "hosts/core/picture_pane.h"
@@ -629,6 +630,29 @@ TEST(InteractiveCore, ThePictureBesideTheScreenCyclesByTheClock) {
   d.core->delay(*d.m, 17'000'000);
   EXPECT_EQ(shown.shows, shows + 1);
   EXPECT_EQ(shown.pixels, (std::vector{0xFF00FF00u, kBlue}));
+}
+
+// Ctrl+S in the picture's window saves it whole: an indexed PNG beside itself as NAME.lbm (the
+// first free name, then the same one again), with the live table and its ranges.
+TEST(InteractiveCore, CtrlSInThePicturesWindowSavesItBesideItselfAsAnIlbm) {
+  kit_test::ScratchDir dir;
+  dir.write("row.lbm", "not ours");
+  Driven d;
+  d.m->set_dac(1, {63, 0, 0});
+  d.open_picture({1, 2}, {{.first = 1, .last = 2, .steps_per_second = 25}});
+  d.core->mouse_called(*d.m);
+  d.core->save_picture();
+  EXPECT_EQ(dir.read("row.lbm"), "not ours");
+  const auto saved = vga::read_scene("row 2.lbm");
+  ASSERT_TRUE(saved) << saved.failure().reason;
+  EXPECT_EQ(saved->picture.pixels, (std::vector<std::uint8_t>{1, 2}));
+  EXPECT_EQ(saved->colours[1], (vga::Rgb8{255, 0, 0}));
+  ASSERT_EQ(saved->ranges.size(), 1u);
+  EXPECT_EQ(saved->ranges[0].last, 2);
+  d.m->set_dac(1, {0, 63, 0});
+  d.core->save_picture();
+  EXPECT_EQ(vga::read_scene("row 2.lbm")->colours[1], (vga::Rgb8{0, 255, 0}));
+  EXPECT_FALSE(std::filesystem::exists("row 3.lbm"));
 }
 
 // A click on a pixel of the picture picks the entry it shows, through the strip the program

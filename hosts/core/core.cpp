@@ -11,6 +11,7 @@
 #include "hosts/core/layout.h"
 #include "hosts/core/vision_view.h"
 #include "hosts/core/window_picture.h"
+#include "pictures/picture_scene.h"
 #include "record/screenshot.h"
 
 namespace vga {
@@ -544,6 +545,23 @@ bool InteractiveCore::toggle_picture_cycling() {
 void InteractiveCore::map_picture_again() {
   news_ = true;
   if (picture_) picture_->map_again(machine_, platform_->now(), platform_->picture_surface());
+}
+
+void InteractiveCore::save_picture() {
+  news_ = true;
+  if (!picture_) return;
+  const PictureShow& show = picture_->show();
+  if (picture_saved_to_.empty()) picture_saved_to_ = picture_save_path(show.source());
+  const Result<std::vector<std::string>> saved =
+      save_scene(scene_of(show, machine_.dac), picture_saved_to_);
+  if (!saved) {
+    report(options_.program, saved.failure());
+    return;
+  }
+  for (const std::string& warning : *saved) {
+    report(options_.program, Failure{.file = picture_saved_to_, .reason = "warning: " + warning});
+  }
+  tell_file_made("picture", picture_saved_to_);
 }
 
 // ---- Pictures of the screen.

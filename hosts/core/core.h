@@ -187,6 +187,9 @@ class InteractiveCore final : public Host {
   bool toggle_picture_cycling();
   // A true-colour picture mapped once takes its entries again from the table as it is now.
   void map_picture_again();
+  // Ctrl+S in the picture's window: the picture saved whole as it stands (formats/scene.h),
+  // where picture_save_path says; the same file again for the rest of the run.
+  void save_picture();
 
   bool aspect() const { return options_.aspect; }
   // The program's machine, which the verbs are given too.
@@ -257,6 +260,7 @@ class InteractiveCore final : public Host {
   std::optional<DriverPoint> return_to_;  // where the pointer is while a click elsewhere waits
   bool click_waits_ = false;
   std::optional<PicturePane> picture_;
+  std::string picture_saved_to_;  // where Ctrl+S in its window saved it; empty before
 };
 
 }  // namespace vga

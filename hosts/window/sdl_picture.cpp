@@ -115,9 +115,14 @@ bool PictureWindow::handle(InteractiveCore& core, const SDL_Event& e) {
     case SDL_MOUSEWHEEL:
       return e.wheel.windowID == id;
     // Space in the picture window starts and stops its colour cycling, M maps a true-colour
-    // picture again; every other key is the program's, whichever window has the focus.
+    // picture again, Ctrl+S saves it; every other key is the program's, whichever window has
+    // the focus.
     case SDL_KEYDOWN:
       if (e.key.windowID != id) return false;
+      if (is_save_key(e.key.keysym)) {
+        if (e.key.repeat == 0) core.save_picture();
+        return true;
+      }
       if (is_cycle_key(e.key.keysym)) {
         if (e.key.repeat == 0) core.toggle_picture_cycling();
         return true;
@@ -128,7 +133,8 @@ bool PictureWindow::handle(InteractiveCore& core, const SDL_Event& e) {
       }
       return false;
     case SDL_KEYUP:
-      return e.key.windowID == id && (is_cycle_key(e.key.keysym) || is_map_key(e.key.keysym));
+      return e.key.windowID == id &&
+             (is_cycle_key(e.key.keysym) || is_map_key(e.key.keysym) || is_save_key(e.key.keysym));
     case SDL_TEXTINPUT:
       return e.text.windowID == id &&
              (std::string_view(e.text.text) == " " || std::string_view(e.text.text) == "m" ||
@@ -140,6 +146,10 @@ bool PictureWindow::handle(InteractiveCore& core, const SDL_Event& e) {
 
 bool PictureWindow::is_cycle_key(const SDL_Keysym& key) {
   return key.sym == SDLK_SPACE && (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+}
+
+bool PictureWindow::is_save_key(const SDL_Keysym& key) {
+  return key.sym == SDLK_s && (key.mod & KMOD_CTRL) != 0 && (key.mod & (KMOD_ALT | KMOD_GUI)) == 0;
 }
 
 bool PictureWindow::is_map_key(const SDL_Keysym& key) {

@@ -40,6 +40,7 @@ class PictureWindow final : public PictureSurface {
   explicit PictureWindow(SDL_Window* window) : window_(window) {}
   static bool is_cycle_key(const SDL_Keysym& key);
   static bool is_map_key(const SDL_Keysym& key);
+  static bool is_save_key(const SDL_Keysym& key);
 
   SDL_Window* window_;
   bool closed_ = false;
