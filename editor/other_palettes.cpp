@@ -8,7 +8,6 @@
 #include <cstring>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,23 +127,20 @@ vga::Result<void> Save_Other_Palette(const char* filename) {
                                 : vga::Colour{vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
                                               vga::dac_to_8bit(c.blue)});
   }
-  std::string bytes;
-  try {
-    if (last_other && last_other->format == format) {
-      bytes = vga::rewrite_palette(format, last_other->bytes, last_other->palette, colours);
-    } else {
-      vga::Palette palette;
-      palette.colours = std::move(colours);
-      if (last_other) {
-        if (last_other->palette.names.size() == count) palette.names = last_other->palette.names;
-        palette.title = last_other->palette.title;
-      }
-      bytes = vga::write_palette(format, palette);
+  vga::Result<std::string> bytes = std::string();
+  if (last_other && last_other->format == format) {
+    bytes = vga::rewrite_palette(format, last_other->bytes, last_other->palette, colours);
+  } else {
+    vga::Palette palette;
+    palette.colours = std::move(colours);
+    if (last_other) {
+      if (last_other->palette.names.size() == count) palette.names = last_other->palette.names;
+      palette.title = last_other->palette.title;
     }
-  } catch (const std::runtime_error& error) {
-    return vga::Failure{.reason = error.what()};
+    bytes = vga::write_palette(format, palette);
   }
-  return vga::write_file(filename, bytes);
+  if (!bytes) return bytes.failure();
+  return vga::write_file(filename, *bytes);
 }
 
 }  // namespace tintbench

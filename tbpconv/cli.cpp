@@ -515,11 +515,11 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
     const Source written(shown_name(c.out, false), err, warnings);
     for (const std::string& change : vga::lbm_range_changes(palette.ranges)) written.warn(change);
   }
-  try {
-    return write_palette(c.to, palette);
-  } catch (const std::runtime_error& e) {
-    throw ConvertError({.file = shown_name(c.out, false), .reason = e.what()});
+  vga::Result<std::string> written = write_palette(c.to, palette);
+  if (!written) {
+    throw ConvertError({.file = shown_name(c.out, false), .reason = written.failure().reason});
   }
+  return std::move(*written);
 }
 
 void convert(const Conversion& c, std::istream& in, std::ostream& out, std::ostream& err,
@@ -666,12 +666,11 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
     source.note(padding_note(palette.colours.size()));
   }
   palette.title = out_file == kStandard ? stem_of(in_file) : stem_of(out_file);
-  std::string written;
-  try {
-    written = write_palette(to, palette);
-  } catch (const std::runtime_error& e) {
-    throw ConvertError({.file = shown_name(out_file, false), .reason = e.what()});
+  vga::Result<std::string> made = write_palette(to, palette);
+  if (!made) {
+    throw ConvertError({.file = shown_name(out_file, false), .reason = made.failure().reason});
   }
+  const std::string written = std::move(*made);
   std::optional<std::string> png;
   if (options.remap_to) {
     // The palette as --remap would read OUT back: at its format's depth, a .tbp's padding
