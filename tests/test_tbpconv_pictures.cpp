@@ -338,7 +338,19 @@ TEST(TbpconvPictures, Refusals) {
       {{"--colors", "2", "--remap-to", "o.png", "--entries", "5-9", "pic.png", "o.gpl"},
        1,
        "o.gpl: it has 2 colours, none at entry 5"},
+      // A command line found wrong only once a mode has begun is still a usage mistake.
+      {{"--colors", "2", "pic.png", "o.zzz"},
+       2,
+       "cannot tell the format of o.zzz from its name; give --to FMT"},
+      {{"--remap", "p.zzz", "pic.png", "o.png"},
+       2,
+       "cannot tell the format of p.zzz from its name; give --from FMT"},
+      {{"--remap", "gone.hex", "pic.png", "o.png"},
+       1,
+       "gone.hex: cannot read: No such file or directory"},
   };
+  const std::string usage =
+      "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT\nTry 'tbpconv --help'.\n";
   for (const auto& c : cases) {
     const auto result = tbpconv_run(c.args);
     EXPECT_EQ(result.status, c.status) << c.said;
@@ -346,6 +358,8 @@ TEST(TbpconvPictures, Refusals) {
     EXPECT_EQ(first.substr(0, std::string("tbpconv: ").size() + std::string(c.said).size()),
               "tbpconv: " + std::string(c.said))
         << result.err;
+    // A usage mistake is followed by the usage line; a conversion that failed says one line.
+    EXPECT_EQ(result.err.substr(first.size() + 1), c.status == 2 ? usage : "") << result.err;
   }
   EXPECT_FALSE(std::filesystem::exists("o.gpl"));
   EXPECT_FALSE(std::filesystem::exists("o.png"));
