@@ -8,7 +8,6 @@
 #include <cstring>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,27 +137,24 @@ vga::Result<void> Save_Other_Palette(const char* filename) {
                                 : vga::Colour{vga::dac_to_8bit(c.red), vga::dac_to_8bit(c.green),
                                               vga::dac_to_8bit(c.blue)});
   }
-  std::string bytes;
-  try {
-    // An ILBM keeps the cycling ranges beside the colours, written afresh with the ranges as
-    // they stand.
-    const bool keeps_ranges = format == vga::Format::lbm;
-    if (last_other && last_other->format == format && !keeps_ranges) {
-      bytes = vga::rewrite_palette(format, last_other->bytes, last_other->palette, colours);
-    } else {
-      vga::Palette palette;
-      palette.colours = std::move(colours);
-      if (last_other) {
-        if (last_other->palette.names.size() == count) palette.names = last_other->palette.names;
-        palette.title = last_other->palette.title;
-      }
-      if (keeps_ranges) palette.ranges = Ranges_To_Keep();
-      bytes = vga::write_palette(format, palette);
+  // An ILBM keeps the cycling ranges beside the colours, written afresh with the ranges as they
+  // stand.
+  const bool keeps_ranges = format == vga::Format::lbm;
+  vga::Result<std::string> bytes = std::string();
+  if (last_other && last_other->format == format && !keeps_ranges) {
+    bytes = vga::rewrite_palette(format, last_other->bytes, last_other->palette, colours);
+  } else {
+    vga::Palette palette;
+    palette.colours = std::move(colours);
+    if (last_other) {
+      if (last_other->palette.names.size() == count) palette.names = last_other->palette.names;
+      palette.title = last_other->palette.title;
     }
-  } catch (const std::runtime_error& error) {
-    return vga::Failure{.reason = error.what()};
+    if (keeps_ranges) palette.ranges = Ranges_To_Keep();
+    bytes = vga::write_palette(format, palette);
   }
-  return vga::write_file(filename, bytes);
+  if (!bytes) return bytes.failure();
+  return vga::write_file(filename, *bytes);
 }
 
 }  // namespace tintbench

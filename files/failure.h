@@ -17,6 +17,9 @@ struct Failure {
   std::string file{};    // the file as the user named it; empty when none is concerned
   int line = 0;          // the line of the file at fault; 0 for the file as a whole or none
   std::string reason{};  // the system's or the reader's words ("No such file or directory")
+  // The command line itself is wrong (an option misused, a file missing from it), rather than
+  // what it names: a program tells it with its usage line and ends with the usage status.
+  bool usage = false;
   friend bool operator==(const Failure&, const Failure&) = default;
 };
 

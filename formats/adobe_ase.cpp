@@ -155,7 +155,7 @@ Result<Palette> read_ase(std::string_view bytes, const Source& source) {
 }
 
 // Each colour an RGB one of the normal kind; the groups around their colours.
-std::string write_ase(const Palette& palette) {
+Result<std::string> write_ase(const Palette& palette) {
   std::string blocks;
   std::size_t count = 0;
   std::size_t group = 0;

@@ -86,7 +86,7 @@ Result<Palette> read_tbp(std::string_view bytes, const Source& source) {
 }
 
 // Always all 256 entries: those the palette does not have are black.
-std::string write_tbp(const Palette& palette) {
+Result<std::string> write_tbp(const Palette& palette) {
   std::array<RGB_color, 256> entries{};
   for (std::size_t i = 0; i < std::min(palette.colours.size(), entries.size()); ++i) {
     const Colour& c = palette.colours[i];
@@ -107,7 +107,7 @@ Result<Palette> read_vga(std::string_view bytes, const Source& source) {
   return read_interleaved(bytes, Depth::six_bit, bytes.size() / 3);
 }
 
-std::string write_vga(const Palette& palette) {
+Result<std::string> write_vga(const Palette& palette) {
   return interleaved(palette);
 }
 
@@ -116,7 +116,7 @@ Result<Palette> read_rgb(std::string_view bytes, const Source& source) {
   return read_interleaved(bytes, Depth::eight_bit, bytes.size() / 3);
 }
 
-std::string write_rgb(const Palette& palette) {
+Result<std::string> write_rgb(const Palette& palette) {
   return interleaved(palette);
 }
 
@@ -138,7 +138,7 @@ Result<Palette> read_act(std::string_view bytes, const Source& source) {
 
 // Fewer than 256 colours: the table filled up with black, then the count and "no transparent
 // index" (FFFFh), as Photoshop writes them.
-std::string write_act(const Palette& palette) {
+Result<std::string> write_act(const Palette& palette) {
   std::string bytes = interleaved(palette);
   const std::size_t count = palette.colours.size();
   bytes.resize(kTableBytes, '\0');

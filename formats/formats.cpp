@@ -439,7 +439,7 @@ Result<Palette> read_palette(Format format, std::string_view bytes, const Source
   return info(format).read(bytes, source);
 }
 
-std::string write_palette(Format format, const Palette& palette) {
+Result<std::string> write_palette(Format format, const Palette& palette) {
   const FormatInfo& f = info(format);
   return f.write(at_depth(palette, f.depth));
 }

@@ -97,7 +97,7 @@ struct FormatInfo {
   std::string_view about;   // one line for --help
   Result<Palette> (*read)(std::string_view bytes, const Source& source);
   // A palette at `depth`, 1..256 colours, to bytes; null for a format the kit only reads.
-  std::string (*write)(const Palette& palette);
+  Result<std::string> (*write)(const Palette& palette);
   Load load = Load::no;
   // Whether the first bytes of a file are this format's: its signature, or for a format LOAD
   // takes by name, a beginning that fits it; null where LOAD does not take it.
@@ -135,16 +135,17 @@ std::size_t largest_file(Format format);
 // The colours of a file in `format`, 1 or more, at the format's depth; or the reader's
 // refusal, which names the file as `source` does.
 Result<Palette> read_palette(Format format, std::string_view bytes, const Source& source);
-// The file's bytes; the palette is brought to the format's depth first. A writer that cannot
-// make its bytes throws std::runtime_error.
-std::string write_palette(Format format, const Palette& palette);
+// The file's bytes, the palette brought to the format's depth first; or why the writer could
+// not make them ("cannot make the zip"), a reason without the file, which the caller names.
+Result<std::string> write_palette(Format format, const Palette& palette);
 
 // The bytes of a file that `read` was read from, with each colour that differs in `colours`
 // (at the format's depth, one a colour of `read`) written over the file's own in the way the
 // file spells it; every other byte stays, so the same colours give the same bytes. A format
-// whose reader tells no places is written whole by its writer, with `read`'s names and title.
-std::string rewrite_palette(Format format, std::string_view bytes, const Palette& read,
-                            std::span<const Colour> colours);
+// whose reader tells no places is written whole by its writer, with `read`'s names and title,
+// and may fail as write_palette does.
+Result<std::string> rewrite_palette(Format format, std::string_view bytes, const Palette& read,
+                                    std::span<const Colour> colours);
 
 // The format of another tool's palette file by its first bytes (`head`): the formats LOAD
 // sniffs by their signatures, each of which begins with a letter above 63, while every byte of
@@ -176,43 +177,43 @@ Result<void> keep_first(Palette& palette, std::optional<std::size_t> first, cons
 
 // The readers and writers, one pair a format. Writers take a palette at their format's depth.
 Result<Palette> read_tbp(std::string_view bytes, const Source& source);  // machine/planar.h, 768 bytes
-std::string write_tbp(const Palette& palette);
+Result<std::string> write_tbp(const Palette& palette);
 Result<Palette> read_vga(std::string_view bytes, const Source& source);  // r, g, b six-bit, 3 x n
-std::string write_vga(const Palette& palette);
+Result<std::string> write_vga(const Palette& palette);
 Result<Palette> read_rgb(std::string_view bytes, const Source& source);  // r, g, b 8-bit, 3 x n
-std::string write_rgb(const Palette& palette);
+Result<std::string> write_rgb(const Palette& palette);
 // Adobe colour tables: 256 x r, g, b 8-bit, maybe a count and a transparent index after.
 Result<Palette> read_act(std::string_view bytes, const Source& source);
-std::string write_act(const Palette& palette);
+Result<std::string> write_act(const Palette& palette);
 Result<Palette> read_pal(std::string_view bytes, const Source& source);  // JASC-PAL text
-std::string write_pal(const Palette& palette);
+Result<std::string> write_pal(const Palette& palette);
 Result<Palette> read_riff(std::string_view bytes, const Source& source);  // Windows RIFF "PAL "
-std::string write_riff(const Palette& palette);
+Result<std::string> write_riff(const Palette& palette);
 Result<Palette> read_gpl(std::string_view bytes, const Source& source);  // GIMP palette text
-std::string write_gpl(const Palette& palette);
+Result<std::string> write_gpl(const Palette& palette);
 Result<Palette> read_hex(std::string_view bytes, const Source& source);  // one "rrggbb" a line
-std::string write_hex(const Palette& palette);
+Result<std::string> write_hex(const Palette& palette);
 // An indexed PNG's own palette; a PNG without one is read as a swatch of 16 x 16 cells, entry
 // i at row i / 16, column i % 16. Written as an indexed PNG of 16 cells a row.
 Result<Palette> read_png(std::string_view bytes, const Source& source);
-std::string write_png(const Palette& palette);
+Result<std::string> write_png(const Palette& palette);
 // The CMAP of an IFF ILBM or PBM picture, with its cycling ranges (formats/lbm.h); written as
 // an ILBM of a BMHD, the CMAP and a CRNG a range, without pixels.
 Result<Palette> read_ilbm(std::string_view bytes, const Source& source);
-std::string write_ilbm(const Palette& palette);
+Result<std::string> write_ilbm(const Palette& palette);
 // Paint.NET's text: one "aarrggbb" a line, ";" comments; alpha dropped, written opaque.
 Result<Palette> read_paintnet(std::string_view bytes, const Source& source);
-std::string write_paintnet(const Palette& palette);
+Result<std::string> write_paintnet(const Palette& palette);
 // Whether the first line of `head` that is no comment is a colour "aarrggbb".
 bool begins_with_argb_colour(std::string_view head);
 // Adobe Swatch Exchange: RGB, Gray, CMYK and Lab swatches in groups; written as RGB swatches.
 Result<Palette> read_ase(std::string_view bytes, const Source& source);
-std::string write_ase(const Palette& palette);
+Result<std::string> write_ase(const Palette& palette);
 bool is_adobe_ase(std::string_view head);
 // Photoshop's swatches, versions 1 and 2 (names): RGB, HSB, CMYK, Lab and Grayscale read;
 // written as both versions of RGB colours.
 Result<Palette> read_aco(std::string_view bytes, const Source& source);
-std::string write_aco(const Palette& palette);
+Result<std::string> write_aco(const Palette& palette);
 // The palette of an Aseprite sprite's first frame: its palette chunk, or the old ones. Read only.
 Result<Palette> read_aseprite(std::string_view bytes, const Source& source);
 bool is_aseprite(std::string_view head);
@@ -220,7 +221,7 @@ bool is_aseprite(std::string_view head);
 // Gray, CMYK and Lab read, written as 8-bit sRGB. Where the build has no zip and XML libraries
 // (the web build), the reader and the writer say so.
 Result<Palette> read_kpl(std::string_view bytes, const Source& source);
-std::string write_kpl(const Palette& palette);
+Result<std::string> write_kpl(const Palette& palette);
 bool is_zip(std::string_view head);
 
 }  // namespace vga

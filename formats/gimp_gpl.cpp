@@ -78,7 +78,7 @@ Result<Palette> read_gpl(std::string_view bytes, const Source& source) {
 
 // Colours without a name of their own are named by their index, as GIMP's own export does; a
 // group of a swatch file is a comment before its first colour.
-std::string write_gpl(const Palette& palette) {
+Result<std::string> write_gpl(const Palette& palette) {
   std::string text = "GIMP Palette\n";
   if (!palette.title.empty()) text += "Name: " + one_line(palette.title) + "\n";
   text += "Columns: 16\n#\n";

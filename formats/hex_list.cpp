@@ -58,7 +58,7 @@ Result<Palette> read_hex(std::string_view bytes, const Source& source) {
   return palette;
 }
 
-std::string write_hex(const Palette& palette) {
+Result<std::string> write_hex(const Palette& palette) {
   std::string text;
   for (const Colour& c : palette.colours) {
     char line[8];

@@ -64,7 +64,7 @@ Result<Palette> read_pal(std::string_view bytes, const Source& source) {
   return palette;
 }
 
-std::string write_pal(const Palette& palette) {
+Result<std::string> write_pal(const Palette& palette) {
   std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(palette.colours.size()) + "\r\n";
   for (const Colour& c : palette.colours) {
     text += std::to_string(c.red) + ' ' + std::to_string(c.green) + ' ' + std::to_string(c.blue) +

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "formats/colour_models.h"
@@ -194,18 +193,19 @@ std::string colorset_xml(const Palette& palette) {
   return xml + "</Colorset>\n";
 }
 
-void add_file(zip_t* zip, const char* name, const std::string& text, bool stored) {
+Result<void> add_file(zip_t* zip, const char* name, const std::string& text, bool stored) {
   zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
   const zip_int64_t index =
       source ? zip_file_add(zip, name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
   if (index < 0) {
     if (source) zip_source_free(source);
-    throw std::runtime_error("cannot make the zip: " + std::string(zip_strerror(zip)));
+    return Failure{.reason = "cannot make the zip: " + std::string(zip_strerror(zip))};
   }
   if (stored) zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
   // A fixed time (2 January 1980, past the zip's first day in any time zone) rather than now,
   // so that the same palette always gives the same bytes.
   zip_file_set_mtime(zip, zip_uint64_t(index), kFileTime, 0);
+  return {};
 }
 
 #endif
@@ -251,7 +251,8 @@ Result<Palette> read_kpl(std::string_view bytes, const Source& source) {
   return palette;
 }
 
-std::string write_kpl(const Palette& palette) {
+Result<std::string> write_kpl(const Palette& palette) {
+  const Failure unmade{.reason = "cannot make the zip"};
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -259,25 +260,20 @@ std::string write_kpl(const Palette& palette) {
   zip_error_fini(&error);
   if (!zip) {
     if (buffer) zip_source_free(buffer);
-    throw std::runtime_error("cannot make the zip");
+    return unmade;
   }
   zip_source_keep(buffer);  // the zip's bytes stay in it after the zip is closed
   const std::string mime(kMimeType);
   const std::string colorset = colorset_xml(palette);
   const std::string profiles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profiles/>\n";
-  try {
-    add_file(zip, "mimetype", mime, true);  // first and stored, as for ODF files
-    add_file(zip, "colorset.xml", colorset, false);
-    add_file(zip, "profiles.xml", profiles, false);
-  } catch (...) {
+  // The mimetype first and stored, as for ODF files.
+  Result<void> added = add_file(zip, "mimetype", mime, true);
+  if (added) added = add_file(zip, "colorset.xml", colorset, false);
+  if (added) added = add_file(zip, "profiles.xml", profiles, false);
+  if (!added || zip_close(zip) != 0) {
     zip_discard(zip);
     zip_source_free(buffer);
-    throw;
-  }
-  if (zip_close(zip) != 0) {
-    zip_discard(zip);
-    zip_source_free(buffer);
-    throw std::runtime_error("cannot make the zip");
+    return added ? unmade : added.failure();
   }
   std::string bytes;
   if (zip_source_open(buffer) == 0) {
@@ -288,7 +284,7 @@ std::string write_kpl(const Palette& palette) {
     zip_source_close(buffer);
   }
   zip_source_free(buffer);
-  if (bytes.empty()) throw std::runtime_error("cannot make the zip");
+  if (bytes.empty()) return unmade;
   return bytes;
 }
 
@@ -298,8 +294,8 @@ Result<Palette> read_kpl(std::string_view, const Source& source) {
   return source.fail("it is a Krita palette, and this build reads no Krita palettes");
 }
 
-std::string write_kpl(const Palette&) {
-  throw std::runtime_error("this build writes no Krita palettes");
+Result<std::string> write_kpl(const Palette&) {
+  return Failure{.reason = "this build writes no Krita palettes"};
 }
 
 #endif

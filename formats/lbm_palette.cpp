@@ -50,7 +50,7 @@ Result<Palette> read_ilbm(std::string_view bytes, const Source& source) {
   return palette;
 }
 
-std::string write_ilbm(const Palette& palette) {
+Result<std::string> write_ilbm(const Palette& palette) {
   std::vector<Rgb8> colours;
   for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
   return write_lbm_palette(colours, palette.ranges);

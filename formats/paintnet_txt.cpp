@@ -56,7 +56,7 @@ Result<Palette> read_paintnet(std::string_view bytes, const Source& source) {
   return palette;
 }
 
-std::string write_paintnet(const Palette& palette) {
+Result<std::string> write_paintnet(const Palette& palette) {
   std::string text =
       "; paint.net Palette File\r\n"
       "; Lines that start with a semicolon are comments.\r\n"

@@ -173,7 +173,7 @@ Result<Palette> read_aco(std::string_view bytes, const Source& source) {
 
 // Both sections, as Photoshop 7 on writes them: the first for older readers, the second with
 // the names.
-std::string write_aco(const Palette& palette) {
+Result<std::string> write_aco(const Palette& palette) {
   std::string bytes;
   append_rgb_records(bytes, palette, false);
   append_rgb_records(bytes, palette, true);

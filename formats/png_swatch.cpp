@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,7 +110,7 @@ Result<Palette> read_png(std::string_view bytes, const Source& source) {
 
 // 16 cells a row of 16 x 16 pixels, as many rows as the colours need; the cells after the last
 // colour show colour 0.
-std::string write_png(const Palette& palette) {
+Result<std::string> write_png(const Palette& palette) {
   const int count = int(palette.colours.size());
   const int width = kCells * kCellPixels;
   const int height = (count + kCells - 1) / kCells * kCellPixels;
@@ -125,8 +124,8 @@ std::string write_png(const Palette& palette) {
   std::vector<std::array<std::uint8_t, 3>> colour_map;
   for (const Colour& c : palette.colours) colour_map.push_back({c.red, c.green, c.blue});
   Result<std::string> png = encode_png_indexed(indexes, width, height, colour_map, 1, 1);
-  if (!png) throw std::runtime_error("cannot make the PNG: " + png.failure().reason);
-  return std::move(*png);
+  if (!png) return Failure{.reason = "cannot make the PNG: " + png.failure().reason};
+  return png;
 }
 
 }  // namespace vga

@@ -114,8 +114,8 @@ void byte_edits(const Place& place, const Colour& was, const Colour& now,
 
 }  // namespace
 
-std::string rewrite_palette(Format format, std::string_view bytes, const Palette& read,
-                            std::span<const Colour> colours) {
+Result<std::string> rewrite_palette(Format format, std::string_view bytes, const Palette& read,
+                                    std::span<const Colour> colours) {
   if (read.places.size() != read.colours.size() || colours.size() != read.colours.size()) {
     Palette palette = read;
     palette.depth = info(format).depth;

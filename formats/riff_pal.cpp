@@ -72,7 +72,7 @@ Result<Palette> read_riff(std::string_view bytes, const Source& source) {
   return palette;
 }
 
-std::string write_riff(const Palette& palette) {
+Result<std::string> write_riff(const Palette& palette) {
   const std::size_t count = palette.colours.size();
   const std::size_t data_size = 4 + 4 * count;
   std::string bytes = "RIFF";

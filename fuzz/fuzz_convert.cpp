@@ -40,8 +40,9 @@ void round_trip(const vga::FormatInfo& format, std::string_view bytes, const vga
     }
   }
   if (!format.write) return;  // a format the kit only reads
-  const std::string written = vga::write_palette(format.format, palette);
-  const vga::Result<vga::Palette> read_again = vga::read_palette(format.format, written, source);
+  const vga::Result<std::string> written = vga::write_palette(format.format, palette);
+  if (!written) std::abort();  // a writer makes the bytes of every palette its reader gave
+  const vga::Result<vga::Palette> read_again = vga::read_palette(format.format, *written, source);
   if (!read_again) std::abort();  // what a writer wrote, its reader reads
   const vga::Palette& again = *read_again;
   // A .tbp always holds 256 colours: those after the palette's own are black.

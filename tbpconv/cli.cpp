@@ -31,7 +31,6 @@
 #include "formats/scene.h"
 #include "palette_ops/depth.h"
 #include "palette_ops/palette_ops.h"
-#include "tbpconv/convert_error.h"
 
 namespace tbpconv {
 
@@ -113,9 +112,11 @@ Exit status: 0 done (--check: whatever it found), 1 the conversion failed and OU
 // The most bytes of a GIF --cycle reads: a recording of some minutes.
 constexpr std::size_t kLongestGif = std::size_t(256) << 20;
 
-struct UsageError {
-  std::string what;
-};
+// A command line the converter refuses, told with the usage line (status 2), beside the
+// failures of a conversion that cannot go on (status 1).
+vga::Failure usage_failure(std::string words) {
+  return {.reason = std::move(words), .usage = true};
+}
 
 // What --do refuses of a command whatever the palette: its words. What depends on the palette
 // (an entry past its colours, a level past its depth) is told once it is read. The command is
@@ -342,25 +343,26 @@ std::string help_text() {
   return text + "\nOptions:\n" + vga::options_text(app, 17) + notes;
 }
 
-Options parse(std::span<const std::string> args) {
+vga::Result<Options> parse(std::span<const std::string> args) {
   CLI::App app;
   Options options;
   declare(app, options);
-  if (const auto misused = vga::misused_option(app, args)) throw UsageError{*misused};
+  if (const auto misused = vga::misused_option(app, args)) return usage_failure(*misused);
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    throw UsageError{vga::refusal_words(e)};
+    return usage_failure(vga::refusal_words(e));
   }
   bool only_files = false;
   for (const std::string& extra : app.remaining()) {
     if (!only_files && extra == "--") {
       only_files = true;
     } else if (!only_files && extra.size() > 1 && extra.front() == '-') {
-      throw UsageError{"unknown option '" + vga::clipped(extra) + "'"};
+      return usage_failure("unknown option '" + vga::clipped(extra) + "'");
     } else if (extra.empty()) {
-      throw UsageError{"an empty name is no file; give a name, or - for standard input or output"};
+      return usage_failure(
+          "an empty name is no file; give a name, or - for standard input or output");
     } else {
       options.files.push_back(extra);
     }
@@ -375,19 +377,19 @@ std::string shown_name(const std::string& file, bool input) {
   return input ? "standard input" : "standard output";
 }
 
-Format format_for(const std::optional<Format>& given, const std::string& file,
-                  std::string_view option, bool input) {
+vga::Result<Format> format_for(const std::optional<Format>& given, const std::string& file,
+                               std::string_view option, bool input) {
   std::optional<Format> format = given;
   if (!format && file != kStandard)
     format = input ? format_of_input_path(file) : format_of_path(file);
   if (format && !input && !info(*format).write) {
-    throw UsageError{"the kit reads " + std::string(info(*format).name) +
-                     " files but does not write them; give " + std::string(option) +
-                     " FMT of another format"};
+    return usage_failure("the kit reads " + std::string(info(*format).name) +
+                         " files but does not write them; give " + std::string(option) +
+                         " FMT of another format");
   }
   if (format) return *format;
-  throw UsageError{"cannot tell the format of " + shown_name(file, input) +
-                   " from its name; give " + std::string(option) + " FMT"};
+  return usage_failure("cannot tell the format of " + shown_name(file, input) +
+                       " from its name; give " + std::string(option) + " FMT");
 }
 
 std::string padding_note(std::size_t count) {
@@ -415,25 +417,33 @@ struct Conversion {
 };
 
 // The commands on the palette's own colours at its depth; the first refused ends the run. What
-// a command did not manage (separate's pairs left too close) is a note.
-void apply_commands(Palette& palette, std::span<const std::string> commands,
-                    const vga::Touching* touching, const Source& source) {
-  if (commands.empty()) return;
+// a command did not manage (separate's pairs left too close) is a note. `keeps_ranges`: the file
+// written keeps cycling ranges (an ILBM), so cycle and blend work on the palette's own.
+vga::Result<void> apply_commands(Palette& palette, std::span<const std::string> commands,
+                                 const vga::Touching* touching, const Source& source,
+                                 bool keeps_ranges) {
+  if (commands.empty()) return {};
   std::vector<RGB_color> colours;
   for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
   const int top_level = palette.depth == Depth::six_bit ? 63 : 255;
   for (const std::string& command : commands) {
     const vga::Result<palette_ops::Outcome> outcome =
-        palette_ops::run(command, {colours, top_level, touching}, nullptr);
+        palette_ops::run(command,
+                         {.colours = colours,
+                          .top_level = top_level,
+                          .touching = touching,
+                          .ranges = keeps_ranges ? &palette.ranges : nullptr},
+                         nullptr);
     if (!outcome) {
-      throw ConvertError(
-          {.action = "cannot do '" + command + "'", .reason = outcome.failure().reason});
+      return vga::Failure{.action = "cannot do '" + command + "'",
+                          .reason = outcome.failure().reason};
     }
     if (!outcome->message.empty()) source.note("'" + command + "': " + outcome->message);
   }
   for (std::size_t i = 0; i < colours.size(); ++i) {
     palette.colours[i] = {colours[i].red, colours[i].green, colours[i].blue};
   }
+  return {};
 }
 
 // --depth: each colour the nearest a machine of `bits` a channel shows, as the depth command.
@@ -460,45 +470,51 @@ void simulate(Palette& palette, vga::Vision vision, float severity) {
 }
 
 // IN's bytes, at most `most` of them.
-std::string input_bytes(const std::string& file, std::size_t most, std::istream& in) {
-  if (file != kStandard) {
-    auto read = vga::read_file(file, most);
-    if (!read) throw ConvertError(read.failure());
-    return std::move(*read);
-  }
+vga::Result<std::string> input_bytes(const std::string& file, std::size_t most, std::istream& in) {
+  if (file != kStandard) return vga::read_file(file, most);
   // Bounded as a file is: a stream that never ends must not fill the memory.
   std::string bytes(most + 1, '\0');
   in.read(bytes.data(), std::streamsize(bytes.size()));
-  if (in.bad()) throw ConvertError({.action = "cannot read", .file = "standard input"});
+  if (in.bad()) return vga::Failure{.action = "cannot read", .file = "standard input"};
   bytes.resize(std::size_t(in.gcount()));
   if (bytes.size() > most) {
-    throw ConvertError({.action = "cannot read",
-                        .file = std::string(kStandard),
-                        .reason = vga::larger_than(most)});
+    return vga::Failure{
+        .action = "cannot read", .file = std::string(kStandard), .reason = vga::larger_than(most)};
   }
   return bytes;
 }
 
-void output(const std::string& file, const std::string& written, std::ostream& out) {
-  if (file == kStandard) {
-    out.write(written.data(), std::streamsize(written.size()));
-    out.flush();
-    if (!out) throw ConvertError({.action = "cannot write", .file = "standard output"});
-    return;
-  }
-  if (const vga::Result<void> saved = vga::write_file(file, written); !saved) {
-    throw ConvertError(saved.failure());
-  }
+vga::Result<void> output(const std::string& file, const std::string& written, std::ostream& out) {
+  if (file != kStandard) return vga::write_file(file, written);
+  out.write(written.data(), std::streamsize(written.size()));
+  out.flush();
+  if (!out) return vga::Failure{.action = "cannot write", .file = "standard output"};
+  return {};
 }
 
-std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
-                      std::ostream& warnings) {
-  const std::string bytes = input_bytes(c.in, largest_file(c.from), in);
+// A reader's refusal, or a file the picture readers could not open, as what could not be read.
+vga::Failure unread(vga::Failure failure) {
+  if (failure.action.empty()) failure.action = "cannot read";
+  return failure;
+}
+
+vga::Result<std::string> converted(const Conversion& c, std::istream& in, std::ostream& err,
+                                   std::ostream& warnings) {
+  const vga::Result<std::string> bytes = input_bytes(c.in, largest_file(c.from), in);
+  if (!bytes) return bytes.failure();
   const Source source(shown_name(c.in, true), err, warnings);
-  const Format from = c.from_given ? c.from : format_of_bytes(c.from, bytes, source);
-  Palette palette = taken(read_palette(from, bytes, source));
-  taken(keep_first(palette, c.first, source));
-  apply_commands(palette, c.commands, c.touching, source);
+  const Format from = c.from_given ? c.from : format_of_bytes(c.from, *bytes, source);
+  vga::Result<Palette> read = read_palette(from, *bytes, source);
+  if (!read) return read.failure();
+  Palette& palette = *read;
+  if (const vga::Result<void> kept = keep_first(palette, c.first, source); !kept) {
+    return kept.failure();
+  }
+  if (const vga::Result<void> done =
+          apply_commands(palette, c.commands, c.touching, source, c.to == Format::lbm);
+      !done) {
+    return done.failure();
+  }
   if (c.simulate) simulate(palette, *c.simulate, c.severity);
   snap(palette, c.depth);
   const std::size_t fixed = info(c.to).fixed_count;
@@ -515,53 +531,53 @@ std::string converted(const Conversion& c, std::istream& in, std::ostream& err,
     const Source written(shown_name(c.out, false), err, warnings);
     for (const std::string& change : vga::lbm_range_changes(palette.ranges)) written.warn(change);
   }
-  try {
-    return write_palette(c.to, palette);
-  } catch (const std::runtime_error& e) {
-    throw ConvertError({.file = shown_name(c.out, false), .reason = e.what()});
+  vga::Result<std::string> written = write_palette(c.to, palette);
+  if (!written) {
+    return vga::Failure{.file = shown_name(c.out, false), .reason = written.failure().reason};
   }
+  return written;
 }
 
-void convert(const Conversion& c, std::istream& in, std::ostream& out, std::ostream& err,
-             std::ostream& warnings) {
-  output(c.out, converted(c, in, err, warnings), out);
+vga::Result<void> convert(const Conversion& c, std::istream& in, std::ostream& out,
+                          std::ostream& err, std::ostream& warnings) {
+  const vga::Result<std::string> written = converted(c, in, err, warnings);
+  if (!written) return written.failure();
+  return output(c.out, *written, out);
 }
 
 // --cycle: the GIF IN with `ranges` as GrafX2 keeps them.
-void cycle_gif(const Options& options, std::istream& in, std::ostream& out) {
+vga::Result<void> cycle_gif(const Options& options, std::istream& in, std::ostream& out) {
   const std::string& in_file = options.files[0];
-  const std::string bytes = input_bytes(in_file, kLongestGif, in);
-  if (!vga::is_gif(bytes)) {
-    throw ConvertError({.file = shown_name(in_file, true),
-                        .reason = "not a GIF (it does not begin with \"GIF87a\" or \"GIF89a\"); "
-                                  "--cycle writes ranges into a GIF"});
+  const vga::Result<std::string> bytes = input_bytes(in_file, kLongestGif, in);
+  if (!bytes) return bytes.failure();
+  if (!vga::is_gif(*bytes)) {
+    return vga::Failure{.file = shown_name(in_file, true),
+                        .reason =
+                            "not a GIF (it does not begin with \"GIF87a\" or \"GIF89a\"); "
+                            "--cycle writes ranges into a GIF"};
   }
-  const auto written = vga::gif_with_cycle_ranges(bytes, options.ranges);
+  const auto written = vga::gif_with_cycle_ranges(*bytes, options.ranges);
   if (!written) {
-    throw ConvertError({.file = shown_name(in_file, true), .reason = written.failure().reason});
+    return vga::Failure{.file = shown_name(in_file, true), .reason = written.failure().reason};
   }
-  output(options.files[1], *written, out);
+  return output(options.files[1], *written, out);
 }
 
 // --scene: the indexed picture IN written whole in the format OUT's name asks for, with --cycle's
 // ranges in place of its own and --do's commands on its palette.
-void convert_scene(const Options& options, std::ostream& err, std::ostream& warnings) {
+vga::Result<void> convert_scene(const Options& options, std::ostream& err, std::ostream& warnings) {
   const std::string& in_file = options.files[0];
   const std::string& out_file = options.files[1];
   if (in_file == kStandard || out_file == kStandard) {
-    throw UsageError{"--scene reads and writes picture files, not standard input or output"};
+    return usage_failure("--scene reads and writes picture files, not standard input or output");
   }
   if (!vga::scene_format_of(out_file)) {
-    throw UsageError{
+    return usage_failure(
         "--scene writes OUT as its name says: .lbm, .iff, .ilbm, .bbm, .gif, .png "
-        "or .pcx"};
+        "or .pcx");
   }
   vga::Result<vga::Scene> scene = vga::read_scene(in_file);
-  if (!scene) {
-    vga::Failure failure = scene.failure();
-    if (failure.action.empty()) failure.action = "cannot read";
-    throw ConvertError(failure);
-  }
+  if (!scene) return unread(scene.failure());
   const Source source(shown_name(in_file, true), err, warnings);
   for (const std::string& warning : scene->picture.warnings) source.warn(warning);
   if (options.cycle) scene->ranges = options.ranges;
@@ -569,37 +585,39 @@ void convert_scene(const Options& options, std::ostream& err, std::ostream& warn
   palette.depth = Depth::eight_bit;
   for (const vga::Rgb8& c : scene->colours) palette.colours.push_back({c[0], c[1], c[2]});
   palette.ranges = scene->ranges;
-  apply_commands(palette, options.commands, nullptr, source);
+  if (const vga::Result<void> done =
+          apply_commands(palette, options.commands, nullptr, source, true);
+      !done) {
+    return done.failure();
+  }
   for (std::size_t i = 0; i < scene->colours.size(); ++i) {
     const Colour& c = palette.colours[i];
     scene->colours[i] = {c.red, c.green, c.blue};
   }
   scene->ranges = palette.ranges;
   const vga::Result<std::vector<std::string>> saved = vga::save_scene(*scene, out_file);
-  if (!saved) throw ConvertError(saved.failure());
+  if (!saved) return saved.failure();
   const Source written(out_file, err, warnings);
   for (const std::string& warning : *saved) written.warn(warning);
+  return {};
 }
 
 // A true-colour picture from a file, for --colors and --remap.
-vga::Picture true_colour_picture(const std::string& file, std::string_view option) {
+vga::Result<vga::Picture> true_colour_picture(const std::string& file, std::string_view option) {
   if (file == kStandard) {
-    throw UsageError{std::string(option) + " reads its picture from a file, not standard input"};
+    return usage_failure(std::string(option) +
+                         " reads its picture from a file, not standard input");
   }
-  auto picture = vga::read_picture(file);
-  if (!picture) {
-    vga::Failure failure = picture.failure();
-    if (failure.action.empty()) failure.action = "cannot read";
-    throw ConvertError(failure);
-  }
+  vga::Result<vga::Picture> picture = vga::read_picture(file);
+  if (!picture) return unread(picture.failure());
   if (!picture->true_colour()) {
-    throw ConvertError({.action = "cannot read",
+    return vga::Failure{.action = "cannot read",
                         .file = file,
                         .reason = "it is an indexed picture; " + std::string(option) +
                                   " takes a true-colour one (RGB or grey), and tbpconv IN OUT "
-                                  "takes an indexed PNG's own palette"});
+                                  "takes an indexed PNG's own palette"};
   }
-  return std::move(*picture);
+  return picture;
 }
 
 bool is_png_name(const std::string& file) {
@@ -614,63 +632,69 @@ std::vector<vga::Rgb8> table_of(const Palette& palette) {
 
 // The picture as an indexed PNG in `table`'s colours, by --entries and --dither; the palette
 // is told as `palette_file`, the PNG as `out_file`.
-std::string remapped_png(const vga::Picture& picture, const std::vector<vga::Rgb8>& table,
-                         const Options& options, const std::string& palette_file,
-                         const std::string& out_file) {
+vga::Result<std::string> remapped_png(const vga::Picture& picture,
+                                      const std::vector<vga::Rgb8>& table, const Options& options,
+                                      const std::string& palette_file,
+                                      const std::string& out_file) {
   vga::PaletteMapping mapping;
   if (options.entries) {
     mapping.first_entry = (*options.entries)[0];
     mapping.last_entry = (*options.entries)[1];
     if (mapping.first_entry >= int(table.size())) {
-      throw ConvertError({.file = palette_file,
+      return vga::Failure{.file = palette_file,
                           .reason = "it has " + vga::counted(table.size(), "colour") +
-                                    ", none at entry " + std::to_string(mapping.first_entry)});
+                                    ", none at entry " + std::to_string(mapping.first_entry)};
     }
   }
   mapping.dither = options.dither;
   vga::PaletteMapper mapper(picture.rgb, picture.width, picture.height, mapping);
   std::vector<std::uint8_t> indexes(std::size_t(picture.width) * std::size_t(picture.height));
   mapper.map(table, indexes);
-  const auto png = vga::encode_png_indexed(indexes, picture.width, picture.height, table, 1, 1);
+  vga::Result<std::string> png =
+      vga::encode_png_indexed(indexes, picture.width, picture.height, table, 1, 1);
   if (!png) {
-    throw ConvertError({.action = "cannot write",
+    return vga::Failure{.action = "cannot write",
                         .file = shown_name(out_file, false),
-                        .reason = png.failure().reason});
+                        .reason = png.failure().reason};
   }
-  return std::move(*png);
+  return png;
 }
 
 // tbpconv --colors N [--at K] PICTURE OUT: the palette, K black entries before it.
-void make_palette(const Options& options, std::ostream& out, std::ostream& err,
-                  std::ostream& warnings) {
+vga::Result<void> make_palette(const Options& options, std::ostream& out, std::ostream& err,
+                               std::ostream& warnings) {
   const std::string& in_file = options.files[0];
   const std::string& out_file = options.files[1];
-  const Format to = format_for(options.to, out_file, "--to", false);
+  const vga::Result<Format> to = format_for(options.to, out_file, "--to", false);
+  if (!to) return to.failure();
   const int at = options.at.value_or(0);
   if (at + *options.colours > int(kMostColours)) {
-    throw UsageError{"--at " + std::to_string(at) + " leaves room for " +
-                     vga::counted(kMostColours - std::size_t(at), "colour") + ", not " +
-                     std::to_string(*options.colours)};
+    return usage_failure("--at " + std::to_string(at) + " leaves room for " +
+                         vga::counted(kMostColours - std::size_t(at), "colour") + ", not " +
+                         std::to_string(*options.colours));
   }
-  const vga::Picture picture = true_colour_picture(in_file, "--colors");
+  const vga::Result<vga::Picture> picture = true_colour_picture(in_file, "--colors");
+  if (!picture) return picture.failure();
   Palette palette;
   palette.colours.assign(std::size_t(at), Colour{0, 0, 0});
-  for (const vga::Rgb8& c : vga::quantise(picture.rgb, *options.colours)) {
+  for (const vga::Rgb8& c : vga::quantise(picture->rgb, *options.colours)) {
     palette.colours.push_back({c[0], c[1], c[2]});
   }
   const Source source(in_file, err, warnings);
-  apply_commands(palette, options.commands, nullptr, source);
+  if (const vga::Result<void> done =
+          apply_commands(palette, options.commands, nullptr, source, *to == Format::lbm);
+      !done) {
+    return done.failure();
+  }
   snap(palette, options.depth);
-  const std::size_t fixed = info(to).fixed_count;
+  const std::size_t fixed = info(*to).fixed_count;
   if (fixed != 0 && palette.colours.size() < fixed) {
     source.note(padding_note(palette.colours.size()));
   }
   palette.title = out_file == kStandard ? stem_of(in_file) : stem_of(out_file);
-  std::string written;
-  try {
-    written = write_palette(to, palette);
-  } catch (const std::runtime_error& e) {
-    throw ConvertError({.file = shown_name(out_file, false), .reason = e.what()});
+  const vga::Result<std::string> written = write_palette(*to, palette);
+  if (!written) {
+    return vga::Failure{.file = shown_name(out_file, false), .reason = written.failure().reason};
   }
   std::optional<std::string> png;
   if (options.remap_to) {
@@ -678,44 +702,57 @@ void make_palette(const Options& options, std::ostream& out, std::ostream& err,
     // included. What reading it would note was said above, of the palette made.
     std::ostringstream unsaid;
     const Source again(out_file, unsaid);
-    const Palette read = at_depth(taken(read_palette(to, written, again)), Depth::eight_bit);
-    png = remapped_png(picture, table_of(read), options, shown_name(out_file, false),
-                       *options.remap_to);
+    const vga::Result<Palette> read = read_palette(*to, *written, again);
+    if (!read) return read.failure();
+    vga::Result<std::string> remapped =
+        remapped_png(*picture, table_of(at_depth(*read, Depth::eight_bit)), options,
+                     shown_name(out_file, false), *options.remap_to);
+    if (!remapped) return remapped.failure();
+    png = std::move(*remapped);
   }
-  output(out_file, written, out);
-  if (png) output(*options.remap_to, *png, out);
+  if (const vga::Result<void> put = output(out_file, *written, out); !put) return put;
+  if (png) return output(*options.remap_to, *png, out);
+  return {};
 }
 
 // The palette of a file an option names (--remap, --check), read as IN is: --from, the bytes,
 // --first.
-Palette palette_file_named(const std::string& file, const Options& options, std::ostream& err,
-                           std::ostream& warnings) {
-  const Format by_name = format_for(options.from, file, "--from", true);
-  auto bytes = vga::read_file(file, largest_file(by_name));
-  if (!bytes) throw ConvertError(bytes.failure());
+vga::Result<Palette> palette_file_named(const std::string& file, const Options& options,
+                                        std::ostream& err, std::ostream& warnings) {
+  const vga::Result<Format> by_name = format_for(options.from, file, "--from", true);
+  if (!by_name) return by_name.failure();
+  const vga::Result<std::string> bytes = vga::read_file(file, largest_file(*by_name));
+  if (!bytes) return bytes.failure();
   const Source source(file, err, warnings);
-  Palette palette = taken(read_palette(format_of_bytes(by_name, *bytes, source), *bytes, source));
-  taken(keep_first(palette, options.first, source));
+  vga::Result<Palette> palette =
+      read_palette(format_of_bytes(*by_name, *bytes, source), *bytes, source);
+  if (!palette) return palette;
+  if (const vga::Result<void> kept = keep_first(*palette, options.first, source); !kept) {
+    return kept.failure();
+  }
   return palette;
 }
 
 // --picture: which entries touch in an indexed picture.
-std::unique_ptr<vga::Touching> touching_in(const std::string& file) {
-  if (file == kStandard) throw UsageError{"--picture reads its picture from a file"};
-  auto picture = vga::read_picture(file);
-  if (!picture) {
-    vga::Failure failure = picture.failure();
-    if (failure.action.empty()) failure.action = "cannot read";
-    throw ConvertError(failure);
-  }
+vga::Result<std::unique_ptr<vga::Touching>> touching_in(const std::string& file) {
+  if (file == kStandard) return usage_failure("--picture reads its picture from a file");
+  const vga::Result<vga::Picture> picture = vga::read_picture(file);
+  if (!picture) return unread(picture.failure());
   if (picture->true_colour()) {
-    throw ConvertError({.action = "cannot read",
+    return vga::Failure{.action = "cannot read",
                         .file = file,
-                        .reason = "it is a true-colour picture; --picture takes an indexed one, "
-                                  "whose pixels are the palette's entries (tbpconv --remap makes "
-                                  "one)"});
+                        .reason =
+                            "it is a true-colour picture; --picture takes an indexed one, "
+                            "whose pixels are the palette's entries (tbpconv --remap makes "
+                            "one)"};
   }
   return std::make_unique<vga::Touching>(picture->pixels, picture->width, picture->height);
+}
+
+// --picture's pairs when it is given; none, and no pairs, when it is not.
+vga::Result<std::unique_ptr<vga::Touching>> touching_given(const Options& options) {
+  if (!options.picture) return std::unique_ptr<vga::Touching>();
+  return touching_in(*options.picture);
 }
 
 std::string hex_of(const vga::Rgb8& c) {
@@ -726,14 +763,16 @@ std::string hex_of(const vga::Rgb8& c) {
 
 // tbpconv --check PALETTE: the pairs a deficiency confuses and the near duplicates, a line each,
 // then a summary. Returns the exit status.
-int check_palette(const Options& options, std::ostream& out, std::ostream& err,
-                  std::ostream& warnings) {
-  const Palette palette =
-      at_depth(palette_file_named(*options.check, options, err, warnings), Depth::eight_bit);
+vga::Result<int> check_palette(const Options& options, std::ostream& out, std::ostream& err,
+                               std::ostream& warnings) {
+  const vga::Result<Palette> read = palette_file_named(*options.check, options, err, warnings);
+  if (!read) return read.failure();
+  const Palette palette = at_depth(*read, Depth::eight_bit);
   std::vector<vga::Rgb8> colours;
   for (const Colour& c : palette.colours) colours.push_back({c.red, c.green, c.blue});
-  const std::unique_ptr<vga::Touching> touching =
-      options.picture ? touching_in(*options.picture) : nullptr;
+  vga::Result<std::unique_ptr<vga::Touching>> given = touching_given(options);
+  if (!given) return given.failure();
+  const std::unique_ptr<vga::Touching> touching = std::move(*given);
   const std::vector<vga::Finding> findings =
       vga::vision_findings(colours, touching.get(), options.severity.value_or(1.0f));
   std::array<int, 4> by_vision{};
@@ -771,17 +810,166 @@ int check_palette(const Options& options, std::ostream& out, std::ostream& err,
 }
 
 // tbpconv --remap PALETTE PICTURE OUT.png: the picture in the palette's colours.
-void remap_picture(const Options& options, std::ostream& out, std::ostream& err,
-                   std::ostream& warnings) {
+vga::Result<void> remap_picture(const Options& options, std::ostream& out, std::ostream& err,
+                                std::ostream& warnings) {
   const std::string& palette_file = *options.remap;
   const std::string& in_file = options.files[0];
   const std::string& out_file = options.files[1];
-  const Palette palette =
-      at_depth(palette_file_named(palette_file, options, err, warnings), Depth::eight_bit);
-  const vga::Picture picture = true_colour_picture(in_file, "--remap");
-  output(out_file, remapped_png(picture, table_of(palette), options, palette_file, out_file), out);
+  const vga::Result<Palette> palette = palette_file_named(palette_file, options, err, warnings);
+  if (!palette) return palette.failure();
+  const vga::Result<vga::Picture> picture = true_colour_picture(in_file, "--remap");
+  if (!picture) return picture.failure();
+  const vga::Result<std::string> png = remapped_png(
+      *picture, table_of(at_depth(*palette, Depth::eight_bit)), options, palette_file, out_file);
+  if (!png) return png.failure();
+  return output(out_file, *png, out);
 }
+
+// A step done, as the status of the run it ends.
+vga::Result<int> status_of(const vga::Result<void>& done) {
+  if (!done) return done.failure();
+  return 0;
+}
+
+// The run of parsed options: the combinations refused, then the one mode they ask for; its
+// exit status, or why it could not go on.
+vga::Result<int> run_options(const Options& options, std::istream& in, std::ostream& out,
+                             std::ostream& err, std::ostream& warnings) {
+  if (options.strict && !options.check) return usage_failure("--strict goes with --check PALETTE");
+  if (options.severity && !options.check && !options.simulate) {
+    return usage_failure("--severity goes with --simulate or --check");
+  }
+  if (options.picture && !options.check && options.commands.empty()) {
+    return usage_failure("--picture goes with --check, or with --do for separate");
+  }
+  if (options.depth && (options.check || options.cycle || options.remap)) {
+    return usage_failure(
+        "--depth snaps the palette written; it takes no --check, --cycle or --remap");
+  }
+  if (options.check) {
+    if (options.to || !options.commands.empty() || options.simulate || options.colours ||
+        options.remap || options.cycle) {
+      return usage_failure(
+          "--check looks at a palette; it takes no --to, --do, --simulate, --colors, --remap "
+          "or --cycle");
+    }
+    if (!options.files.empty()) {
+      return usage_failure("--check reads only PALETTE; unexpected argument '" +
+                           vga::clipped(options.files[0]) + "'");
+    }
+    return check_palette(options, out, err, warnings);
+  }
+  if (options.simulate && (options.cycle || options.colours || options.remap)) {
+    return usage_failure(
+        "--simulate writes a palette as seen; it takes no --colors, --remap or "
+        "--cycle");
+  }
+  if (options.files.size() > 2)
+    return usage_failure("unexpected argument '" + vga::clipped(options.files[2]) + "'");
+  if (options.files.size() != 2) return usage_failure("give one input and one output file");
+  if (options.scene) {
+    if (options.from || options.to || options.first || options.colours || options.remap ||
+        options.simulate || options.picture) {
+      return usage_failure(
+          "--scene keeps a picture whole; it takes no --from, --to, --first, --colors, "
+          "--remap, --simulate or --picture");
+    }
+    if (options.ranges.size() > std::size_t(vga::kMostCycleRanges)) {
+      return usage_failure("--cycle gives " + std::to_string(options.ranges.size()) +
+                           " ranges; a picture keeps at most 16");
+    }
+    return status_of(convert_scene(options, err, warnings));
+  }
+  if (options.cycle) {
+    if (options.from || options.to || options.first || !options.commands.empty() ||
+        options.colours || options.remap) {
+      return usage_failure(
+          "--cycle writes a GIF's ranges; it takes no --from, --to, --first, --do, --colors or "
+          "--remap");
+    }
+    if (options.ranges.size() > std::size_t(vga::kMostCycleRanges)) {
+      return usage_failure("--cycle gives " + std::to_string(options.ranges.size()) +
+                           " ranges; a GIF keeps at most 16");
+    }
+    return status_of(cycle_gif(options, in, out));
+  }
+  if (options.colours && options.remap) {
+    return usage_failure("--colors makes a palette and --remap a picture; give one of them");
+  }
+  if (options.at && !options.colours) return usage_failure("--at goes with --colors N");
+  if (options.picture && (options.colours || options.remap)) {
+    return usage_failure("--picture goes with --check, or with --do for separate");
+  }
+  if (options.remap && !options.commands.empty()) {
+    return usage_failure("--do changes a palette; it does not go with --remap");
+  }
+  if (options.remap_to && !options.colours) {
+    return usage_failure("--remap-to goes with --colors N");
+  }
+  if ((options.entries || options.dither != vga::Dither::none) && !options.remap &&
+      !options.remap_to) {
+    return usage_failure("--entries and --dither go with --remap PALETTE");
+  }
+  if (options.remap && !is_png_name(options.files[1])) {
+    return usage_failure("--remap writes a PNG picture; give OUT a name ending .png");
+  }
+  if (options.remap_to) {
+    if (!is_png_name(*options.remap_to)) {
+      return usage_failure("--remap-to writes a PNG picture; give it a name ending .png");
+    }
+    if (*options.remap_to == options.files[1]) {
+      return usage_failure("--remap-to names OUT itself; give the picture a name of its own");
+    }
+  }
+  if (options.colours) {
+    return status_of(make_palette(options, out, err, warnings));
+  }
+  if (options.remap) {
+    return status_of(remap_picture(options, out, err, warnings));
+  }
+  const std::string& in_file = options.files[0];
+  const std::string& out_file = options.files[1];
+  vga::Result<std::unique_ptr<vga::Touching>> given = touching_given(options);
+  if (!given) return given.failure();
+  const std::unique_ptr<vga::Touching> touching = std::move(*given);
+  const vga::Result<Format> from = format_for(options.from, in_file, "--from", true);
+  if (!from) return from.failure();
+  const vga::Result<Format> to = format_for(options.to, out_file, "--to", false);
+  if (!to) return to.failure();
+  const Conversion conversion{in_file,
+                              *from,
+                              out_file,
+                              *to,
+                              options.from.has_value(),
+                              options.first,
+                              options.commands,
+                              touching.get(),
+                              options.simulate,
+                              options.severity.value_or(1.0f),
+                              options.depth};
+  return status_of(convert(conversion, in, out, err, warnings));
+}
+
+// What stopped a run, in the words and with the status the converter ends with.
+int told(const vga::Failure& failure, std::ostream& err) {
+  if (failure.usage) {
+    err << vga::refusal_text(kProgram, vga::failure_text(failure), kUsage);
+    return 2;
+  }
+  err << vga::report_text(kProgram, told_from_file(failure));
+  return 1;
+}
+
 }  // namespace
+
+// The file first, then what failed there: the converter's every message is about its IN or its
+// OUT.
+std::string told_from_file(const vga::Failure& failure) {
+  return vga::failure_text(
+      {.file = failure.file,
+       .line = failure.line,
+       .reason = vga::failure_text({.action = failure.action, .reason = failure.reason})});
+}
 
 int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
   return run(args, in, out, err, err);
@@ -789,136 +977,18 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
 
 int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
         std::ostream& warnings) {
-  try {
-    const Options options = parse(args);
-    if (options.help) {
-      out << help_text();
-      return 0;
-    }
-    if (options.version) {
-      out << "tbpconv " << KIT_VERSION << '\n';
-      return 0;
-    }
-    if (options.strict && !options.check) throw UsageError{"--strict goes with --check PALETTE"};
-    if (options.severity && !options.check && !options.simulate) {
-      throw UsageError{"--severity goes with --simulate or --check"};
-    }
-    if (options.picture && !options.check && options.commands.empty()) {
-      throw UsageError{"--picture goes with --check, or with --do for separate"};
-    }
-    if (options.depth && (options.check || options.cycle || options.remap)) {
-      throw UsageError{
-          "--depth snaps the palette written; it takes no --check, --cycle or --remap"};
-    }
-    if (options.check) {
-      if (options.to || !options.commands.empty() || options.simulate || options.colours ||
-          options.remap || options.cycle) {
-        throw UsageError{
-            "--check looks at a palette; it takes no --to, --do, --simulate, --colors, --remap "
-            "or --cycle"};
-      }
-      if (!options.files.empty()) {
-        throw UsageError{"--check reads only PALETTE; unexpected argument '" +
-                         vga::clipped(options.files[0]) + "'"};
-      }
-      return check_palette(options, out, err, warnings);
-    }
-    if (options.simulate && (options.cycle || options.colours || options.remap)) {
-      throw UsageError{
-          "--simulate writes a palette as seen; it takes no --colors, --remap or "
-          "--cycle"};
-    }
-    if (options.files.size() > 2)
-      throw UsageError{"unexpected argument '" + vga::clipped(options.files[2]) + "'"};
-    if (options.files.size() != 2) throw UsageError{"give one input and one output file"};
-    if (options.scene) {
-      if (options.from || options.to || options.first || options.colours || options.remap ||
-          options.simulate || options.picture) {
-        throw UsageError{
-            "--scene keeps a picture whole; it takes no --from, --to, --first, --colors, "
-            "--remap, --simulate or --picture"};
-      }
-      if (options.ranges.size() > std::size_t(vga::kMostCycleRanges)) {
-        throw UsageError{"--cycle gives " + std::to_string(options.ranges.size()) +
-                         " ranges; a picture keeps at most 16"};
-      }
-      convert_scene(options, err, warnings);
-      return 0;
-    }
-    if (options.cycle) {
-      if (options.from || options.to || options.first || !options.commands.empty() ||
-          options.colours || options.remap) {
-        throw UsageError{
-            "--cycle writes a GIF's ranges; it takes no --from, --to, --first, --do, --colors or "
-            "--remap"};
-      }
-      if (options.ranges.size() > std::size_t(vga::kMostCycleRanges)) {
-        throw UsageError{"--cycle gives " + std::to_string(options.ranges.size()) +
-                         " ranges; a GIF keeps at most 16"};
-      }
-      cycle_gif(options, in, out);
-      return 0;
-    }
-    if (options.colours && options.remap) {
-      throw UsageError{"--colors makes a palette and --remap a picture; give one of them"};
-    }
-    if (options.at && !options.colours) throw UsageError{"--at goes with --colors N"};
-    if (options.picture && (options.colours || options.remap)) {
-      throw UsageError{"--picture goes with --check, or with --do for separate"};
-    }
-    if (options.remap && !options.commands.empty()) {
-      throw UsageError{"--do changes a palette; it does not go with --remap"};
-    }
-    if (options.remap_to && !options.colours) {
-      throw UsageError{"--remap-to goes with --colors N"};
-    }
-    if ((options.entries || options.dither != vga::Dither::none) && !options.remap &&
-        !options.remap_to) {
-      throw UsageError{"--entries and --dither go with --remap PALETTE"};
-    }
-    if (options.remap && !is_png_name(options.files[1])) {
-      throw UsageError{"--remap writes a PNG picture; give OUT a name ending .png"};
-    }
-    if (options.remap_to) {
-      if (!is_png_name(*options.remap_to)) {
-        throw UsageError{"--remap-to writes a PNG picture; give it a name ending .png"};
-      }
-      if (*options.remap_to == options.files[1]) {
-        throw UsageError{"--remap-to names OUT itself; give the picture a name of its own"};
-      }
-    }
-    if (options.colours) {
-      make_palette(options, out, err, warnings);
-      return 0;
-    }
-    if (options.remap) {
-      remap_picture(options, out, err, warnings);
-      return 0;
-    }
-    const std::string& in_file = options.files[0];
-    const std::string& out_file = options.files[1];
-    const std::unique_ptr<vga::Touching> touching =
-        options.picture ? touching_in(*options.picture) : nullptr;
-    const Conversion conversion{in_file,
-                                format_for(options.from, in_file, "--from", true),
-                                out_file,
-                                format_for(options.to, out_file, "--to", false),
-                                options.from.has_value(),
-                                options.first,
-                                options.commands,
-                                touching.get(),
-                                options.simulate,
-                                options.severity.value_or(1.0f),
-                                options.depth};
-    convert(conversion, in, out, err, warnings);
+  const vga::Result<Options> options = parse(args);
+  if (!options) return told(options.failure(), err);
+  if (options->help) {
+    out << help_text();
     return 0;
-  } catch (const UsageError& e) {
-    err << vga::refusal_text(kProgram, vga::printable(e.what), kUsage);
-    return 2;
-  } catch (const ConvertError& e) {
-    err << vga::report_text(kProgram, e.what());
-    return 1;
   }
+  if (options->version) {
+    out << "tbpconv " << KIT_VERSION << '\n';
+    return 0;
+  }
+  const vga::Result<int> status = run_options(*options, in, out, err, warnings);
+  return status ? *status : told(status.failure(), err);
 }
 
 }  // namespace tbpconv

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "files/failure.h"
+
 namespace tbpconv {
 
 // `args` without the program name; IN "-" is read from `in`, OUT "-" written to `out`. Returns
@@ -16,5 +18,10 @@ int run(std::span<const std::string> args, std::istream& in, std::ostream& out, 
 // the command line takes with a warning.
 int run(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
         std::ostream& warnings);
+
+// A conversion's failure as the converter tells it after "tbpconv: ", from the file:
+// "FILE:LINE: REASON", "FILE: REASON" or "FILE: cannot read: REASON", made printable (it may
+// quote the file). A usage failure is told by its reason alone, before the usage line.
+std::string told_from_file(const vga::Failure& failure);
 
 }  // namespace tbpconv

@@ -118,7 +118,9 @@ TEST_F(EditorOtherPalettes, AKritaPaletteLoadsAndSavesAsAKritaPalette) {
   palette.colours = {{252, 233, 79}, {46, 52, 54}};
   palette.names = {"Butter 1", "Slate"};
   palette.title = "Tango";
-  const std::string kpl = vga::write_palette(vga::Format::kpl, palette);
+  const vga::Result<std::string> written = vga::write_palette(vga::Format::kpl, palette);
+  ASSERT_TRUE(written.ok()) << vga::failure_text(written.failure());
+  const std::string& kpl = *written;
   dir_.write("tango.kpl", kpl);
   load(dir_.path() / "tango.kpl");
   EXPECT_EQ(save("tango.kpl"), kpl);

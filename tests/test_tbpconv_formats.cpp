@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "formats/formats.h"
-#include "tbpconv/convert_error.h"
 #include "tests/tbpconv_test_util.h"
 
 namespace {
@@ -677,14 +676,15 @@ TEST(TbpconvFormats, ARefusalKeepsItsLineAndReasonApart) {
     EXPECT_EQ(failure.line, c.line);
     EXPECT_EQ(failure.action, "");
     EXPECT_EQ(failure.reason, c.reason);
-    EXPECT_EQ(tbpconv::ConvertError(failure).what(), c.what);
+    EXPECT_EQ(tbpconv::told_from_file(failure), c.what);
   }
   // What the converter could not do is told after the file too.
-  const tbpconv::ConvertError unread(
-      {.action = "cannot read", .file = "gone.gpl", .reason = "No such file or directory"});
-  EXPECT_EQ(std::string(unread.what()), "gone.gpl: cannot read: No such file or directory");
-  const tbpconv::ConvertError unwritten({.action = "cannot write", .file = "standard output"});
-  EXPECT_EQ(std::string(unwritten.what()), "standard output: cannot write");
+  EXPECT_EQ(
+      tbpconv::told_from_file(
+          {.action = "cannot read", .file = "gone.gpl", .reason = "No such file or directory"}),
+      "gone.gpl: cannot read: No such file or directory");
+  EXPECT_EQ(tbpconv::told_from_file({.action = "cannot write", .file = "standard output"}),
+            "standard output: cannot write");
 }
 
 TEST(TbpconvFormats, DashIsStandardInputAndOutput) {

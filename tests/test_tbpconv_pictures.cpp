@@ -338,7 +338,19 @@ TEST(TbpconvPictures, Refusals) {
       {{"--colors", "2", "--remap-to", "o.png", "--entries", "5-9", "pic.png", "o.gpl"},
        1,
        "o.gpl: it has 2 colours, none at entry 5"},
+      // A command line found wrong only once a mode has begun is still a usage mistake.
+      {{"--colors", "2", "pic.png", "o.zzz"},
+       2,
+       "cannot tell the format of o.zzz from its name; give --to FMT"},
+      {{"--remap", "p.zzz", "pic.png", "o.png"},
+       2,
+       "cannot tell the format of p.zzz from its name; give --from FMT"},
+      {{"--remap", "gone.hex", "pic.png", "o.png"},
+       1,
+       "gone.hex: cannot read: No such file or directory"},
   };
+  const std::string usage =
+      "Usage: tbpconv [--from FMT] [--to FMT] [--first N] IN OUT\nTry 'tbpconv --help'.\n";
   for (const auto& c : cases) {
     const auto result = tbpconv_run(c.args);
     EXPECT_EQ(result.status, c.status) << c.said;
@@ -346,6 +358,8 @@ TEST(TbpconvPictures, Refusals) {
     EXPECT_EQ(first.substr(0, std::string("tbpconv: ").size() + std::string(c.said).size()),
               "tbpconv: " + std::string(c.said))
         << result.err;
+    // A usage mistake is followed by the usage line; a conversion that failed says one line.
+    EXPECT_EQ(result.err.substr(first.size() + 1), c.status == 2 ? usage : "") << result.err;
   }
   EXPECT_FALSE(std::filesystem::exists("o.gpl"));
   EXPECT_FALSE(std::filesystem::exists("o.png"));
@@ -420,4 +434,20 @@ TEST(TbpconvPictures, SceneRefusals) {
     EXPECT_EQ(done.err.substr(0, done.err.find('\n')), c.said);
     EXPECT_FALSE(dir.files().contains("s.lbm")) << c.said;
   }
+}
+
+// cycle works on a palette whose file keeps ranges (an ILBM written): the CRNG as worked out
+// above; a file that keeps none refuses it in words.
+TEST(TbpconvPictures, CycleOnAnIlbmPaletteAddsItsRange) {
+  Scratch dir;
+  dir.write("p.hex", "000000\nffffff\n");
+  ASSERT_EQ(tbpconv_run({"p.hex", "p.lbm"}).status, 0);
+  const Outcome added = tbpconv_run({"--do", "cycle 0 1 8.5", "p.lbm", "c.lbm"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(dir.read("c.lbm").find(std::string("CRNG\0\0\0\x08\0\0\x09\x11\0\x01\0\x01", 16)),
+            std::string::npos);
+  const Outcome refused = tbpconv_run({"--do", "cycle 0 1 8.5", "p.lbm", "c.gpl"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "tbpconv: cannot do 'cycle 0 1 8.5': this palette keeps no cycling ranges\n");
 }

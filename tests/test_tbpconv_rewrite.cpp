@@ -38,11 +38,11 @@ TEST(TbpconvRewrite, TheSameColoursGiveTheSameBytesAndAChangedOneOnlyItsOwn) {
   for (const auto& file : other_palette_test::other_files()) {
     const Read r = read(file.name, file.bytes);
     ASSERT_EQ(r.palette.colours.size(), file.count) << file.name;
-    EXPECT_EQ(vga::rewrite_palette(r.format, file.bytes, r.palette, r.palette.colours), file.bytes)
+    EXPECT_EQ(*vga::rewrite_palette(r.format, file.bytes, r.palette, r.palette.colours), file.bytes)
         << file.name;
     std::vector<Colour> colours = r.palette.colours;
     colours[1] = {40, 81, 243};
-    EXPECT_EQ(vga::rewrite_palette(r.format, file.bytes, r.palette, colours), file.changed)
+    EXPECT_EQ(*vga::rewrite_palette(r.format, file.bytes, r.palette, colours), file.changed)
         << file.name;
   }
 }
@@ -88,7 +88,7 @@ TEST(TbpconvRewrite, ANewNumberKeepsTheLinesColumnsOrItsBlanks) {
     const Read r = read(c.name, c.before);
     std::vector<Colour> colours = r.palette.colours;
     colours[0] = c.now;
-    EXPECT_EQ(vga::rewrite_palette(r.format, c.before, r.palette, colours), c.after) << c.name;
+    EXPECT_EQ(*vga::rewrite_palette(r.format, c.before, r.palette, colours), c.after) << c.name;
   }
 }
 
@@ -103,7 +103,7 @@ TEST(TbpconvRewrite, AFormatWithoutPlacesIsWrittenWhole) {
   want[2] = 1;
   want[256 + 2] = 2;
   want[512 + 2] = 3;
-  EXPECT_EQ(vga::rewrite_palette(Format::tbp, planar, palette, colours), want);
+  EXPECT_EQ(*vga::rewrite_palette(Format::tbp, planar, palette, colours), want);
 }
 
 TEST(TbpconvRewrite, OtherToolsFilesAreToldByTheirFirstBytesAndNames) {
