@@ -12,7 +12,7 @@
 namespace vga {
 namespace {
 
-// The animated PNG chunks (acTL, fcTL, fdAT) are Mozilla's, as the APNG specification on the
+// The animated PNG chunks (acTL, fcTL, fdAT) are Mozilla's, as the APNG pages on the
 // MDN wiki and PNG's third edition describe them: every fcTL and fdAT carries a sequence
 // number, counted from 0 across both.
 
