@@ -13,9 +13,10 @@ namespace {
 
 constexpr int kSide = 1024;  // the largest picture there is
 
-// The largest picture, every entry in use, four ranges turning 60 steps a second.
+// The largest picture, every entry in use, four ranges turning 60 steps a second (or sixteen,
+// of sixteen entries each, the most a picture keeps).
 struct Fixture {
-  Fixture() {
+  explicit Fixture(bool sixteen = false) {
     auto made = std::make_shared<vga::Picture>();
     made->width = made->height = kSide;
     made->pixels.resize(std::size_t(kSide) * kSide);
@@ -26,6 +27,13 @@ struct Fixture {
                     {32, 63, 60, true, true},
                     {64, 127, 60, false, true},
                     {128, 191, 60, true, true}};
+    if (sixteen) {
+      made->ranges.clear();
+      for (int r = 0; r < 16; ++r) {
+        made->ranges.push_back(
+            {std::uint8_t(16 * r), std::uint8_t(16 * r + 15), 60, r % 2 == 1, true});
+      }
+    }
     picture = made;
     for (std::size_t i = 0; i < 256; ++i) {
       dac[i] = {std::uint8_t(i % 64), std::uint8_t((i * 3) % 64), std::uint8_t(63 - i % 64)};
@@ -57,6 +65,19 @@ void BM_PictureCyclingStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PictureCyclingStep);
+
+// The same step with sixteen ranges: the turning's own share of a step.
+void BM_PictureCyclingStep16(benchmark::State& state) {
+  Fixture f(true);
+  vga::PictureShow show(f.picture);
+  std::int64_t time_ns = 0;
+  for (auto _ : state) {
+    time_ns += 1'000'000'000 / 60 + 1;
+    show.update(f.dac, 1, time_ns);
+    f.draw(show.colours());
+  }
+}
+BENCHMARK(BM_PictureCyclingStep16);
 
 // The same picture drawn when the table itself changed: the plain conversion.
 void BM_PicturePlainConversion(benchmark::State& state) {
