@@ -1,5 +1,5 @@
 #pragma once
-// What the binary swatch readers share: numbers of either byte order at an offset the caller has
+// What the binary formats share: numbers of either byte order at an offset the caller has
 // checked, and names in UTF-16 (Adobe's) as UTF-8, as the kit keeps names.
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,10 @@ inline std::uint32_t little_endian_at(std::string_view bytes, std::size_t offset
 
 inline void append_big_endian(std::string& bytes, std::uint32_t value, std::size_t size) {
   for (std::size_t i = size; i-- > 0;) bytes += char(value >> (8 * i) & 0xFF);
+}
+
+inline void append_little_endian(std::string& bytes, std::uint32_t value, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) bytes += char(value >> (8 * i) & 0xFF);
 }
 
 // `units` big-endian UTF-16 code units as UTF-8; a unit pair that is no surrogate pair, and a NUL

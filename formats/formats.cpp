@@ -407,18 +407,8 @@ std::optional<Format> saved_format(std::string_view name, std::optional<Format> 
 
 std::optional<std::string> more_than_a_palette(std::string_view bytes) {
   if (is_aseprite(bytes)) return "an Aseprite sprite";
-  if (!is_lbm(bytes)) return std::nullopt;
-  // The FORM's chunks, each an id, a big-endian length and the data padded to an even length.
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    std::uint32_t length = 0;
-    for (std::size_t i = 4; i < 8; ++i) length = length << 8 | std::uint8_t(bytes[at + i]);
-    if (bytes.substr(at, 4) == "BODY") {
-      return bytes.substr(8, 4) == "PBM " ? "a PBM picture" : "an ILBM picture";
-    }
-    if (length > bytes.size() - at - 8) break;
-    at += 8 + length + length % 2;
-  }
-  return std::nullopt;
+  if (!lbm_has_pixels(bytes)) return std::nullopt;
+  return bytes.substr(8, 4) == "PBM " ? "a PBM picture" : "an ILBM picture";
 }
 
 std::vector<std::string> listed_patterns() {

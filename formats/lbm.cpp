@@ -302,6 +302,12 @@ bool is_lbm(std::string_view bytes) {
          (bytes.substr(8, 4) == "ILBM" || bytes.substr(8, 4) == "PBM ");
 }
 
+bool lbm_has_pixels(std::string_view bytes) {
+  if (!is_lbm(bytes)) return false;
+  const auto form = read_form(bytes);
+  return form && form->first("BODY");
+}
+
 Result<Picture> read_lbm(std::string_view bytes) {
   const auto form = read_form(bytes);
   if (!form) return form.failure();

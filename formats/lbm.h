@@ -32,6 +32,9 @@ namespace vga {
 // FORM....ILBM or FORM....PBM : the bytes of a picture this reader takes.
 bool is_lbm(std::string_view bytes);
 
+// Whether an ILBM or PBM holds pixels (a BODY chunk) beside its colours.
+bool lbm_has_pixels(std::string_view bytes);
+
 // The picture's indexes and ranges; a mask plane is skipped. At most 16384 x 16384, 1 to 8 planes
 // (8 for a PBM); or why not, in words.
 Result<Picture> read_lbm(std::string_view bytes);

@@ -9,6 +9,7 @@
 
 #include "files/file_reader.h"
 #include "files/file_writer.h"
+#include "formats/file_bytes.h"
 #include "formats/gif_picture.h"
 #include "formats/png_out.h"
 
@@ -16,12 +17,6 @@ namespace vga {
 namespace {
 
 constexpr std::size_t kLongestSceneFile = 9u << 20;
-
-std::uint32_t be32(std::string_view bytes, std::size_t at) {
-  return std::uint32_t(std::uint8_t(bytes[at])) << 24 |
-         std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
-         std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
-}
 
 void take_colours(std::string_view rgb, std::array<Rgb8, 256>& colours) {
   for (std::size_t entry = 0; entry < 256 && entry * 3 + 3 <= rgb.size(); ++entry) {
@@ -33,7 +28,7 @@ void take_colours(std::string_view rgb, std::array<Rgb8, 256>& colours) {
 // The PLTE chunk of a PNG the picture reader has taken as indexed.
 void png_colours(std::string_view bytes, std::array<Rgb8, 256>& colours) {
   for (std::size_t at = 8; at + 12 <= bytes.size();) {
-    const std::size_t length = be32(bytes, at);
+    const std::size_t length = big_endian_at(bytes, at, 4);
     if (length > bytes.size() - at - 12) return;
     if (bytes.substr(at + 4, 4) == "PLTE") {
       take_colours(bytes.substr(at + 8, length), colours);
@@ -87,26 +82,21 @@ void pcx_row(std::span<const std::uint8_t> row, std::string& out) {
   }
 }
 
-void append_le16(std::string& bytes, int value) {
-  bytes += char(value & 0xFF);
-  bytes += char(value >> 8 & 0xFF);
-}
-
 std::string encode_pcx(const Scene& scene) {
   const Picture& picture = scene.picture;
   const int row_bytes = picture.width + picture.width % 2;
   std::string bytes("\x0A\x05\x01\x08", 4);  // ZSoft, version 5, RLE, 8 bits a pixel
-  append_le16(bytes, 0);
-  append_le16(bytes, 0);
-  append_le16(bytes, picture.width - 1);
-  append_le16(bytes, picture.height - 1);
-  append_le16(bytes, 72);
-  append_le16(bytes, 72);
+  append_little_endian(bytes, std::uint32_t(0), 2);
+  append_little_endian(bytes, std::uint32_t(0), 2);
+  append_little_endian(bytes, std::uint32_t(picture.width - 1), 2);
+  append_little_endian(bytes, std::uint32_t(picture.height - 1), 2);
+  append_little_endian(bytes, std::uint32_t(72), 2);
+  append_little_endian(bytes, std::uint32_t(72), 2);
   bytes.append(48, '\0');  // the 16-colour map, unused at 8 bits
   bytes += '\0';
   bytes += '\x01';  // one plane
-  append_le16(bytes, row_bytes);
-  append_le16(bytes, 1);  // a colour palette
+  append_little_endian(bytes, std::uint32_t(row_bytes), 2);
+  append_little_endian(bytes, std::uint32_t(1), 2);  // a colour palette
   bytes.append(128 - bytes.size(), '\0');
   std::vector<std::uint8_t> row(std::size_t(row_bytes), 0);
   for (int y = 0; y < picture.height; ++y) {

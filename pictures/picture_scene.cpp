@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/levels.h"
+#include "formats/png_out.h"
 #include "machine/machine.h"
 
 namespace vga {
@@ -23,10 +23,7 @@ Scene scene_of(const PictureShow& show, const std::array<RGB_color, 256>& dac) {
   }
   scene.picture.rgb.clear();
   scene.picture.warnings.clear();
-  for (std::size_t entry = 0; entry < dac.size(); ++entry) {
-    scene.colours[entry] = {dac_to_8bit(dac[entry].red), dac_to_8bit(dac[entry].green),
-                            dac_to_8bit(dac[entry].blue)};
-  }
+  scene.colours = shown_palette(dac);
   scene.ranges = show.ranges();
   return scene;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/file_writer.h"
+#include "formats/file_bytes.h"
 
 namespace vga {
 namespace {
@@ -16,22 +17,13 @@ namespace {
 // MDN wiki and PNG's third edition describe them: every fcTL and fdAT carries a sequence
 // number, counted from 0 across both.
 
-void append_be32(std::string& bytes, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) bytes += char(value >> shift & 0xFF);
-}
-
-void append_be16(std::string& bytes, std::uint32_t value) {
-  bytes += char(value >> 8 & 0xFF);
-  bytes += char(value & 0xFF);
-}
-
 void append_chunk(std::string& file, std::string_view type, std::string_view data) {
-  append_be32(file, std::uint32_t(data.size()));
+  append_big_endian(file, std::uint32_t(data.size()), 4);
   const std::size_t start = file.size();
   file.append(type);
   file.append(data);
   const auto* typed = reinterpret_cast<const Bytef*>(file.data() + start);
-  append_be32(file, std::uint32_t(crc32(0, typed, uInt(file.size() - start))));
+  append_big_endian(file, std::uint32_t(crc32(0, typed, uInt(file.size() - start))), 4);
 }
 
 // The box's rows of RGB pixels, each after its filter byte (0: none), deflated.
@@ -61,16 +53,17 @@ bool deflated_box(const Picture& picture, const CycleFrame& frame, std::string& 
 std::string frame_control(std::uint32_t sequence, const CycleFrame& frame) {
   const Box& box = frame.box;
   std::string fctl;
-  append_be32(fctl, sequence);
-  append_be32(fctl, std::uint32_t(box.right - box.left + 1));
-  append_be32(fctl, std::uint32_t(box.bottom - box.top + 1));
-  append_be32(fctl, std::uint32_t(box.left));
-  append_be32(fctl, std::uint32_t(box.top));
+  append_big_endian(fctl, sequence, 4);
+  append_big_endian(fctl, std::uint32_t(box.right - box.left + 1), 4);
+  append_big_endian(fctl, std::uint32_t(box.bottom - box.top + 1), 4);
+  append_big_endian(fctl, std::uint32_t(box.left), 4);
+  append_big_endian(fctl, std::uint32_t(box.top), 4);
   // A delay of delay_num / delay_den seconds: centiseconds, or tenths where a frame is longer
   // than 16 bits of centiseconds (a picture's animation lasts a minute at most).
   const bool tenths = frame.duration_cs > 0xFFFF;
-  append_be16(fctl, std::uint32_t(tenths ? (frame.duration_cs + 5) / 10 : frame.duration_cs));
-  append_be16(fctl, tenths ? 10 : 100);
+  append_big_endian(fctl, std::uint32_t(tenths ? (frame.duration_cs + 5) / 10 : frame.duration_cs),
+                    2);
+  append_big_endian(fctl, tenths ? 10 : 100, 2);
   fctl += '\0';  // dispose: none, the next frame draws over this one
   fctl += '\0';  // blend: the box's pixels replace what was there
   return fctl;
@@ -86,13 +79,13 @@ Result<void> write_picture_apng(const Picture& picture, std::span<const PictureG
   }
   std::string file("\x89PNG\r\n\x1a\n", 8);
   std::string ihdr;
-  append_be32(ihdr, std::uint32_t(picture.width));
-  append_be32(ihdr, std::uint32_t(picture.height));
+  append_big_endian(ihdr, std::uint32_t(picture.width), 4);
+  append_big_endian(ihdr, std::uint32_t(picture.height), 4);
   ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, filters, no interlace
   append_chunk(file, "IHDR", ihdr);
   std::string actl;
-  append_be32(actl, std::uint32_t(made.frames.size()));
-  append_be32(actl, 0);  // plays for ever
+  append_big_endian(actl, std::uint32_t(made.frames.size()), 4);
+  append_big_endian(actl, 0, 4);  // plays for ever
   append_chunk(file, "acTL", actl);
   std::uint32_t sequence = 0;
   std::string data;
@@ -107,7 +100,7 @@ Result<void> write_picture_apng(const Picture& picture, std::span<const PictureG
       continue;
     }
     std::string fdat;
-    append_be32(fdat, sequence++);
+    append_big_endian(fdat, sequence++, 4);
     append_chunk(file, "fdAT", fdat + data);
   }
   append_chunk(file, "IEND", "");
