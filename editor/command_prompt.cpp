@@ -22,25 +22,6 @@ namespace {
 constexpr std::size_t kCommandBuffer = 39;
 constexpr std::size_t kTextWidth = 38;  // a message's lines, indented by one column
 
-// Prints `text` a word at a time in lines of at most kTextWidth, each indented by one column.
-void Print_Wrapped(std::string_view text) {
-  std::string line;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t space = text.find(' ', at);
-    const std::size_t end = space == std::string_view::npos ? text.size() : space;
-    const std::string_view word = text.substr(at, end - at);
-    if (!line.empty() && line.size() + 1 + word.size() > kTextWidth) {
-      vga::console_printf(" %s\n", line.c_str());
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-    at = end + 1;
-  }
-  if (!line.empty()) vga::console_printf(" %s\n", line.c_str());
-}
-
 void Back_To_Panel_When_Asked() {
   vga::console_print("\n Click or press a key to go back\n to the panel.\n");
   Wait_For_Click_Or_Key();
@@ -121,6 +102,25 @@ bool Run_Command(const char* line, RGB_color (&table)[256]) {
 }
 
 }  // namespace
+
+// Lines of at most kTextWidth, so that the indent and the line fit the screen's 40 columns.
+void Print_Wrapped(std::string_view text) {
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t space = text.find(' ', at);
+    const std::size_t end = space == std::string_view::npos ? text.size() : space;
+    const std::string_view word = text.substr(at, end - at);
+    if (!line.empty() && line.size() + 1 + word.size() > kTextWidth) {
+      vga::console_printf(" %s\n", line.c_str());
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    at = end + 1;
+  }
+  if (!line.empty()) vga::console_printf(" %s\n", line.c_str());
+}
 
 void Use_Picture_Pairs(PicturePairs pairs_now) {
   picture_pairs = pairs_now;

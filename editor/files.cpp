@@ -237,8 +237,9 @@ void Tell_Failure(const char* what, const char* filename, const std::string& rea
   Get_Palette_Register(7, &ink);
   Set_Palette_Register(7, &color_white);
   vga::console_clear();
-  vga::console_printf("\n Could not %s %s:\n %s\n\n Click to go back to the panel.\n", what,
-                      filename, reason.c_str());
+  vga::console_printf("\n Could not %s %s:\n", what, filename);
+  Print_Wrapped(reason);
+  vga::console_print("\n Click to go back to the panel.\n");
   Wait_For_Click();
   Set_Palette_Register(7, &ink);
   Redraw();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/state.h"
@@ -109,6 +110,9 @@ vga::Result<void> May_Save_Over(const char* filename);
 void Help_Me();
 // A message on the prompt screen stays until a click or a key.
 void Wait_For_Click_Or_Key();
+// Prints `text` on the prompt screen a word at a time, in lines indented by one column that
+// never break a word.
+void Print_Wrapped(std::string_view text);
 // The command prompt: one palette command (palette_ops/palette_ops.h) on the table, as one
 // step; a refused command is told on the prompt screen and changes nothing.
 inline constexpr int kPromptKey = ':';

@@ -710,11 +710,12 @@ TEST_F(EditorFiles, SavingOverASpriteOrAPictureIsRefusedAndKeepsIt) {
     const char* given;  // on the command line, its colours loaded, then Ctrl+S; or SAVE
     const char* name;   // typed at the prompt
     std::string told;
+    std::string last;  // the reason's fourth row: its words wrapped within 38 columns
   } cases[] = {
-      {nullptr, "s.ase", " it is an Aseprite sprite, which a"},
-      {nullptr, "pic.lbm", " it is an ILBM picture, which a"},
+      {nullptr, "s.ase", " it is an Aseprite sprite, which a", " it under another name"},
+      {nullptr, "pic.lbm", " it is an ILBM picture, which a", " another name"},
       // An ILBM's colours load, but the editor writes no ILBM: Ctrl+S asks for a name.
-      {"pic.lbm", "pic.lbm", " it is an ILBM picture, which a"},
+      {"pic.lbm", "pic.lbm", " it is an ILBM picture, which a", " another name"},
   };
   for (const auto& c : cases) {
     ScriptBuilder s = editor_script();
@@ -732,6 +733,7 @@ TEST_F(EditorFiles, SavingOverASpriteOrAPictureIsRefusedAndKeepsIt) {
     const std::string told = dump("told");
     EXPECT_EQ(kit_test::console_row(told, 1), std::string(" Could not save ") + c.name + ":");
     EXPECT_EQ(kit_test::console_row(told, 2).substr(0, c.told.size()), c.told) << c.name;
+    EXPECT_EQ(kit_test::console_row(told, 4), c.last) << c.name;
     EXPECT_EQ(dir_.read("pic.lbm"), picture);
     EXPECT_EQ(dir_.read("s.ase"), sprite);
   }
