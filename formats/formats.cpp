@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "formats/gif_picture.h"
 #include "formats/lbm.h"
 #include "formats/text_lines.h"
 #include "machine/levels.h"
@@ -407,6 +408,12 @@ std::optional<Format> saved_format(std::string_view name, std::optional<Format> 
 
 std::optional<std::string> more_than_a_palette(std::string_view bytes) {
   if (is_aseprite(bytes)) return "an Aseprite sprite";
+  // The pictures the kit opens whose signatures no palette file can begin with: each begins
+  // with a byte above 63. The editor saves none of them, so the palette would be raw bytes
+  // under the picture's name, and the picture gone.
+  if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return "a PNG picture";
+  if (is_gif(bytes)) return "a GIF picture";
+  if (bytes.starts_with("\xFF\xD8\xFF")) return "a JPEG picture";
   if (!lbm_has_pixels(bytes)) return std::nullopt;
   return bytes.substr(8, 4) == "PBM " ? "a PBM picture" : "an ILBM picture";
 }

@@ -158,8 +158,8 @@ std::optional<Format> other_palette_format(std::string_view name, std::string_vi
 // not write as another tool's.
 std::optional<Format> saved_format(std::string_view name, std::optional<Format> loaded);
 // What a file holds besides its palette, that a palette written in its place would lose: "an
-// Aseprite sprite", "an ILBM picture" (or a PBM one: a FORM with pixels); none where the file
-// is a palette and nothing more, as far as the kit can tell.
+// Aseprite sprite", "an ILBM picture" (or a PBM one: a FORM with pixels), "a PNG picture" (a
+// GIF, a JPEG); none where the file is a palette and nothing more, as far as the kit can tell.
 std::optional<std::string> more_than_a_palette(std::string_view bytes);
 // The patterns of LOAD's listing ("*.gpl"), in the listing's order.
 std::vector<std::string> listed_patterns();

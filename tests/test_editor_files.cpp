@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -706,6 +707,11 @@ TEST_F(EditorFiles, SavingOverASpriteOrAPictureIsRefusedAndKeepsIt) {
   // Aseprite's header: the file's size, then its magic A5E0h at byte 4.
   const std::string sprite = std::string("\x80\0\0\0\xe0\xa5", 6) + std::string(122, '\0');
   dir_.write("s.ase", sprite);
+  const std::map<std::string, std::string> photographs = {
+      {"photo.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+      {"photo.gif", "GIF89a\x01\0\x01\0"},
+      {"photo.jpg", "\xFF\xD8\xFF\xE0\0\x10JFIF"}};
+  for (const auto& [name, bytes] : photographs) dir_.write(name, bytes);
   const struct {
     const char* given;  // on the command line, its colours loaded, then Ctrl+S; or SAVE
     const char* name;   // typed at the prompt
@@ -714,6 +720,10 @@ TEST_F(EditorFiles, SavingOverASpriteOrAPictureIsRefusedAndKeepsIt) {
   } cases[] = {
       {nullptr, "s.ase", " it is an Aseprite sprite, which a", " it under another name"},
       {nullptr, "pic.lbm", " it is an ILBM picture, which a", " another name"},
+      // A photograph: the palette would be raw bytes under its name.
+      {nullptr, "photo.png", " it is a PNG picture, which a palette", " another name"},
+      {nullptr, "photo.gif", " it is a GIF picture, which a palette", " another name"},
+      {nullptr, "photo.jpg", " it is a JPEG picture, which a palette", " another name"},
       // An ILBM's colours load, but the editor writes no ILBM: Ctrl+S asks for a name.
       {"pic.lbm", "pic.lbm", " it is an ILBM picture, which a", " another name"},
   };
@@ -736,6 +746,7 @@ TEST_F(EditorFiles, SavingOverASpriteOrAPictureIsRefusedAndKeepsIt) {
     EXPECT_EQ(kit_test::console_row(told, 4), c.last) << c.name;
     EXPECT_EQ(dir_.read("pic.lbm"), picture);
     EXPECT_EQ(dir_.read("s.ase"), sprite);
+    for (const auto& [name, bytes] : photographs) EXPECT_EQ(dir_.read(name), bytes);
   }
 }
 
