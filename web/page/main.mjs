@@ -10,7 +10,7 @@ import { inputStarted, listenToInput } from './input.mjs';
 import * as kit from './kit.mjs';
 import { keepShared, paletteInAddress } from './link.mjs';
 import { log, programSaid, say, trouble } from './messages.mjs';
-import { closePicture, listenToPicture, putPicture } from './picture.mjs';
+import { closePicture, followPicture, listenToPicture, putPicture } from './picture.mjs';
 import {
   fitCanvas, focusScreen, keysAwaited, pointerShown, putFrame, screenMode, stage,
 } from './screen.mjs';
@@ -30,6 +30,7 @@ const wanted = linked ? 'tintbench' : params.get('run');
 function tick() {
   if (page.state !== 'running') return;
   kit.frame();
+  followPicture();
   requestAnimationFrame(tick);
 }
 

@@ -124,6 +124,11 @@ export function setPictureCycling(cycling) {
   if (state.picture) state.picture.cycling = cycling;
 }
 
+/** @param {number} ranges */
+export function setPictureRanges(ranges) {
+  if (state.picture) state.picture.ranges = ranges;
+}
+
 export function pictureFrameShown() {
   if (state.picture) state.picture.frames += 1;
 }
