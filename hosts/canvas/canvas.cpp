@@ -23,6 +23,7 @@
 #include "files/report.h"
 #include "formats/picture.h"
 #include "formats/scene.h"
+#include "formats/scene_link.h"
 #include "hosts/core/browser_keys.h"
 #include "hosts/core/core.h"
 #include "hosts/core/crt.h"
@@ -560,11 +561,36 @@ EMSCRIPTEN_KEEPALIVE int kit_picture_file(const char* format) {
   return scene_file(shown_scene(), asked == "gif" ? vga::SceneFormat::gif : vga::SceneFormat::ilbm);
 }
 
+// The picture beside the screen as the text of a scene link (after "#scene="); empty, the
+// reason at kit_scene_said, where it cannot be one.
+EMSCRIPTEN_KEEPALIVE const char* kit_scene_link() {
+  scene_said.clear();
+  const vga::Result<vga::Scene> scene = shown_scene();
+  vga::Result<std::string> link =
+      scene ? vga::scene_link(*scene) : vga::Result<std::string>(scene.failure());
+  if (!link) {
+    scene_said = link.failure().reason;
+    scene_bytes.clear();
+    return scene_bytes.c_str();
+  }
+  scene_bytes = std::move(*link);
+  return scene_bytes.c_str();
+}
+
+// A scene link's text as an ILBM of its picture, palette and ranges (the page keeps it in the
+// folder before the editor starts): its size, the bytes at kit_scene_bytes; or -1, the reason
+// at kit_scene_said. Needs no program running.
+EMSCRIPTEN_KEEPALIVE int kit_scene_from_link(const char* text) {
+  return scene_file(vga::scene_of_link(text), vga::SceneFormat::ilbm);
+}
+
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kit_scene_bytes() {
   return reinterpret_cast<const std::uint8_t*>(scene_bytes.data());
 }
 
-EMSCRIPTEN_KEEPALIVE const char* kit_scene_said() { return scene_said.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* kit_scene_said() {
+  return scene_said.c_str();
+}
 
 // The user's picture: the number of its cycling ranges that move, or -1 (the reason told) when
 // the file cannot be shown.

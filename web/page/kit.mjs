@@ -142,6 +142,21 @@ function sceneOut(size) {
  */
 export const pictureFile = (format) => sceneOut(call('kit_picture_file', 'number', ['string'], format));
 
+/**
+ * The picture beside the screen as a scene link's text (after '#scene='), or why it is none.
+ * @returns {{ text?: string, error?: string }}
+ */
+export function sceneLink() {
+  const text = call('kit_scene_link', 'string', []);
+  return text ? { text } : { error: call('kit_scene_said', 'string', []) };
+}
+
+/**
+ * A scene link's text as an ILBM file, or why it holds no scene; needs no program running.
+ * @type {(text: string) => { bytes?: Uint8Array<ArrayBuffer>, error?: string }}
+ */
+export const sceneFromLink = (text) => sceneOut(call('kit_scene_from_link', 'number', ['string'], text));
+
 // ---- The converter.
 
 /**

@@ -5,9 +5,12 @@
 import { $ } from './dom.mjs';
 import { offerBytes, showListing } from './folder.mjs';
 import * as kit from './kit.mjs';
+import { sceneLinkFor } from './link.mjs';
 import { log } from './messages.mjs';
 import { backToScreen, focusScreen } from './screen.mjs';
-import { page, pictureFrameShown, setPicture, setPictureCycling, setPictureRanges } from './state.mjs';
+import {
+  linkMade, page, pictureFrameShown, setPicture, setPictureCycling, setPictureRanges,
+} from './state.mjs';
 import { fileNames, keepFile } from './storage.mjs';
 
 /** @type {HTMLCanvasElement} */
@@ -22,6 +25,8 @@ const cycle = $('picture-cycle');
 const save = $('picture-save');
 /** @type {HTMLSelectElement} */
 const format = $('picture-format');
+/** @type {HTMLButtonElement} */
+const share = $('picture-share');
 const PICTURES = /\.(png|pcx|gif|lbm|bbm|iff|ilbm)$/i;
 const HOLD_MS = 500;  // a finger held this long picks colour B, as a held finger does on the screen
 
@@ -51,7 +56,7 @@ function showCycling() {
   const moving = page.picture && page.picture.ranges > 0;
   cycle.disabled = !moving;
   cycle.setAttribute('aria-pressed', String(Boolean(moving && page.picture?.cycling)));
-  save.disabled = !page.picture;
+  save.disabled = share.disabled = !page.picture;
 }
 
 // Once a display refresh: the ranges typed at the prompt (or taken back) show on the Cycling
@@ -78,6 +83,27 @@ function savePicture() {
   log('The picture as it stands, with its colours and cycling, is offered as ' + name + '.');
 }
 
+// A link to the picture with its colours and ranges, on the clipboard (or in the messages, where
+// the browser keeps the clipboard to itself); a picture a link cannot hold is told why.
+function shareScene() {
+  if (!page.picture) return;
+  const made = kit.sceneLink();
+  if (!made.text) {
+    log('This picture cannot be shared as a link: ' + made.error + '.', true);
+    return;
+  }
+  const link = sceneLinkFor(made.text);
+  linkMade(link);
+  const told = () => log('A link to this scene (' + link.length + ' characters) is on the ' +
+    'clipboard: it opens the editor with the picture, its colours and its cycling.');
+  const shown = () => log('A link to this scene, to copy: ' + link);
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(link).then(told, shown);
+  } else {
+    shown();
+  }
+}
+
 /** @param {string} name  a picture of the folder, or '' for none */
 function openPicture(name) {
   if (page.picture) kit.closePicture();
@@ -89,6 +115,16 @@ function openPicture(name) {
     if (ranges >= 0) setPicture({ name, ranges, cycling: true, frames: 0 });
   }
   showCycling();
+}
+
+/**
+ * The picture panel shown with the folder's picture `name` (a scene a link brought).
+ * @param {string} name
+ */
+export function showPicture(name) {
+  side.hidden = false;
+  $('picture-toggle').setAttribute('aria-expanded', 'true');
+  openPicture(listPictures(name));
 }
 
 /** @param {string} [wanted]  the picture to choose */
@@ -140,6 +176,7 @@ export function listenToPicture() {
   });
   cycle.addEventListener('click', (e) => { toggleCycling(); backToScreen(e); });
   save.addEventListener('click', (e) => { savePicture(); backToScreen(e); });
+  share.addEventListener('click', (e) => { shareScene(); backToScreen(e); });
   new ResizeObserver(() => {
     if (page.state !== 'running') return;
     kit.resizePicture(...canvasSize());

@@ -1211,6 +1211,75 @@ describe('the page', () => {
     await page.browserContext().close();
   });
 
+  test('opens a scene link with its picture beside the editor turning, shares it back as the same link, tells what no link can hold', async () => {
+    // A picture of entries 1..4 in colours that are six-bit levels exactly, so that the table's
+    // colours shared again are the link's; its range 15 steps a second (4096 in the ILBM's
+    // CRNG, exactly). The link is made by the desktop's converter.
+    const rgb = new Uint8Array(768);
+    for (let i = 0; i < 256; ++i) rgb.set([level(i % 64), level((i * 7) % 64), level(63 - (i % 64))], 3 * i);
+    const indexes = Array.from({ length: 160 }, (_, i) => 1 + ((i % 16) + Math.floor(i / 16)) % 4);
+    writeFileSync(join(work, 'scene.png'), indexedPng(16, 10, indexes, rgb));
+    const link = execFileSync(join(nativeBin, 'tbpconv'), ['--scene', '--cycle', '1-4:15', '--link',
+      join(work, 'scene.png')]).toString().trim();
+    assert.match(link, /^#scene=[A-Za-z0-9_-]+$/);
+    const page = await openPage(1280, 800);
+    await started(page, '?run=tintbench&aspect=off' + link);
+    await until(page, () => kitPage.picture && kitPage.picture.name === 'scene.lbm' && kitPage.picture.frames > 0);
+    assert.ok((await page.evaluate(() => kitPage.messages)).includes('The link\'s scene is in your folder as scene.lbm.'));
+    assert.match(await page.evaluate(() => document.title), /^tintbench.*scene\.lbm/);
+    assert.equal(await page.evaluate(() => kitPage.picture.ranges), 1);
+    const entries = await page.evaluate(() => {
+      const at = kitPage.module._kit_colour_table();
+      return [...kitPage.module.HEAPU8.subarray(at, at + 768)];
+    });
+    for (const i of [1, 4, 200]) {
+      assert.deepEqual(entries.slice(3 * i, 3 * i + 3), [i % 64, (i * 7) % 64, 63 - (i % 64)], `entry ${i}`);
+    }
+    const shown = () => page.evaluate(() => {
+      const c = document.getElementById('picture');
+      return [...c.getContext('2d').getImageData(0, Math.floor(c.height / 2), c.width, 1).data].join(',');
+    });
+    const first = await shown();
+    await sleep(400);
+    assert.notEqual(await shown(), first, 'the scene\'s range turns');
+    await keep(page, 'scene-1280.png');
+    await page.click('#picture-share');
+    await until(page, () => kitPage.sharedLink !== null);
+    assert.equal(await page.evaluate(() => kitPage.sharedLink), base + '?run=tintbench' + link);
+    await page.setViewport({ width: 360, height: 740 });
+    await sleep(500);
+    await keep(page, 'scene-360.png');
+    await page.setViewport({ width: 1280, height: 800 });
+
+    // A picture wider than a link holds: Share scene says why, in the page's error colour.
+    await page.evaluate((bytes) => kitPage.module.FS.writeFile('/files/wide.png', new Uint8Array(bytes)),
+      [...indexedPng(321, 1, new Array(321).fill(2))]);
+    await page.click('#picture-toggle');
+    await page.click('#picture-toggle');
+    await page.select('#picture-file', 'wide.png');
+    await until(page, () => kitPage.picture && kitPage.picture.name === 'wide.png');
+    await page.click('#picture-share');
+    await until(page, () => document.querySelector('#log p.bad'));
+    assert.deepEqual(await page.$$eval('#log p.bad', (ps) => ps.map((p) => [p.textContent, getComputedStyle(p).color])),
+      [['Error: This picture cannot be shared as a link: the picture is 321 x 1 pixels; a link holds a scene of at most 320 x 200.',
+        'rgb(255, 123, 114)']]);
+
+    // Links that hold no scene: told, the editor started without one, nothing added to the folder.
+    const bad = [['AAAA', 'The scene in this link is damaged: its deflated bytes do not inflate. The editor starts without it.'],
+      ['AA*A', 'The scene in this link is damaged: character 3 is not one of URL-safe base64\'s. The editor starts without it.'],
+      ['A'.repeat(96 * 1024 + 1), 'The scene in this link is 98305 characters, more than a scene\'s link has (98304). The editor starts without it.']];
+    for (const [n, [text, said]] of bad.entries()) {
+      await page.goto(base + '?run=tintbench&try=' + n + '#scene=' + text);
+      await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
+      assert.deepEqual(await page.evaluate(() => kitPage.messages.filter((m) => m.includes('link'))), [said]);
+      assert.equal(await page.evaluate(() => kitPage.picture), null);
+      assert.deepEqual(await page.evaluate(() => kitPage.module.FS.readdir('/files').filter((f) => f.startsWith('scene'))),
+        ['scene.lbm']);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
   test('says plainly when the WebAssembly is missing or the browser has none', async () => {
     const broken = join(work, 'broken');
     cpSync(site, broken, { recursive: true });
