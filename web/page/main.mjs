@@ -23,9 +23,10 @@ window.kitPage = page;
 setSettled(settled);
 
 // A palette link starts the editor with its palette, a scene link with the scene's picture
-// beside it and its colours the table, whatever else the address asks to run.
-const linked = paletteInAddress(location.hash);
+// beside it and its colours the table, whatever else the address asks to run. The editor starts
+// with one palette: an address with both takes the scene's.
 const scene = sceneInAddress(location.hash);
+const linked = scene ? null : paletteInAddress(location.hash);
 const wanted = linked || scene ? 'tintbench' : params.get('run');
 
 // The host's frames, once a display refresh, while a program runs.

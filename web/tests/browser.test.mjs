@@ -1223,8 +1223,10 @@ describe('the page', () => {
       join(work, 'scene.png')]).toString().trim();
     assert.match(link, /^#scene=[A-Za-z0-9_-]+$/);
     const page = await openPage(1280, 800);
-    await started(page, '?run=tintbench&aspect=off' + link);
+    // With a palette link beside it, the scene's colours win: the editor starts with one palette.
+    await started(page, '?run=tintbench&aspect=off' + link + '&palette=' + 'A'.repeat(768));
     await until(page, () => kitPage.picture && kitPage.picture.name === 'scene.lbm' && kitPage.picture.frames > 0);
+    assert.equal(await page.evaluate(() => kitPage.module.FS.readdir('/files').includes('shared.tbp')), false);
     assert.ok((await page.evaluate(() => kitPage.messages)).includes('The link\'s scene is in your folder as scene.lbm.'));
     assert.match(await page.evaluate(() => document.title), /^tintbench.*scene\.lbm/);
     assert.equal(await page.evaluate(() => kitPage.picture.ranges), 1);
