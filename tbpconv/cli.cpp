@@ -29,6 +29,7 @@
 #include "formats/picture.h"
 #include "formats/png_out.h"
 #include "formats/scene.h"
+#include "formats/scene_link.h"
 #include "palette_ops/depth.h"
 #include "palette_ops/palette_ops.h"
 
@@ -49,7 +50,8 @@ constexpr std::string_view kPictureUsage =
     "       tbpconv --remap PALETTE [--entries FIRST-LAST] [--dither D] PICTURE OUT.png\n"
     "       tbpconv --simulate protan|deutan|tritan [--severity S] IN OUT\n"
     "       tbpconv --check PALETTE [--picture PICTURE] [--severity S] [--strict]\n"
-    "       tbpconv --scene [--cycle RANGE]... [--do CMD]... PICTURE OUT\n";
+    "       tbpconv --scene [--cycle RANGE]... [--do CMD]... PICTURE OUT\n"
+    "       tbpconv --scene [--cycle RANGE]... [--do CMD]... --link PICTURE\n";
 
 constexpr std::string_view kAbout = R"(
 Converts a palette from the file IN to the file OUT; "-" is standard input or output.
@@ -142,6 +144,7 @@ struct Options {
   std::optional<int> depth;           // --depth: the bits a channel the output keeps
   bool cycle = false;                 // IN and OUT are GIFs and `ranges` go into OUT
   bool scene = false;                 // IN and OUT are indexed pictures, kept whole
+  bool link = false;                  // with --scene: IN's scene as the page's link, printed
   std::vector<vga::CycleRange> ranges;
   std::optional<int> colours;  // --colors
   std::optional<int> at;       // --at
@@ -240,6 +243,9 @@ void declare(CLI::App& app, Options& options) {
   app.add_flag("--scene", options.scene,
                "IN and OUT are indexed pictures (PNG, PCX, GIF, ILBM, PBM): write IN whole, its "
                "pixels, palette and cycling ranges, as OUT's extension says");
+  app.add_flag("--link", options.link,
+               "with --scene and no OUT: print the page's link to the scene (at most 320 x 200), "
+               "the part of its address from #scene=");
   add_number_option(app, "--depth", options.depth, palette_ops::kFewestBits, palette_ops::kMostBits,
                     "snap the colours to a machine of BITS a channel, after --do", "BITS");
   app.add_option_function<std::vector<std::string>>(
@@ -565,13 +571,14 @@ vga::Result<void> cycle_gif(const Options& options, std::istream& in, std::ostre
 
 // --scene: the indexed picture IN written whole in the format OUT's name asks for, with --cycle's
 // ranges in place of its own and --do's commands on its palette.
-vga::Result<void> convert_scene(const Options& options, std::ostream& err, std::ostream& warnings) {
+vga::Result<void> convert_scene(const Options& options, std::ostream& out, std::ostream& err,
+                                std::ostream& warnings) {
   const std::string& in_file = options.files[0];
-  const std::string& out_file = options.files[1];
+  const std::string out_file = options.link ? std::string() : options.files[1];
   if (in_file == kStandard || out_file == kStandard) {
     return usage_failure("--scene reads and writes picture files, not standard input or output");
   }
-  if (!vga::scene_format_of(out_file)) {
+  if (!options.link && !vga::scene_format_of(out_file)) {
     return usage_failure(
         "--scene writes OUT as its name says: .lbm, .iff, .ilbm, .bbm, .gif, .png "
         "or .pcx");
@@ -595,6 +602,13 @@ vga::Result<void> convert_scene(const Options& options, std::ostream& err, std::
     scene->colours[i] = {c.red, c.green, c.blue};
   }
   scene->ranges = palette.ranges;
+  if (options.link) {
+    const vga::Result<std::string> link = vga::scene_link(*scene);
+    if (!link)
+      return vga::Failure{.file = shown_name(in_file, true), .reason = link.failure().reason};
+    out << "#scene=" << *link << '\n';
+    return {};
+  }
   const vga::Result<std::vector<std::string>> saved = vga::save_scene(*scene, out_file);
   if (!saved) return saved.failure();
   const Source written(out_file, err, warnings);
@@ -864,9 +878,13 @@ vga::Result<int> run_options(const Options& options, std::istream& in, std::ostr
         "--simulate writes a palette as seen; it takes no --colors, --remap or "
         "--cycle");
   }
-  if (options.files.size() > 2)
-    return usage_failure("unexpected argument '" + vga::clipped(options.files[2]) + "'");
-  if (options.files.size() != 2) return usage_failure("give one input and one output file");
+  if (options.link && !options.scene) return usage_failure("--link goes with --scene");
+  const std::size_t files = options.link ? 1 : 2;
+  if (options.files.size() > files)
+    return usage_failure("unexpected argument '" + vga::clipped(options.files[files]) + "'");
+  if (options.files.size() != files) {
+    return usage_failure(options.link ? "give one picture" : "give one input and one output file");
+  }
   if (options.scene) {
     if (options.from || options.to || options.first || options.colours || options.remap ||
         options.simulate || options.picture) {
@@ -878,7 +896,7 @@ vga::Result<int> run_options(const Options& options, std::istream& in, std::ostr
       return usage_failure("--cycle gives " + std::to_string(options.ranges.size()) +
                            " ranges; a picture keeps at most 16");
     }
-    return status_of(convert_scene(options, err, warnings));
+    return status_of(convert_scene(options, out, err, warnings));
   }
   if (options.cycle) {
     if (options.from || options.to || options.first || !options.commands.empty() ||

@@ -400,6 +400,21 @@ TEST(TbpconvPictures, SceneKeepsAnIndexedPictureWholeThroughEveryFormat) {
             0);
   EXPECT_EQ(dir.read("same.txt"), "True True\n");
   ASSERT_EQ(std::system("ilbmtoppm s.lbm >s.ppm 2>/dev/null"), 0);
+  // The page's link to the ILBM's scene, taken apart by Python's base64 and zlib: its size,
+  // the range (8.5 steps a second: 8500 thousandths, flags 2 for on), the indexes.
+  const Outcome link = tbpconv_run({"--scene", "--link", "s.lbm"});
+  ASSERT_EQ(link.status, 0) << link.err;
+  ASSERT_TRUE(link.out.starts_with("#scene=")) << link.out;
+  dir.write("link.txt", link.out.substr(7));
+  ASSERT_EQ(
+      std::system("/usr/bin/python3 -c \"import base64, zlib\n"
+                  "t = open('link.txt').read().strip()\n"
+                  "b = zlib.decompress(base64.urlsafe_b64decode(t + '=' * (-len(t) % 4)))\n"
+                  "print(b[:8].hex(), b[776], b[777:784].hex(), list(b[784:]))\" >link.py.txt"),
+      0);
+  EXPECT_EQ(dir.read("link.py.txt"),
+            "5442530100060004 1 01040000213402 [0, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, "
+            "7, 3, 4, 5, 6, 7, 0]\n");
 }
 
 TEST(TbpconvPictures, SceneRefusals) {
@@ -407,6 +422,7 @@ TEST(TbpconvPictures, SceneRefusals) {
   std::mt19937 random(5);
   dir.write("rgb.png", png_of(4, 4, pixels_of(kFive, 16, random)));
   dir.write("indexed.png", png_of(4, 4, std::vector<std::uint8_t>(16, 3), true));
+  dir.write("wide.png", png_of(321, 1, std::vector<std::uint8_t>(321, 3), true));
   const struct {
     std::vector<std::string> args;
     int status;
@@ -423,6 +439,12 @@ TEST(TbpconvPictures, SceneRefusals) {
        2,
        "tbpconv: --scene keeps a picture whole; it takes no --from, --to, --first, --colors, "
        "--remap, --simulate or --picture"},
+      {{"--link", "indexed.png"}, 2, "tbpconv: --link goes with --scene"},
+      {{"--scene", "--link", "indexed.png", "s.lbm"}, 2, "tbpconv: unexpected argument 's.lbm'"},
+      {{"--scene", "--link", "wide.png"},
+       1,
+       "tbpconv: wide.png: the picture is 321 x 1 pixels; a link holds a scene of at most 320 x "
+       "200"},
       {{"--scene", "rgb.png", "s.lbm"},
        1,
        "tbpconv: rgb.png: cannot read: it is a true-colour picture: it has no palette entries to "

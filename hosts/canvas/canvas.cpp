@@ -22,6 +22,8 @@
 #include "entry/vision_option.h"
 #include "files/report.h"
 #include "formats/picture.h"
+#include "formats/scene.h"
+#include "formats/scene_link.h"
 #include "hosts/core/browser_keys.h"
 #include "hosts/core/core.h"
 #include "hosts/core/crt.h"
@@ -30,6 +32,7 @@
 #include "hosts/core/scaler.h"
 #include "machine/machine.h"
 #include "machine/services.h"
+#include "pictures/picture_scene.h"
 
 // hosts/canvas/canvas_library.js
 extern "C" {
@@ -396,6 +399,18 @@ class CanvasPlatform final : public Platform {
 
   bool toggle_picture_cycling() { return picture_ && core_->toggle_picture_cycling(); }
 
+  // M on the picture: a true-colour picture takes the table's nearest entries again.
+  void map_picture_again() {
+    if (picture_) core_->map_picture_again();
+  }
+
+  // The picture as it stands (its pixels, the live table, its ranges) as a scene; none while
+  // no picture is shown.
+  std::optional<Scene> picture_scene() const {
+    if (!picture_ || !core_->picture()) return std::nullopt;
+    return scene_of(core_->picture()->show(), machine().dac);
+  }
+
   // The page is about to go (hidden, closed or reloaded): what has changed is kept at the next
   // wait, whatever the pause.
   void leaving() { core_->keep_work_soon(); }
@@ -442,6 +457,37 @@ CanvasKind kind;
 
 }  // namespace
 }  // namespace vga
+
+namespace {
+
+// What the scene calls below hand the page: a file's bytes, and the words of a refusal.
+std::string scene_bytes;
+std::string scene_said;
+
+int scene_file(const vga::Result<vga::Scene>& scene, vga::SceneFormat format) {
+  scene_bytes.clear();
+  scene_said.clear();
+  if (!scene) {
+    scene_said = scene.failure().reason;
+    return -1;
+  }
+  vga::Result<vga::SceneBytes> file = vga::encode_scene(*scene, format);
+  if (!file) {
+    scene_said = file.failure().reason;
+    return -1;
+  }
+  scene_bytes = std::move(file->bytes);
+  return static_cast<int>(scene_bytes.size());
+}
+
+vga::Result<vga::Scene> shown_scene() {
+  std::optional<vga::Scene> scene =
+      vga::the_canvas_host ? vga::the_canvas_host->picture_scene() : std::nullopt;
+  if (!scene) return vga::Failure{.reason = "no picture is shown"};
+  return std::move(*scene);
+}
+
+}  // namespace
 
 // ---- What the page calls (web/page/*.mjs), between two verbs of the program; the page
 // passes strings as strings (cwrap).
@@ -507,6 +553,45 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kit_colour_table() {
   return table.data();
 }
 
+// The picture beside the screen as it stands, as a file the page offers for download: "lbm"
+// an ILBM, "gif" a GIF with GrafX2's ranges. Its size, the bytes at kit_scene_bytes until the
+// next call; or -1, the reason at kit_scene_said.
+EMSCRIPTEN_KEEPALIVE int kit_picture_file(const char* format) {
+  const std::string_view asked(format);
+  return scene_file(shown_scene(), asked == "gif" ? vga::SceneFormat::gif : vga::SceneFormat::ilbm);
+}
+
+// The picture beside the screen as the text of a scene link (after "#scene="); empty, the
+// reason at kit_scene_said, where it cannot be one.
+EMSCRIPTEN_KEEPALIVE const char* kit_scene_link() {
+  scene_said.clear();
+  const vga::Result<vga::Scene> scene = shown_scene();
+  vga::Result<std::string> link =
+      scene ? vga::scene_link(*scene) : vga::Result<std::string>(scene.failure());
+  if (!link) {
+    scene_said = link.failure().reason;
+    scene_bytes.clear();
+    return scene_bytes.c_str();
+  }
+  scene_bytes = std::move(*link);
+  return scene_bytes.c_str();
+}
+
+// A scene link's text as an ILBM of its picture, palette and ranges (the page keeps it in the
+// folder before the editor starts): its size, the bytes at kit_scene_bytes; or -1, the reason
+// at kit_scene_said. Needs no program running.
+EMSCRIPTEN_KEEPALIVE int kit_scene_from_link(const char* text) {
+  return scene_file(vga::scene_of_link(text), vga::SceneFormat::ilbm);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kit_scene_bytes() {
+  return reinterpret_cast<const std::uint8_t*>(scene_bytes.data());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kit_scene_said() {
+  return scene_said.c_str();
+}
+
 // The user's picture: the number of its cycling ranges that move, or -1 (the reason told) when
 // the file cannot be shown.
 EMSCRIPTEN_KEEPALIVE int kit_picture_open(const char* path, int css_w, int css_h, int px_w,
@@ -531,6 +616,15 @@ EMSCRIPTEN_KEEPALIVE void kit_picture_click(int which, int css_x, int css_y) {
 // Stops or starts the picture's cycling; whether it turns now.
 EMSCRIPTEN_KEEPALIVE int kit_picture_cycling() {
   return vga::the_canvas_host && vga::the_canvas_host->toggle_picture_cycling() ? 1 : 0;
+}
+
+// The number of the shown picture's ranges that move now, the prompt's included.
+EMSCRIPTEN_KEEPALIVE int kit_picture_ranges() {
+  return vga::the_canvas_host ? vga::the_canvas_host->picture_moving_ranges() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void kit_picture_map() {
+  if (vga::the_canvas_host) vga::the_canvas_host->map_picture_again();
 }
 
 EMSCRIPTEN_KEEPALIVE void kit_leaving() {

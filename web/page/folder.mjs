@@ -7,7 +7,16 @@ import { fileNames, fileSize, readFile, removeFile } from './storage.mjs';
 
 /** @param {string} name  a file of the folder, offered to the user as a download */
 export function download(name) {
-  const url = URL.createObjectURL(new Blob([readFile(name)], { type: 'application/octet-stream' }));
+  offerBytes(name, readFile(name));
+}
+
+/**
+ * `bytes` offered to the user as a download named `name`.
+ * @param {string} name
+ * @param {Uint8Array<ArrayBuffer>} bytes
+ */
+export function offerBytes(name, bytes) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   const a = document.createElement('a');
   a.href = url;
   a.download = name;

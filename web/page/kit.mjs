@@ -117,6 +117,46 @@ export const clickPicture = (which, x, y) => { numbers('kit_picture_click', whic
 // Stops or starts the picture's cycling: whether it turns now.
 export const togglePictureCycling = () => { const on = numbers('kit_picture_cycling') !== 0; news(); return on; };
 
+// M on the picture: a true-colour picture takes the table's nearest entries again.
+export const mapPicture = () => { numbers('kit_picture_map'); news(); };
+// The number of the shown picture's ranges that move now, those typed at the prompt included.
+export const pictureRanges = () => numbers('kit_picture_ranges');
+
+// ---- Scenes: a picture with its colours and ranges.
+
+/**
+ * The bytes the last scene call made (a copy), or its words of refusal.
+ * @param {number} size
+ * @returns {{ bytes?: Uint8Array<ArrayBuffer>, error?: string }}
+ */
+function sceneOut(size) {
+  if (size < 0) return { error: call('kit_scene_said', 'string', []) };
+  const at = numbers('kit_scene_bytes');
+  return { bytes: module().HEAPU8.slice(at, at + size) };
+}
+
+/**
+ * The picture beside the screen as it stands, as a file: an ILBM ('lbm') or a GIF with GrafX2's
+ * ranges ('gif').
+ * @type {(format: 'lbm' | 'gif') => { bytes?: Uint8Array<ArrayBuffer>, error?: string }}
+ */
+export const pictureFile = (format) => sceneOut(call('kit_picture_file', 'number', ['string'], format));
+
+/**
+ * The picture beside the screen as a scene link's text (after '#scene='), or why it is none.
+ * @returns {{ text?: string, error?: string }}
+ */
+export function sceneLink() {
+  const text = call('kit_scene_link', 'string', []);
+  return text ? { text } : { error: call('kit_scene_said', 'string', []) };
+}
+
+/**
+ * A scene link's text as an ILBM file, or why it holds no scene; needs no program running.
+ * @type {(text: string) => { bytes?: Uint8Array<ArrayBuffer>, error?: string }}
+ */
+export const sceneFromLink = (text) => sceneOut(call('kit_scene_from_link', 'number', ['string'], text));
+
 // ---- The converter.
 
 /**

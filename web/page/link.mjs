@@ -43,12 +43,17 @@ export function paletteInAddress(hash) {
 }
 
 // Where a link's palette goes in the folder: shared.tbp, or the first of shared2.tbp,
-// shared3.tbp, ... that is free or already holds it. A palette kept there is never replaced.
-/** @param {Uint8Array} bytes */
-export function keepShared(bytes) {
+// shared3.tbp, ... that is free or already holds it (a scene's picture: scene.lbm, scene2.lbm,
+// ...). A file kept there is never replaced.
+/**
+ * @param {Uint8Array} bytes
+ * @param {string} [stem]
+ * @param {string} [extension]
+ */
+export function keepShared(bytes, stem = 'shared', extension = '.tbp') {
   const names = new Set(fileNames());
   for (let n = 1; n < 100; ++n) {
-    const name = 'shared' + (n === 1 ? '' : n) + '.tbp';
+    const name = stem + (n === 1 ? '' : n) + extension;
     if (!names.has(name)) {
       keepFile(name, bytes);
       return name;
@@ -70,5 +75,35 @@ export function linkFor(rgb) {
   const url = new URL(location.href);
   url.search = '?run=tintbench';
   url.hash = KEY + encodePalette(planar);
+  return url.href;
+}
+
+// A scene in the address: "#scene=" and the text formats/scene_link.h describes, which the
+// kit reads. Null when the address carries none, else { text } or { error } where it is too
+// long to hand the kit at all.
+const SCENE_KEY = 'scene=';
+const LONGEST_SCENE = 96 * 1024;  // formats/scene_link.h's kLongestSceneLink
+/**
+ * @param {string} hash
+ * @returns {{ text?: string, error?: string } | null}
+ */
+export function sceneInAddress(hash) {
+  const field = hash.replace(/^#/, '').split('&').find((f) => f.startsWith(SCENE_KEY));
+  if (field === undefined) return null;
+  const text = field.slice(SCENE_KEY.length);
+  if (text.length > LONGEST_SCENE) {
+    return { error: 'The scene in this link is ' + text.length + ' characters, more than a ' +
+      'scene\'s link has (' + LONGEST_SCENE + '). The editor starts without it.' };
+  }
+  return { text };
+}
+
+// The link that opens the editor with a scene: its picture beside the screen, its colours the
+// table, its ranges turning.
+/** @param {string} text */
+export function sceneLinkFor(text) {
+  const url = new URL(location.href);
+  url.search = '?run=tintbench';
+  url.hash = SCENE_KEY + text;
   return url.href;
 }

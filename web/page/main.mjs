@@ -8,9 +8,9 @@ import { download, folderOpened, showListing } from './folder.mjs';
 import { listenForFiles } from './import.mjs';
 import { inputStarted, listenToInput } from './input.mjs';
 import * as kit from './kit.mjs';
-import { keepShared, paletteInAddress } from './link.mjs';
+import { keepShared, paletteInAddress, sceneInAddress } from './link.mjs';
 import { log, programSaid, say, trouble } from './messages.mjs';
-import { closePicture, listenToPicture, putPicture } from './picture.mjs';
+import { closePicture, followPicture, listenToPicture, putPicture, showPicture } from './picture.mjs';
 import {
   fitCanvas, focusScreen, keysAwaited, pointerShown, putFrame, screenMode, stage,
 } from './screen.mjs';
@@ -22,14 +22,18 @@ import { flush, FOLDER, keepChanged, keeps, openFolder, quotaExceeded, settled }
 window.kitPage = page;
 setSettled(settled);
 
-// A palette link starts the editor with its palette, whatever else the address asks to run.
-const linked = paletteInAddress(location.hash);
-const wanted = linked ? 'tintbench' : params.get('run');
+// A palette link starts the editor with its palette, a scene link with the scene's picture
+// beside it and its colours the table, whatever else the address asks to run. The editor starts
+// with one palette: an address with both takes the scene's.
+const scene = sceneInAddress(location.hash);
+const linked = scene ? null : paletteInAddress(location.hash);
+const wanted = linked || scene ? 'tintbench' : params.get('run');
 
 // The host's frames, once a display refresh, while a program runs.
 function tick() {
   if (page.state !== 'running') return;
   kit.frame();
+  followPicture();
   requestAnimationFrame(tick);
 }
 
@@ -82,6 +86,29 @@ function choose() {
   $('chooser').hidden = false;
 }
 
+// The scene a link carries, kept in the folder as an ILBM (scene.lbm, scene2.lbm, ...) for the
+// editor to start with its colours and show beside the screen; null, the reason told, where the
+// link holds none.
+/** @param {{ text?: string, error?: string }} linkedScene */
+function keepScene(linkedScene) {
+  /** @type {{ bytes?: Uint8Array, error?: string }} */
+  const file = linkedScene.text !== undefined ? kit.sceneFromLink(linkedScene.text)
+    : { error: linkedScene.error };
+  if (!file.bytes) {
+    const why = file.error || '';
+    log(why.startsWith('The ') ? why
+      : why.charAt(0).toUpperCase() + why.slice(1) + '. The editor starts without it.', true);
+    return null;
+  }
+  const name = keepShared(file.bytes, 'scene', '.lbm');
+  if (!name) {
+    log('Your folder has no free name for the link\'s scene (scene.lbm to scene99.lbm).', true);
+    return null;
+  }
+  log('The link\'s scene is in your folder as ' + name + '.');
+  return name;
+}
+
 function startProgram() {
   const program = wanted || '';
   if (!PROGRAMS[program]) {
@@ -107,11 +134,14 @@ function startProgram() {
       log('Your folder has no free name for the link\'s palette (shared.tbp to shared99.tbp).', true);
     }
   }
+  const scenePicture = scene ? keepScene(scene) : null;
+  if (scenePicture) args.push('--', scenePicture);
   M.thisProgram = program;
   started(program);
   M.callMain(args);
   fitCanvas(); // the host is there once the program first waits
   inputStarted();
+  if (scenePicture) showPicture(scenePicture);
 }
 
 function boot() {

@@ -3,11 +3,14 @@
 // its colour cycling turning by real time. A click on it picks the entry under the pointer as
 // colour A, the right button or a finger held as B, as the desktop's picture window does.
 import { $ } from './dom.mjs';
-import { showListing } from './folder.mjs';
+import { offerBytes, showListing } from './folder.mjs';
 import * as kit from './kit.mjs';
+import { sceneLinkFor } from './link.mjs';
 import { log } from './messages.mjs';
 import { backToScreen, focusScreen } from './screen.mjs';
-import { page, pictureFrameShown, setPicture, setPictureCycling } from './state.mjs';
+import {
+  linkMade, page, pictureFrameShown, setPicture, setPictureCycling, setPictureRanges,
+} from './state.mjs';
 import { fileNames, keepFile } from './storage.mjs';
 
 /** @type {HTMLCanvasElement} */
@@ -18,6 +21,12 @@ const side = $('picture-side');
 const choice = $('picture-file');
 /** @type {HTMLButtonElement} */
 const cycle = $('picture-cycle');
+/** @type {HTMLButtonElement} */
+const save = $('picture-save');
+/** @type {HTMLSelectElement} */
+const format = $('picture-format');
+/** @type {HTMLButtonElement} */
+const share = $('picture-share');
 const PICTURES = /\.(png|pcx|gif|lbm|bbm|iff|ilbm)$/i;
 const HOLD_MS = 500;  // a finger held this long picks colour B, as a held finger does on the screen
 
@@ -47,6 +56,52 @@ function showCycling() {
   const moving = page.picture && page.picture.ranges > 0;
   cycle.disabled = !moving;
   cycle.setAttribute('aria-pressed', String(Boolean(moving && page.picture?.cycling)));
+  save.disabled = share.disabled = !page.picture;
+}
+
+// Once a display refresh: the ranges typed at the prompt (or taken back) show on the Cycling
+// toggle as the picture's own do.
+export function followPicture() {
+  if (!page.picture) return;
+  const ranges = kit.pictureRanges();
+  if (ranges === page.picture.ranges) return;
+  setPictureRanges(ranges);
+  showCycling();
+}
+
+// The picture as it stands downloaded as NAME.lbm or NAME.gif, its ranges kept.
+function savePicture() {
+  if (!page.picture) return;
+  const ext = format.value === 'gif' ? 'gif' : 'lbm';
+  const file = kit.pictureFile(ext);
+  if (!file.bytes) {
+    log('The picture cannot be saved: ' + file.error + '.', true);
+    return;
+  }
+  const name = page.picture.name.replace(/\.[^.]*$/, '') + '.' + ext;
+  offerBytes(name, file.bytes);
+  log('The picture as it stands, with its colours and cycling, is offered as ' + name + '.');
+}
+
+// A link to the picture with its colours and ranges, on the clipboard (or in the messages, where
+// the browser keeps the clipboard to itself); a picture a link cannot hold is told why.
+function shareScene() {
+  if (!page.picture) return;
+  const made = kit.sceneLink();
+  if (!made.text) {
+    log('This picture cannot be shared as a link: ' + made.error + '.', true);
+    return;
+  }
+  const link = sceneLinkFor(made.text);
+  linkMade(link);
+  const told = () => log('A link to this scene (' + link.length + ' characters) is on the ' +
+    'clipboard: it opens the editor with the picture, its colours and its cycling.');
+  const shown = () => log('A link to this scene, to copy: ' + link);
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(link).then(told, shown);
+  } else {
+    shown();
+  }
 }
 
 /** @param {string} name  a picture of the folder, or '' for none */
@@ -57,9 +112,19 @@ function openPicture(name) {
   context.fillRect(0, 0, pictureCanvas.width, pictureCanvas.height);
   if (name) {
     const ranges = kit.openPicture(name, ...canvasSize());
-    if (ranges >= 0) setPicture({ name, ranges, cycling: ranges > 0, frames: 0 });
+    if (ranges >= 0) setPicture({ name, ranges, cycling: true, frames: 0 });
   }
   showCycling();
+}
+
+/**
+ * The picture panel shown with the folder's picture `name` (a scene a link brought).
+ * @param {string} name
+ */
+export function showPicture(name) {
+  side.hidden = false;
+  $('picture-toggle').setAttribute('aria-expanded', 'true');
+  openPicture(listPictures(name));
 }
 
 /** @param {string} [wanted]  the picture to choose */
@@ -110,6 +175,8 @@ export function listenToPicture() {
     log('The picture ' + name + ' is in your folder.');
   });
   cycle.addEventListener('click', (e) => { toggleCycling(); backToScreen(e); });
+  save.addEventListener('click', (e) => { savePicture(); backToScreen(e); });
+  share.addEventListener('click', (e) => { shareScene(); backToScreen(e); });
   new ResizeObserver(() => {
     if (page.state !== 'running') return;
     kit.resizePicture(...canvasSize());
@@ -145,11 +212,14 @@ export function listenToPicture() {
   pictureCanvas.addEventListener('pointerup', (e) => lift(e, true));
   pictureCanvas.addEventListener('pointercancel', (e) => lift(e, false));
   pictureCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  // Space on the picture stops and starts its cycling; every other key is the program's.
+  // Space on the picture stops and starts its cycling and M maps a true-colour picture again,
+  // as in the desktop's picture window; every other key is the program's.
   pictureCanvas.addEventListener('keydown', (e) => {
-    if (e.code !== 'Space' || e.ctrlKey || e.altKey || e.metaKey) return;
+    if ((e.code !== 'Space' && e.code !== 'KeyM') || e.ctrlKey || e.altKey || e.metaKey) return;
     e.preventDefault();
     e.stopPropagation();
-    if (!e.repeat) toggleCycling();
+    if (e.repeat) return;
+    if (e.code === 'Space') toggleCycling();
+    else kit.mapPicture();
   });
 }

@@ -16,7 +16,7 @@
  * @property {string} programState  what its title says after the caption (the editor's A and B)
  * @property {string | null} palette  the palette a demo was started with
  * @property {boolean} keysAwaited  the program waits in a key read (a prompt)
- * @property {string | null} sharedLink  the last link to a palette the page made
+ * @property {string | null} sharedLink  the last link to a palette or a scene the page made
  * @property {boolean} crt  the CRT look is on
  * @property {string} vision  whose eyes the colours are shown for: normal, protan, deutan, tritan
  * @property {ShownPicture | null} picture  the picture shown beside the screen
@@ -122,6 +122,11 @@ export function setPicture(picture) {
 /** @param {boolean} cycling */
 export function setPictureCycling(cycling) {
   if (state.picture) state.picture.cycling = cycling;
+}
+
+/** @param {number} ranges */
+export function setPictureRanges(ranges) {
+  if (state.picture) state.picture.ranges = ranges;
 }
 
 export function pictureFrameShown() {

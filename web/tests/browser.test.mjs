@@ -166,9 +166,10 @@ const showsColour = (page, [x, y], want) => until(page, (px, py, w) => {
 // The six-bit level v as the VGA put it out in eight bits.
 const level = (v) => Math.floor((v * 255 + 31) / 63);
 
-// An indexed PNG of `width` x `height` pixels of `indexes`, its own palette grey (the page shows
-// it through the program's table instead), made here from the PNG format's own rules.
-function indexedPng(width, height, indexes) {
+// An indexed PNG of `width` x `height` pixels of `indexes`, its own palette grey unless `rgb`
+// (768 bytes) is given (the page shows it through the program's table instead), made here from
+// the PNG format's own rules; with `trueColour`, `indexes` are the RGB bytes of an RGB PNG.
+function indexedPng(width, height, indexes, rgb = null, trueColour = false) {
   const crcTable = Array.from({ length: 256 }, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -190,14 +191,17 @@ function indexedPng(width, height, indexes) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header.set([8, 3, 0, 0, 0], 8);  // 8 bits, a palette, deflate, no filter choice, no interlace
+  // 8 bits, a palette (or RGB), deflate, no filter choice, no interlace
+  header.set([8, trueColour ? 2 : 3, 0, 0, 0], 8);
   const palette = Buffer.alloc(768);
   for (let i = 0; i < 256; ++i) palette.fill(i, 3 * i, 3 * i + 3);
+  if (rgb) palette.set(rgb);
   const rows = [];
-  for (let y = 0; y < height; ++y) rows.push(0, ...indexes.slice(y * width, (y + 1) * width));
+  const row = trueColour ? 3 * width : width;
+  for (let y = 0; y < height; ++y) rows.push(0, ...indexes.slice(y * row, (y + 1) * row));
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header), chunk('PLTE', palette), chunk('IDAT', deflateSync(Buffer.from(rows))),
-    chunk('IEND', Buffer.alloc(0))]);
+    chunk('IHDR', header), ...(trueColour ? [] : [chunk('PLTE', palette)]),
+    chunk('IDAT', deflateSync(Buffer.from(rows))), chunk('IEND', Buffer.alloc(0))]);
 }
 
 // What only Chromium does here, left out of a run in Firefox and why.
@@ -624,6 +628,147 @@ describe('the page', () => {
       return d[0] === 0 && d[1] === 255 && d[2] === 0;
     }, ...entry40);
     await until(page, () => document.title.startsWith('tintbench *'));
+    await page.browserContext().close();
+  });
+
+  test('turns the picture by the ranges typed at the prompt, takes them back by Ctrl+Z, and maps a photograph again by M', async () => {
+    const page = await openPage(1280, 800);
+    await started(page, '?run=tintbench&aspect=off');
+    const command = async (line) => {
+      await page.keyboard.type(':');
+      await until(page, () => kitPage.keysAwaited);
+      await page.keyboard.type(line, { delay: 10 });
+      await page.keyboard.press('Enter');
+      await until(page, () => !kitPage.keysAwaited);
+    };
+    // Entries 32..47 side by side: a range of them turning moves every colour along.
+    const ramp = Array.from({ length: 16 }, (_, i) => 32 + i);
+    await page.evaluate((bytes) => kitPage.module.FS.writeFile('/files/ramp.png', new Uint8Array(bytes)),
+      [...indexedPng(16, 1, ramp)]);
+    await page.click('#picture-toggle');
+    await page.select('#picture-file', 'ramp.png');
+    await until(page, () => kitPage.picture && kitPage.picture.frames > 0);
+    const shown = () => page.evaluate(() => {
+      const c = document.getElementById('picture');
+      const row = Math.floor(c.height / 2);
+      const d = c.getContext('2d').getImageData(0, row, c.width, 1).data;
+      return [...d].filter((_, i) => i % 4 !== 3).join(',');
+    });
+    const still = async () => {
+      const first = await shown();
+      await sleep(400);
+      return first === await shown();
+    };
+    assert.ok(await still(), 'nothing turns before a range is typed');
+    assert.equal(await page.evaluate(() => document.getElementById('picture-cycle').disabled), true);
+    await page.focus('#screen');
+    await command('cycle 32 47 8');
+    await until(page, () => kitPage.picture.ranges === 1);
+    assert.equal(await still(), false, 'the typed range turns the picture');
+    assert.equal(await page.evaluate(() => document.getElementById('picture-cycle').disabled), false);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    await until(page, () => kitPage.picture.ranges === 0);
+    await sleep(200);
+    assert.ok(await still(), 'Ctrl+Z took the range back');
+
+    // A photograph of a red and a blue pixel, mapped once to the table's nearest entries: an
+    // edit recolours them (all entries black: both black), and M on the picture maps it again
+    // to the entries nearest red and blue (made so by hand).
+    await page.evaluate((bytes) => kitPage.module.FS.writeFile('/files/photo.png', new Uint8Array(bytes)),
+      [...indexedPng(2, 1, [255, 0, 0, 0, 0, 255], null, true)]);
+    await page.click('#picture-toggle');  // closed and opened again, the list has it
+    await page.click('#picture-toggle');
+    await page.select('#picture-file', 'photo.png');
+    await until(page, () => kitPage.picture && kitPage.picture.name === 'photo.png' && kitPage.picture.frames > 0);
+    // The middle of each of the two pixels, centred in the canvas at the largest size.
+    const cells = () => page.evaluate(() => {
+      const c = document.getElementById('picture');
+      const d = c.getContext('2d');
+      const scale = Math.min(c.width / 2, c.height);
+      const x0 = (c.width - 2 * scale) / 2, row = Math.floor(c.height / 2);
+      return [0.5, 1.5].map((x) => [...d.getImageData(Math.floor(x0 + x * scale), row, 1, 1).data.slice(0, 3)]);
+    });
+    await page.focus('#screen');
+    await command('fill 0 255 #000000');
+    await command('set 7 #ff0000');
+    await command('set 9 #0000ff');
+    await sleep(300);
+    assert.deepEqual(await cells(), [[0, 0, 0], [0, 0, 0]], 'mapped once, the edit recolours the photograph');
+    await page.focus('#picture');
+    await page.keyboard.press('m');
+    for (let i = 0; i < 50 && (await cells())[0][0] !== 255; ++i) await sleep(100);
+    assert.deepEqual(await cells(), [[255, 0, 0], [0, 0, 255]], 'M mapped the photograph again');
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('saves the picture as it stands as an ILBM and a GIF that other readers read, the ranges in their chunks', async () => {
+    const page = await openPage(1280, 800);
+    await started(page, '?run=tintbench&aspect=off');
+    // What the page offers for download: the blob of each link it clicks, by name.
+    await page.evaluate(() => {
+      window.offeredFiles = {};
+      const made = URL.createObjectURL;
+      const blobs = new Map();
+      URL.createObjectURL = (blob) => { const url = made(blob); blobs.set(url, blob); return url; };
+      HTMLAnchorElement.prototype.click = function () {
+        const blob = blobs.get(this.href);
+        if (blob) blob.arrayBuffer().then((b) => { window.offeredFiles[this.download] = [...new Uint8Array(b)]; });
+      };
+    });
+    const command = async (line) => {
+      await page.keyboard.type(':');
+      await until(page, () => kitPage.keysAwaited);
+      await page.keyboard.type(line, { delay: 10 });
+      await page.keyboard.press('Enter');
+      await until(page, () => !kitPage.keysAwaited);
+    };
+    const indexes = [40, 100, 129, 255, 1, 2, 3, 0];
+    await page.evaluate((bytes) => kitPage.module.FS.writeFile('/files/four.png', new Uint8Array(bytes)),
+      [...indexedPng(4, 2, indexes)]);
+    assert.equal(await page.evaluate(() => document.getElementById('picture-save').disabled), true);
+    await page.click('#picture-toggle');
+    await page.select('#picture-file', 'four.png');
+    await until(page, () => kitPage.picture && kitPage.picture.frames > 0);
+    await page.focus('#screen');
+    await command('cycle 32 47 8.5');
+    await command('cycle 1 3 2 reverse');
+    await until(page, () => kitPage.picture.ranges === 2);
+    const table = await page.evaluate(() => {
+      const at = kitPage.module._kit_colour_table();
+      return [...kitPage.module.HEAPU8.subarray(at, at + 768)];
+    });
+    const palette = table.map(level);
+    for (const format of ['lbm', 'gif']) {
+      await page.select('#picture-format', format);
+      await page.click('#picture-save');
+      await until(page, (name) => window.offeredFiles[name], 'four.' + format);
+    }
+    const files = await page.evaluate(() => window.offeredFiles);
+    assert.ok((await page.evaluate(() => kitPage.messages)).includes(
+      'The picture as it stands, with its colours and cycling, is offered as four.gif.'));
+    writeFileSync(join(work, 'four.lbm'), Buffer.from(files['four.lbm']));
+    writeFileSync(join(work, 'four.gif'), Buffer.from(files['four.gif']));
+    // netpbm reads the ILBM: each pixel in its entry's colour.
+    const ppm = execFileSync('ilbmtoppm', ['-plain', join(work, 'four.lbm')], { stdio: ['ignore', 'pipe', 'ignore'] })
+      .toString().trim().split(/\s+/).slice(4).map(Number);
+    assert.deepEqual(ppm, indexes.flatMap((i) => palette.slice(3 * i, 3 * i + 3)));
+    // Pillow reads the GIF: the indexes, and the table as its colours.
+    const pillow = execFileSync('/usr/bin/python3', ['-c', 'import sys, json\nfrom PIL import Image\n' +
+      'im = Image.open(sys.argv[1])\nprint(json.dumps([list(im.getdata()), im.getpalette()[:768]]))',
+    join(work, 'four.gif')]).toString();
+    assert.deepEqual(JSON.parse(pillow), [indexes, palette]);
+    // The ranges by hand: 8.5 steps a second is 8.5 * 16384 / 60 = 2321 (0x0911), 2 is 546
+    // (0x0222); flags 1 on, 3 on and reverse. CRNG: pad, rate, flags, first, last; GrafX2's
+    // sub-block: rate, flags, first, last a range.
+    const lbm = Buffer.from(files['four.lbm']), gif = Buffer.from(files['four.gif']);
+    const crng = Buffer.from('CRNG\0\0\0\x08\0\0\x09\x11\0\x01\x20\x2fCRNG\0\0\0\x08\0\0\x02\x22\0\x03\x01\x03', 'latin1');
+    assert.ok(lbm.includes(crng), 'the ILBM keeps both ranges as CRNG chunks');
+    const grafx2 = Buffer.from('\x21\xff\x0bCRNG\0\0\0\x001.0\x0c\x09\x11\0\x01\x20\x2f\x02\x22\0\x03\x01\x03\0', 'latin1');
+    assert.ok(gif.includes(grafx2), 'the GIF keeps both ranges in GrafX2\'s extension');
+    assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
 
@@ -1061,6 +1206,77 @@ describe('the page', () => {
       assert.match(said[0], /The palette in this link is (not whole|damaged)/);
       assert.deepEqual(await page.evaluate(() => kitPage.module.FS.readdir('/files').filter((f) => f.startsWith('shared'))),
         ['shared.tbp']);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('opens a scene link with its picture beside the editor turning, shares it back as the same link, tells what no link can hold', async () => {
+    // A picture of entries 1..4 in colours that are six-bit levels exactly, so that the table's
+    // colours shared again are the link's; its range 15 steps a second (4096 in the ILBM's
+    // CRNG, exactly). The link is made by the desktop's converter.
+    const rgb = new Uint8Array(768);
+    for (let i = 0; i < 256; ++i) rgb.set([level(i % 64), level((i * 7) % 64), level(63 - (i % 64))], 3 * i);
+    const indexes = Array.from({ length: 160 }, (_, i) => 1 + ((i % 16) + Math.floor(i / 16)) % 4);
+    writeFileSync(join(work, 'scene.png'), indexedPng(16, 10, indexes, rgb));
+    const link = execFileSync(join(nativeBin, 'tbpconv'), ['--scene', '--cycle', '1-4:15', '--link',
+      join(work, 'scene.png')]).toString().trim();
+    assert.match(link, /^#scene=[A-Za-z0-9_-]+$/);
+    const page = await openPage(1280, 800);
+    // With a palette link beside it, the scene's colours win: the editor starts with one palette.
+    await started(page, '?run=tintbench&aspect=off' + link + '&palette=' + 'A'.repeat(768));
+    await until(page, () => kitPage.picture && kitPage.picture.name === 'scene.lbm' && kitPage.picture.frames > 0);
+    assert.equal(await page.evaluate(() => kitPage.module.FS.readdir('/files').includes('shared.tbp')), false);
+    assert.ok((await page.evaluate(() => kitPage.messages)).includes('The link\'s scene is in your folder as scene.lbm.'));
+    assert.match(await page.evaluate(() => document.title), /^tintbench.*scene\.lbm/);
+    assert.equal(await page.evaluate(() => kitPage.picture.ranges), 1);
+    const entries = await page.evaluate(() => {
+      const at = kitPage.module._kit_colour_table();
+      return [...kitPage.module.HEAPU8.subarray(at, at + 768)];
+    });
+    for (const i of [1, 4, 200]) {
+      assert.deepEqual(entries.slice(3 * i, 3 * i + 3), [i % 64, (i * 7) % 64, 63 - (i % 64)], `entry ${i}`);
+    }
+    const shown = () => page.evaluate(() => {
+      const c = document.getElementById('picture');
+      return [...c.getContext('2d').getImageData(0, Math.floor(c.height / 2), c.width, 1).data].join(',');
+    });
+    const first = await shown();
+    await sleep(400);
+    assert.notEqual(await shown(), first, 'the scene\'s range turns');
+    await keep(page, 'scene-1280.png');
+    await page.click('#picture-share');
+    await until(page, () => kitPage.sharedLink !== null);
+    assert.equal(await page.evaluate(() => kitPage.sharedLink), base + '?run=tintbench' + link);
+    await page.setViewport({ width: 360, height: 740 });
+    await sleep(500);
+    await keep(page, 'scene-360.png');
+    await page.setViewport({ width: 1280, height: 800 });
+
+    // A picture wider than a link holds: Share scene says why, in the page's error colour.
+    await page.evaluate((bytes) => kitPage.module.FS.writeFile('/files/wide.png', new Uint8Array(bytes)),
+      [...indexedPng(321, 1, new Array(321).fill(2))]);
+    await page.click('#picture-toggle');
+    await page.click('#picture-toggle');
+    await page.select('#picture-file', 'wide.png');
+    await until(page, () => kitPage.picture && kitPage.picture.name === 'wide.png');
+    await page.click('#picture-share');
+    await until(page, () => document.querySelector('#log p.bad'));
+    assert.deepEqual(await page.$$eval('#log p.bad', (ps) => ps.map((p) => [p.textContent, getComputedStyle(p).color])),
+      [['Error: This picture cannot be shared as a link: the picture is 321 x 1 pixels; a link holds a scene of at most 320 x 200.',
+        'rgb(255, 123, 114)']]);
+
+    // Links that hold no scene: told, the editor started without one, nothing added to the folder.
+    const bad = [['AAAA', 'The scene in this link is damaged: its deflated bytes do not inflate. The editor starts without it.'],
+      ['AA*A', 'The scene in this link is damaged: character 3 is not one of URL-safe base64\'s. The editor starts without it.'],
+      ['A'.repeat(96 * 1024 + 1), 'The scene in this link is 98305 characters, more than a scene\'s link has (98304). The editor starts without it.']];
+    for (const [n, [text, said]] of bad.entries()) {
+      await page.goto(base + '?run=tintbench&try=' + n + '#scene=' + text);
+      await until(page, () => kitPage.state === 'running' && kitPage.frames > 0);
+      assert.deepEqual(await page.evaluate(() => kitPage.messages.filter((m) => m.includes('link'))), [said]);
+      assert.equal(await page.evaluate(() => kitPage.picture), null);
+      assert.deepEqual(await page.evaluate(() => kitPage.module.FS.readdir('/files').filter((f) => f.startsWith('scene'))),
+        ['scene.lbm']);
     }
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
