@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The length of the page's scene link (#scene=...) for the README's cycling scene: the rings of
+# The length of the page's scene link (#scene=...) for the README's cycling scenes: the rings of
 # entries 1..32 in the hue wheel of cycling_gif.sh, turning 16 steps a second, at the README's
-# 160 x 100 and drawn again at the whole screen's 320 x 200; tbpconv makes each link.
+# 160 x 100 and drawn again at the whole screen's 320 x 200, and the photograph's scene that
+# scene.sh makes (200 x 200, 48 colours, two ranges); tbpconv makes each link.
 #   docs/scripts/scene_link.sh [DIR_OF_BINARIES]
 # Needs the Debian package python3-pil.
 set -euo pipefail
@@ -29,3 +30,6 @@ for size in 160x100 320x200; do
   link=$("$bin/tbpconv" --scene --cycle 1-32:16 --link "rings-$size.png")
   echo "rings $size, one range: ${#link} characters from #scene="
 done
+"$root/docs/scripts/scene.sh" "$bin" "$work/photo"
+link=$("$bin/tbpconv" --scene --link "$work/photo/scene.lbm")
+echo "the photograph's scene 200x200, two ranges: ${#link} characters from #scene="
