@@ -18,10 +18,11 @@
 
 namespace vga {
 
-HeadlessHost::HeadlessHost(Script script, std::string program, std::string script_name,
+HeadlessHost::HeadlessHost(Machine& m, Script script, std::string program, std::string script_name,
                            std::shared_ptr<const Picture> picture, PaletteMapping mapping,
                            bool cycle_blend)
-    : script_(std::move(script)),
+    : Host(m),
+      script_(std::move(script)),
       program_(std::move(program)),
       script_name_(std::move(script_name)),
       picture_(picture ? std::optional<PictureShow>(std::in_place, std::move(picture), mapping)
@@ -29,40 +30,43 @@ HeadlessHost::HeadlessHost(Script script, std::string program, std::string scrip
   if (picture_) picture_->set_cycle_blend(cycle_blend);
 }
 
-void HeadlessHost::run_due(Machine& m) {
-  while (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) {
-    run(m, script_.commands[next_++]);
+void HeadlessHost::run_due() {
+  while (next_ < script_.commands.size() && script_.commands[next_].due_ns <= machine().time_ns) {
+    run(script_.commands[next_++]);
   }
 }
 
-void HeadlessHost::delay(Machine& m, std::int64_t duration_ns) {
+void HeadlessHost::delay(std::int64_t duration_ns) {
+  Machine& m = machine();
   signals_.look(m);
   const std::int64_t from_ns = m.time_ns;
   const std::int64_t until_ns = later_ns(from_ns, duration_ns);
   // A command due exactly at the end waits for the next service call, at the same moment.
   while (next_ < script_.commands.size() && script_.commands[next_].due_ns < until_ns) {
     m.pass_time_to(std::max(m.time_ns, script_.commands[next_].due_ns));
-    run_due(m);
+    run_due();
   }
   m.pass_time_to(until_ns);
   // A delay cut short at the most program time there is: nothing comes after, the script ends.
-  if (until_ns - from_ns < duration_ns) run_due(m);
+  if (until_ns - from_ns < duration_ns) run_due();
 }
 
-void HeadlessHost::wait_for_key(Machine& m) {
+void HeadlessHost::wait_for_key() {
+  Machine& m = machine();
   signals_.look(m);
   // Nothing can come but what the script brings: go to its next moment.
   if (next_ < script_.commands.size()) {
     m.pass_time_to(std::max(m.time_ns, script_.commands[next_].due_ns));
   }
-  run_due(m);
+  run_due();
 }
 
-std::int64_t HeadlessHost::clock_seconds(const Machine& m) {
-  return kClockStart_s + m.time_ns / 1'000'000'000;
+std::int64_t HeadlessHost::clock_seconds() {
+  return kClockStart_s + machine().time_ns / 1'000'000'000;
 }
 
-void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
+void HeadlessHost::run(const ScriptCommand& cmd) {
+  Machine& m = machine();
   Result<void> written;
   switch (cmd.kind) {
     case ScriptCommand::Kind::Mouse:
@@ -90,19 +94,19 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
       written = write_dump(m, cmd.path);
       break;
     case ScriptCommand::Kind::Picture:
-      written = picture_ ? write_shown_picture(m, cmd.path)
+      written = picture_ ? write_shown_picture(cmd.path)
                          : Failure{.action = "cannot write",
                                    .file = cmd.path,
                                    .reason = "no picture was given (--picture FILE)"};
       break;
     case ScriptCommand::Kind::PictureSave:
-      written = picture_ ? save_picture(m, cmd.path)
+      written = picture_ ? save_picture(cmd.path)
                          : Failure{.action = "cannot write",
                                    .file = cmd.path,
                                    .reason = "no picture was given (--picture FILE)"};
       break;
     case ScriptCommand::Kind::PictureGif:
-      written = picture_ ? write_cycling_gif(m, cmd.path, cmd.length_ns, cmd.four_by_three)
+      written = picture_ ? write_cycling_gif(cmd.path, cmd.length_ns, cmd.four_by_three)
                          : Failure{.action = "cannot write",
                                    .file = cmd.path,
                                    .reason = "no picture was given (--picture FILE)"};
@@ -119,7 +123,8 @@ void HeadlessHost::run(Machine& m, const ScriptCommand& cmd) {
 }
 
 // The picture as it stands at the command's moment of program time.
-Result<void> HeadlessHost::write_shown_picture(const Machine& m, const std::string& path) {
+Result<void> HeadlessHost::write_shown_picture(const std::string& path) {
+  const Machine& m = machine();
   picture_->follow_program(m);
   picture_->update(m.dac, m.dac_serial, m.time_ns);
   return write_picture(picture_->shown(), picture_->colours(), path);
@@ -127,7 +132,8 @@ Result<void> HeadlessHost::write_shown_picture(const Machine& m, const std::stri
 
 // The picture saved whole as it stands: its indexes, the live table and its ranges, in the
 // format the name asks for; what the format cannot keep is told.
-Result<void> HeadlessHost::save_picture(const Machine& m, const std::string& path) {
+Result<void> HeadlessHost::save_picture(const std::string& path) {
+  const Machine& m = machine();
   picture_->follow_program(m);
   picture_->update(m.dac, m.dac_serial, m.time_ns);
   const Result<std::vector<std::string>> saved = save_scene(scene_of(*picture_, m.dac), path);
@@ -142,8 +148,9 @@ Result<void> HeadlessHost::save_picture(const Machine& m, const std::string& pat
 // colour table of that moment (the program does not run meanwhile: only the cycling moves). A
 // GIF counts in centiseconds: the frame at centisecond c shows the colours of c * 10 ms on, so
 // that the frames' lengths add up to the length asked for exactly.
-Result<void> HeadlessHost::write_cycling_gif(const Machine& m, const std::string& path,
-                                             std::int64_t length_ns, bool four_by_three) {
+Result<void> HeadlessHost::write_cycling_gif(const std::string& path, std::int64_t length_ns,
+                                             bool four_by_three) {
+  const Machine& m = machine();
   constexpr std::int64_t kCentisecond_ns = 10'000'000;
   const std::int64_t length_cs = length_ns / kCentisecond_ns;
   std::vector<PictureGifFrame> frames;

@@ -18,26 +18,27 @@ namespace vga {
 
 class HeadlessHost final : public Host {
  public:
-  // `program` and `script_name` only label messages; `picture` is what the script's picture
-  // command writes as shown.
-  HeadlessHost(Script script, std::string program, std::string script_name,
+  // Drives `m` by `script`. `program` and `script_name` only label messages; `picture` is what
+  // the script's picture command writes as shown.
+  HeadlessHost(Machine& m, Script script, std::string program, std::string script_name,
                std::shared_ptr<const Picture> picture = nullptr, PaletteMapping mapping = {},
                bool cycle_blend = false);
 
-  void delay(Machine& m, std::int64_t duration_ns) override;
-  void mouse_called(Machine& m) override { service(m); }
-  void key_called(Machine& m) override { service(m); }
-  void wait_for_key(Machine& m) override;
-  void mode_set(Machine&) override {}
-  std::int64_t clock_seconds(const Machine& m) override;
+  void delay(std::int64_t duration_ns) override;
+  void mouse_called() override { service(); }
+  void key_called() override { service(); }
+  void wait_for_key() override;
+  void mode_set() override {}
+  std::int64_t clock_seconds() override;
 
   // A fixed start of the clock, so that a run is repeatable to the byte.
   static constexpr std::int64_t kClockStart_s = 1'000'000'000;
 
  private:
-  void service(Machine& m) {
+  void service() {
+    Machine& m = machine();
     signals_.look(m);
-    if (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) run_due(m);
+    if (next_ < script_.commands.size() && script_.commands[next_].due_ns <= m.time_ns) run_due();
     m.pass_time_to(later_ns(m.time_ns, kServiceCost_ns));
   }
   // Program time `duration_ns` after `time_ns`, held at the largest there is: the script ends
@@ -47,11 +48,11 @@ class HeadlessHost final : public Host {
                ? std::numeric_limits<std::int64_t>::max()
                : time_ns + duration_ns;
   }
-  void run_due(Machine& m);
-  void run(Machine& m, const ScriptCommand& cmd);
-  Result<void> write_shown_picture(const Machine& m, const std::string& path);
-  Result<void> save_picture(const Machine& m, const std::string& path);
-  Result<void> write_cycling_gif(const Machine& m, const std::string& path, std::int64_t length_ns,
+  void run_due();
+  void run(const ScriptCommand& cmd);
+  Result<void> write_shown_picture(const std::string& path);
+  Result<void> save_picture(const std::string& path);
+  Result<void> write_cycling_gif(const std::string& path, std::int64_t length_ns,
                                  bool four_by_three);
 
   Script script_;

@@ -46,7 +46,7 @@ class HeadlessKind final : public HostKind {
   bool wanted() const override { return !script_name_.empty(); }
   std::string help() const override { return kScriptHelp; }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info) override {
+  std::unique_ptr<Host> make(const ProgramInfo& info, Machine& m) override {
     constexpr int kBadScript = 2;
     if (names_standard_input(script_name_) && picture_from_standard_input()) {
       report(info.name, "the script and the picture cannot both come from standard input");
@@ -86,7 +86,7 @@ class HeadlessKind final : public HostKind {
         end_run(kBadScript);
       }
     }
-    return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_,
+    return std::make_unique<HeadlessHost>(m, std::move(*script), info.name, script_name_,
                                           std::move(*picture), wanted_mapping(),
                                           wanted_cycle_blend());
   }
