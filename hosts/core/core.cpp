@@ -481,7 +481,7 @@ void InteractiveCore::set_hidden(bool hidden) {
 
 void InteractiveCore::set_aspect(bool aspect) {
   options_.aspect = aspect;
-  if (picture_) picture_->set_aspect(aspect);
+  if (picture_) picture_->expose();  // its pixels as tall as the screen's
   expose();
 }
 

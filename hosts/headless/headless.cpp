@@ -25,10 +25,10 @@ HeadlessHost::HeadlessHost(Machine& m, Script script, std::string program, std::
       script_(std::move(script)),
       program_(std::move(program)),
       script_name_(std::move(script_name)),
-      picture_(picture ? std::optional<PictureShow>(std::in_place, std::move(picture), mapping)
-                       : std::nullopt) {
-  if (picture_) picture_->set_cycle_blend(cycle_blend);
-}
+      picture_(picture
+                   ? std::optional<PicturePane>(std::in_place, std::move(picture), mapping,
+                                                cycle_blend, kNoAspect, std::string(), moment(0))
+                   : std::nullopt) {}
 
 void HeadlessHost::run_due() {
   while (next_ < script_.commands.size() && script_.commands[next_].due_ns <= machine().time_ns) {
@@ -125,18 +125,16 @@ void HeadlessHost::run(const ScriptCommand& cmd) {
 // The picture as it stands at the command's moment of program time.
 Result<void> HeadlessHost::write_shown_picture(const std::string& path) {
   const Machine& m = machine();
-  picture_->follow_program(m);
-  picture_->update(m.dac, m.dac_serial, m.time_ns);
-  return write_picture(picture_->shown(), picture_->colours(), path);
+  const PictureShow& show = picture_->at(m, moment(m.time_ns));
+  return write_picture(show.shown(), show.colours(), path);
 }
 
 // The picture saved whole as it stands: its indexes, the live table and its ranges, in the
 // format the name asks for; what the format cannot keep is told.
 Result<void> HeadlessHost::save_picture(const std::string& path) {
   const Machine& m = machine();
-  picture_->follow_program(m);
-  picture_->update(m.dac, m.dac_serial, m.time_ns);
-  const Result<std::vector<std::string>> saved = save_scene(scene_of(*picture_, m.dac), path);
+  const PictureShow& show = picture_->at(m, moment(m.time_ns));
+  const Result<std::vector<std::string>> saved = save_scene(scene_of(show, m.dac), path);
   if (!saved) return saved.failure();
   for (const std::string& warning : *saved) {
     report(program_, Failure{.file = path, .reason = "warning: " + warning});
@@ -154,26 +152,24 @@ Result<void> HeadlessHost::write_cycling_gif(const std::string& path, std::int64
   constexpr std::int64_t kCentisecond_ns = 10'000'000;
   const std::int64_t length_cs = length_ns / kCentisecond_ns;
   std::vector<PictureGifFrame> frames;
-  picture_->follow_program(m);
   for (std::int64_t cs = 0; cs < length_cs;) {
     const std::int64_t at_ns = later_ns(m.time_ns, cs * kCentisecond_ns);
-    picture_->update(m.dac, m.dac_serial, at_ns);
-    const std::int64_t change_ns = picture_->next_change_ns(at_ns);
+    const PictureShow& show = picture_->at(m, moment(at_ns));
+    const std::int64_t change_ns = show.next_change_ns(at_ns);
     std::int64_t next_cs = length_cs;
     if (change_ns != std::numeric_limits<std::int64_t>::max()) {
       const std::int64_t after_ns = change_ns - m.time_ns;
       next_cs = std::clamp((after_ns + kCentisecond_ns - 1) / kCentisecond_ns, cs + 1, length_cs);
     }
-    if (!frames.empty() && frames.back().colours == picture_->colours()) {
+    if (!frames.empty() && frames.back().colours == show.colours()) {
       frames.back().duration_cs += next_cs - cs;
     } else {
-      frames.push_back({picture_->colours(), next_cs - cs});
+      frames.push_back({show.colours(), next_cs - cs});
     }
     cs = next_cs;
   }
-  picture_->update(m.dac, m.dac_serial, m.time_ns);  // as it stands now again
-  const Picture shape =
-      four_by_three ? in_window_shape(picture_->shown()) : Picture(picture_->shown());
+  const PictureShow& show = picture_->at(m, moment(m.time_ns));  // as it stands now again
+  const Picture shape = four_by_three ? in_window_shape(show.shown()) : Picture(show.shown());
   const bool apng = scene_format_of(path) == SceneFormat::png;
   const Result<void> written =
       apng ? write_picture_apng(shape, frames, path) : write_picture_gif(shape, frames, path);
@@ -186,7 +182,7 @@ Result<void> HeadlessHost::write_cycling_gif(const std::string& path, std::int64
   }
   if (written && !apng && !gif_ranges_told_) {
     gif_ranges_told_ = true;
-    for (const std::string& change : gif_range_changes(picture_->shown().ranges)) {
+    for (const std::string& change : gif_range_changes(show.shown().ranges)) {
       report(program_, Failure{.file = path, .reason = "warning: " + change});
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 // The scripted host: no display, program time virtual, input and pictures from a script.
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -8,11 +9,11 @@
 
 #include "colour/palette_map.h"
 #include "formats/picture.h"
+#include "hosts/core/picture_pane.h"
 #include "hosts/headless/node_signals.h"
 #include "hosts/headless/script.h"
 #include "machine/host.h"
 #include "machine/machine.h"
-#include "pictures/picture_show.h"
 
 namespace vga {
 
@@ -33,6 +34,10 @@ class HeadlessHost final : public Host {
 
   // A fixed start of the clock, so that a run is repeatable to the byte.
   static constexpr std::int64_t kClockStart_s = 1'000'000'000;
+  // The picture's clock is program time: its motion starts with the program, at time 0.
+  static HostClock::time_point moment(std::int64_t time_ns) {
+    return HostClock::time_point{} + std::chrono::nanoseconds(time_ns);
+  }
 
  private:
   void service() {
@@ -59,7 +64,9 @@ class HeadlessHost final : public Host {
   std::size_t next_ = 0;
   std::string program_;
   std::string script_name_;
-  std::optional<PictureShow> picture_;
+  // Written, never shown on a surface: its pixels are never laid out as square or as tall.
+  static constexpr bool kNoAspect = false;
+  std::optional<PicturePane> picture_;
   bool gif_ranges_told_ = false;
   NodeSignals signals_;  // what a GIF makes of the ranges is told at the first one
 };
