@@ -69,7 +69,7 @@ void HeadlessHost::run(const ScriptCommand& cmd) {
   Machine& m = machine();
   Result<void> written;
   switch (cmd.kind) {
-    case ScriptCommand::Kind::Mouse:
+    case ScriptCommand::Kind::mouse:
       // The user's first press or key: a picture mapped once keeps the entries of the table as
       // it stands before the program takes the input.
       if (picture_ && cmd.buttons != 0) picture_->keep_entries(m);
@@ -77,7 +77,7 @@ void HeadlessHost::run(const ScriptCommand& cmd) {
       m.mouse.y = std::int16_t(cmd.y);
       m.mouse.buttons = std::uint16_t(cmd.buttons);
       return;
-    case ScriptCommand::Kind::Keys:
+    case ScriptCommand::Kind::keys:
       if (picture_) picture_->keep_entries(m);
       for (std::size_t i = 0; i < cmd.bytes.size(); ++i) {
         const auto ascii = std::uint8_t(cmd.bytes[i]);
@@ -87,31 +87,31 @@ void HeadlessHost::run(const ScriptCommand& cmd) {
         m.keys.push(ascii, scan);
       }
       return;
-    case ScriptCommand::Kind::Shot:
+    case ScriptCommand::Kind::shot:
       written = write_shot(m, cmd.path);
       break;
-    case ScriptCommand::Kind::Dump:
+    case ScriptCommand::Kind::dump:
       written = write_dump(m, cmd.path);
       break;
-    case ScriptCommand::Kind::Picture:
+    case ScriptCommand::Kind::picture:
       written = picture_ ? write_shown_picture(cmd.path)
                          : Failure{.action = "cannot write",
                                    .file = cmd.path,
                                    .reason = "no picture was given (--picture FILE)"};
       break;
-    case ScriptCommand::Kind::PictureSave:
+    case ScriptCommand::Kind::picture_save:
       written = picture_ ? save_picture(cmd.path)
                          : Failure{.action = "cannot write",
                                    .file = cmd.path,
                                    .reason = "no picture was given (--picture FILE)"};
       break;
-    case ScriptCommand::Kind::PictureGif:
+    case ScriptCommand::Kind::picture_gif:
       written = picture_ ? write_cycling_gif(cmd.path, cmd.length_ns, cmd.four_by_three)
                          : Failure{.action = "cannot write",
                                    .file = cmd.path,
                                    .reason = "no picture was given (--picture FILE)"};
       break;
-    case ScriptCommand::Kind::End:
+    case ScriptCommand::Kind::end:
       end_run(0);
   }
   if (written) return;

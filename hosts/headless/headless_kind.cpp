@@ -73,13 +73,13 @@ class HeadlessKind final : public HostKind {
     }
     if (*picture) report_picture_warnings(info.name, **picture);
     for (const ScriptCommand& cmd : script->commands) {
-      const bool pictured = cmd.kind == ScriptCommand::Kind::Picture ||
-                            cmd.kind == ScriptCommand::Kind::PictureSave ||
-                            cmd.kind == ScriptCommand::Kind::PictureGif;
+      const bool pictured = cmd.kind == ScriptCommand::Kind::picture ||
+                            cmd.kind == ScriptCommand::Kind::picture_save ||
+                            cmd.kind == ScriptCommand::Kind::picture_gif;
       if (pictured && !*picture) {
-        const char* name = cmd.kind == ScriptCommand::Kind::Picture       ? "picture"
-                           : cmd.kind == ScriptCommand::Kind::PictureSave ? "picture-save"
-                                                                          : "picture-gif";
+        const char* name = cmd.kind == ScriptCommand::Kind::picture        ? "picture"
+                           : cmd.kind == ScriptCommand::Kind::picture_save ? "picture-save"
+                                                                           : "picture-gif";
         report(info.name, Failure{.file = script_name_,
                                   .line = cmd.line,
                                   .reason = std::string(name) + " needs --picture FILE"});
