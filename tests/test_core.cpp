@@ -697,6 +697,33 @@ TEST(InteractiveCore, AClickOnThePicturePicksTheEntryThroughTheToldStrip) {
   EXPECT_EQ(d.m->mouse.buttons, 0);
 }
 
+// The picture's pixels are as tall as the core's aspect says, whenever it changes: a column of
+// five entries on a surface one pixel wide and six high fills it 4:3 (five rows shown as six),
+// and square leaves the sixth row off the picture.
+TEST(InteractiveCore, ThePicturesPixelsFollowTheCoresAspect) {
+  Driven d;
+  auto picture = std::make_shared<vga::Picture>();
+  picture->name = "column.png";
+  picture->width = 1;
+  picture->height = 5;
+  picture->pixels = {10, 11, 12, 13, 14};
+  d.platform->picture.extent = {1, 6};
+  d.platform->picture_open = true;
+  d.core->open_picture(std::move(picture), {}, false, "tintbench: column.png");
+  d.core->mouse_called();
+  const std::string title = "tintbench: column.png";
+  d.core->picture_pointer_at(0, 5);
+  EXPECT_EQ(d.platform->picture.title, title + " - at 0, 4: index 14, red 0 green 0 blue 0");
+  d.core->set_aspect(false);
+  d.core->picture_pointer_at(0, 5);
+  EXPECT_EQ(d.platform->picture.title, title);
+  d.core->picture_pointer_at(0, 4);
+  EXPECT_EQ(d.platform->picture.title, title + " - at 0, 4: index 14, red 0 green 0 blue 0");
+  d.core->set_aspect(true);
+  d.core->picture_pointer_at(0, 4);
+  EXPECT_EQ(d.platform->picture.title, title + " - at 0, 3: index 13, red 0 green 0 blue 0");
+}
+
 // A true-colour picture larger than its surface takes its entries as it is shown: each shown
 // pixel the mean of the pixels under it. A 4 x 2 checkerboard of black and white shown 2 x 1
 // is two pixels of mean grey (510 / 4, 128), nearest to entry 2's (32 * 255 + 31) / 63 = 130
