@@ -34,12 +34,12 @@ class HeadlessHost final : public Host {
 
   // A fixed start of the clock, so that a run is repeatable to the byte.
   static constexpr std::int64_t kClockStart_s = 1'000'000'000;
+
+ private:
   // The picture's clock is program time: its motion starts with the program, at time 0.
   static HostClock::time_point moment(std::int64_t time_ns) {
     return HostClock::time_point{} + std::chrono::nanoseconds(time_ns);
   }
-
- private:
   void service() {
     Machine& m = machine();
     signals_.look(m);
@@ -64,7 +64,7 @@ class HeadlessHost final : public Host {
   std::size_t next_ = 0;
   std::string program_;
   std::string script_name_;
-  // Written, never shown on a surface: its pixels are never laid out as square or as tall.
+  // The picture is written at its own size, never laid out on a surface: no aspect applies.
   static constexpr bool kNoAspect = false;
   std::optional<PicturePane> picture_;
   bool gif_ranges_told_ = false;
