@@ -33,7 +33,7 @@ void BM_DriftwalkWithKeyTest(benchmark::State& state) {
     }
     steps += 4096;
   }
-  m.host = &vga::the_bare_host;
+  m.host = &m.bare_host;
   state.counters["steps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DriftwalkWithKeyTest)->UseRealTime();
@@ -41,7 +41,7 @@ BENCHMARK(BM_DriftwalkWithKeyTest)->UseRealTime();
 void BM_DriftwalkWithoutKeyTest(benchmark::State& state) {
   auto& m = vga::machine();
   m.reset();
-  m.host = &vga::the_bare_host;
+  m.host = &m.bare_host;
   std::int64_t steps = 0;
   for (auto _ : state) {
     for (int i = 0; i < 4096; ++i) driftwalk::Run_It(std::int16_t(vga::next_random() % 4));

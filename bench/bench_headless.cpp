@@ -16,8 +16,8 @@ void run_editor(benchmark::State& state, const char* mouse_line) {
   const auto script = vga::parse_script(text);
   double program_seconds = 0;
   for (auto _ : state) {
-    vga::HeadlessHost host(*script, "tintbench", "bench");
     auto& m = vga::machine();
+    vga::HeadlessHost host(m, *script, "tintbench", "bench");
     m.reset();
     m.host = &host;
     char name[] = "tintbench";
@@ -27,7 +27,7 @@ void run_editor(benchmark::State& state, const char* mouse_line) {
     } catch (const vga::ProgramExit&) {
     }
     program_seconds += double(m.time_ns) / 1e9;
-    m.host = &vga::the_bare_host;
+    m.host = &m.bare_host;
   }
   state.counters["program_s_per_s"] =
       benchmark::Counter(program_seconds, benchmark::Counter::kIsRate);

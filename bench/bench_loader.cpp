@@ -16,7 +16,7 @@ const std::string& panel() {
 }
 
 void BM_PanelLoader(benchmark::State& state) {
-  vga::machine().host = &vga::the_bare_host;
+  vga::machine().host = &vga::machine().bare_host;
   for (auto _ : state) {
     tintbench::Background(panel().c_str(), 0);
     benchmark::DoNotOptimize(vga::machine().vram.data());

@@ -14,7 +14,7 @@ namespace {
 void start_passes() {
   auto& m = vga::machine();
   m.reset();
-  m.host = &vga::the_bare_host;  // no host: the pause of the rotation costs nothing
+  m.host = &m.bare_host;  // no host: the pause of the rotation costs nothing
   Set_Rotate_Pause(0);
 }
 

@@ -28,9 +28,9 @@ constexpr std::size_t kNameBuffer = 13;
 // A word that gets ".tbp" (Wants_Tbp) may hold 8 characters at most.
 constexpr std::size_t kLongestBareName = kNameBuffer - 1 - 4;
 // A column of the listing: the longest name the directory search gives, and a space.
-constexpr std::size_t kColumn_Width = kNameBuffer;
+constexpr std::size_t kColumnWidth = kNameBuffer;
 // The rows the prompt takes below the listing: an empty line and its own.
-constexpr int kPrompt_Rows = 2;
+constexpr int kPromptRows = 2;
 
 std::int16_t Mouse_Buttons() {
   std::int16_t x = 0;
@@ -155,7 +155,7 @@ void Print_In_Columns(const std::vector<std::string>& names, std::size_t columns
     for (std::size_t column = 0; column < columns; ++column) {
       const std::size_t at = column * rows + row;
       if (at >= names.size()) break;
-      if (column > 0) line.resize(2 + column * kColumn_Width, ' ');
+      if (column > 0) line.resize(2 + column * kColumnWidth, ' ');
       line += names[at];
     }
     if (line.size() < std::size_t(vga::kConsoleColumns)) line += '\n';
@@ -172,12 +172,12 @@ int Show_Other_Palettes(int rows_used) {
   std::string heading = "\n   ";
   for (const std::string& pattern : Other_Palette_Patterns()) heading += " " + pattern;
   vga::console_print(heading + " Listing\n\n");
-  const int rows_left = vga::kConsoleRows - rows_used - 3 - kPrompt_Rows;
+  const int rows_left = vga::kConsoleRows - rows_used - 3 - kPromptRows;
   if (int(names.size()) <= rows_left) {
     for (const std::string& name : names) vga::console_printf("  %s\n", name.c_str());
     return rows_used + 3 + int(names.size());
   }
-  const std::size_t columns = (std::size_t(vga::kConsoleColumns) - 2 + 1) / kColumn_Width;
+  const std::size_t columns = (std::size_t(vga::kConsoleColumns) - 2 + 1) / kColumnWidth;
   Print_In_Columns(names, columns);
   return rows_used + 3 + int((names.size() + columns - 1) / columns);
 }
@@ -196,7 +196,7 @@ void Print_Listing_Line(std::string line) {
 int Show_Section(int rows_used, const std::vector<std::string>& heading,
                  const std::vector<std::string>& lines) {
   const int heading_rows = int(heading.size()) + 2;  // and a blank line above and below
-  const int rows_left = vga::kConsoleRows - rows_used - heading_rows - kPrompt_Rows;
+  const int rows_left = vga::kConsoleRows - rows_used - heading_rows - kPromptRows;
   if (lines.empty() || rows_left < 1) return rows_used;
   vga::console_print("\n");
   for (const std::string& line : heading) Print_Listing_Line(line);

@@ -24,7 +24,7 @@
 namespace tintbench {
 namespace {
 
-constexpr std::size_t kLongest_Palette = 1 << 20;  // a text palette of 256 lines is a few KiB
+constexpr std::size_t kLongestPalette_bytes = 1 << 20;  // a text palette of 256 lines is a few KiB
 
 // The other tool's palette last loaded: its format, its bytes and what its reader read from
 // them, at the file's own depth.
@@ -66,7 +66,8 @@ vga::Result<void> Load_Other_Palette(const std::uint8_t* head, std::size_t got, 
   char block[4096];
   for (std::size_t n; (n = std::fread(block, 1, sizeof block, fptr)) > 0;) {
     bytes.append(block, n);
-    if (bytes.size() > kLongest_Palette) return vga::Failure{.reason = "too long for a palette"};
+    if (bytes.size() > kLongestPalette_bytes)
+      return vga::Failure{.reason = "too long for a palette"};
   }
   if (std::ferror(fptr)) return vga::Failure{.reason = std::strerror(errno)};
   std::ostringstream warnings;  // the editor loads what the reader can read, as the converter does

@@ -140,7 +140,7 @@ std::optional<int> parse_options(const ProgramInfo& info, int argc, char** argv,
 
 std::unique_ptr<Host> choose_host(const ProgramInfo& info) {
   for (HostKind* kind : host_kinds()) {
-    if (kind->wanted()) return kind->make(info);
+    if (kind->wanted()) return kind->make(info, machine());
   }
   report(info.name, "this build has no host for these options");
   end_run(2);
@@ -195,7 +195,7 @@ int run_program(const ProgramInfo& info, int argc, char** argv) {
   m.host = host.get();
   m.watcher = recorder.get();
   int status = status_after_signal(run(info, argv[0], options.arguments));
-  m.host = &the_bare_host;
+  m.host = &m.bare_host;
   m.watcher = nullptr;
   if (recorder) {
     recorder->shown_until(m, m.time_ns);

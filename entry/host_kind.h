@@ -13,6 +13,7 @@ class App;
 
 namespace vga {
 
+struct Machine;
 struct ProgramInfo;
 
 class HostKind {
@@ -30,9 +31,10 @@ class HostKind {
   virtual bool wanted() const = 0;
   // What --help says after the options (keys, a script language); may be empty.
   virtual std::string help() const { return {}; }
-  // The host. One that cannot be had ends the run as a failed script command does: the reason
-  // told, then end_run with 2 for a script refused, 1 for anything else.
-  virtual std::unique_ptr<Host> make(const ProgramInfo& info) = 0;
+  // The host of `m`, the program's machine. One that cannot be had ends the run as a failed
+  // script command does: the reason told, then end_run with 2 for a script refused, 1 for
+  // anything else.
+  virtual std::unique_ptr<Host> make(const ProgramInfo& info, Machine& m) = 0;
 
  private:
   int rank_;

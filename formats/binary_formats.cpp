@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/counted.h"
+#include "formats/file_bytes.h"
 #include "formats/formats.h"
 #include "machine/planar.h"
 
@@ -143,8 +144,7 @@ Result<std::string> write_act(const Palette& palette) {
   const std::size_t count = palette.colours.size();
   bytes.resize(kTableBytes, '\0');
   if (count < 256) {
-    bytes += char(count >> 8);
-    bytes += char(count & 0xFF);
+    append_big_endian(bytes, std::uint32_t(count), 2);
     bytes += "\xFF\xFF";
   }
   return bytes;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/file_bytes.h"
 #include "formats/picture_reasons.h"
 
 namespace vga {
@@ -130,11 +131,6 @@ bool skip_image(GifFileType* gif) {
   return true;
 }
 
-void append_be16(std::string& bytes, unsigned value) {
-  bytes += char(value >> 8 & 0xFF);
-  bytes += char(value & 0xFF);
-}
-
 // Where the extensions and images begin: after the screen and its global colour table.
 std::size_t blocks_begin(std::string_view gif) {
   const auto packed = std::uint8_t(gif[10]);
@@ -206,8 +202,8 @@ std::string grafx2_cycle_block(const std::vector<CycleRange>& ranges) {
   std::string block;
   for (std::size_t i = 0; i < std::min(ranges.size(), std::size_t(kMostCycleRanges)); ++i) {
     const CycleRange& range = ranges[i];
-    append_be16(block, unsigned(crng_rate_of_steps_per_second(range.steps_per_second)));
-    append_be16(block, (range.on ? 1u : 0u) | (range.reverse ? 2u : 0u));
+    append_big_endian(block, unsigned(crng_rate_of_steps_per_second(range.steps_per_second)), 2);
+    append_big_endian(block, (range.on ? 1u : 0u) | (range.reverse ? 2u : 0u), 2);
     block += char(range.first);
     block += char(range.last);
   }

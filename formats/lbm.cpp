@@ -7,6 +7,7 @@
 
 #include "files/counted.h"
 #include "files/printable.h"
+#include "formats/file_bytes.h"
 #include "formats/picture_reasons.h"
 
 namespace vga {
@@ -17,16 +18,8 @@ constexpr std::size_t kChunkHead = 8;  // the id, the length
 constexpr std::size_t kBmhdBytes = 20;
 constexpr std::uint32_t kCamgHam = 0x800;  // the Amiga's hold-and-modify mode
 
-unsigned be16(std::string_view bytes, std::size_t at) {
-  return unsigned(std::uint8_t(bytes[at])) << 8 | unsigned(std::uint8_t(bytes[at + 1]));
-}
-
-std::uint32_t be32(std::string_view bytes, std::size_t at) {
-  return std::uint32_t(be16(bytes, at)) << 16 | be16(bytes, at + 2);
-}
-
 int signed16(std::string_view bytes, std::size_t at) {
-  const unsigned word = be16(bytes, at);
+  const unsigned word = big_endian_at(bytes, at, 2);
   return word >= 0x8000 ? int(word) - 0x10000 : int(word);
 }
 
@@ -68,10 +61,11 @@ Result<Form> read_form(std::string_view bytes) {
                              "\"; it needs an ILBM or PBM picture"};
   }
   Form form{kind == "ILBM" ? "ILBM" : "PBM", {}};
-  const std::size_t end = std::min<std::size_t>(bytes.size(), std::size_t{8} + be32(bytes, 4));
+  const std::size_t end =
+      std::min<std::size_t>(bytes.size(), std::size_t{8} + big_endian_at(bytes, 4, 4));
   for (std::size_t at = kFormHead; at + kChunkHead <= end;) {
     const std::string_view id = bytes.substr(at, 4);
-    const std::size_t length = be32(bytes, at + 4);
+    const std::size_t length = big_endian_at(bytes, at + 4, 4);
     if (length > end - at - kChunkHead) {
       return Failure{.reason = damaged(form.kind, "its " + printable(id) +
                                                       " chunk runs past the end of the file")};
@@ -92,15 +86,16 @@ CycleRange crng_range(unsigned low, unsigned high, unsigned rate, bool active, b
 
 void read_crng(std::string_view data, KeptRanges& ranges) {
   if (data.size() < 8) return;
-  const unsigned flags = be16(data, 4);
-  ranges.add(crng_range(std::uint8_t(data[6]), std::uint8_t(data[7]), be16(data, 2),
+  const unsigned flags = big_endian_at(data, 4, 2);
+  ranges.add(crng_range(std::uint8_t(data[6]), std::uint8_t(data[7]), big_endian_at(data, 2, 2),
                         (flags & 1) != 0, (flags & 2) != 0));
 }
 
 void read_ccrt(std::string_view data, KeptRanges& ranges) {
   if (data.size() < 14) return;
   const int direction = signed16(data, 0);
-  const double seconds = double(be32(data, 4)) + double(be32(data, 8)) / 1e6;
+  const double seconds =
+      double(big_endian_at(data, 4, 4)) + double(big_endian_at(data, 8, 4)) / 1e6;
   ranges.add({.first = std::uint8_t(data[2]),
               .last = std::uint8_t(data[3]),
               .steps_per_second = seconds > 0 ? 1 / seconds : 0,
@@ -130,8 +125,8 @@ void read_drng(std::string_view data, KeptRanges& ranges) {
   }
   const int low = std::min(registers.front(), registers.back());
   const int high = std::max(registers.front(), registers.back());
-  ranges.add(
-      crng_range(unsigned(low), unsigned(high), be16(data, 2), (be16(data, 4) & 1) != 0, step < 0));
+  ranges.add(crng_range(unsigned(low), unsigned(high), big_endian_at(data, 2, 2),
+                        (big_endian_at(data, 4, 2) & 1) != 0, step < 0));
 }
 
 KeptRanges ranges_of(const Form& form) {
@@ -156,10 +151,11 @@ Result<Header> read_header(const Form& form) {
     return Failure{
         .reason = damaged(form.kind, "its BMHD is " + counted(bmhd->size(), "byte") + ", not 20")};
   }
-  const Header header{be16(*bmhd, 0), be16(*bmhd, 2), std::uint8_t((*bmhd)[8]),
-                      std::uint8_t((*bmhd)[9]), std::uint8_t((*bmhd)[10])};
+  const Header header{big_endian_at(*bmhd, 0, 2), big_endian_at(*bmhd, 2, 2),
+                      std::uint8_t((*bmhd)[8]), std::uint8_t((*bmhd)[9]),
+                      std::uint8_t((*bmhd)[10])};
   if (const auto camg = form.first("CAMG");
-      camg && camg->size() >= 4 && (be32(*camg, 0) & kCamgHam) != 0) {
+      camg && camg->size() >= 4 && (big_endian_at(*camg, 0, 4) & kCamgHam) != 0) {
     return Failure{.reason = needs_indexed("it is a HAM picture (the Amiga's hold-and-modify)")};
   }
   if (header.planes == 24 || header.planes == 32) {

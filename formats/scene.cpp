@@ -1,7 +1,5 @@
 #include "formats/scene.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "files/file_writer.h"
 #include "formats/file_bytes.h"
 #include "formats/gif_picture.h"
+#include "formats/gif_writer.h"
 #include "formats/png_out.h"
 
 namespace vga {
@@ -109,38 +108,10 @@ std::string encode_pcx(const Scene& scene) {
   return bytes;
 }
 
-int append_gif_bytes(GifFileType* file, const GifByteType* bytes, int size) {
-  static_cast<std::string*>(file->UserData)
-      ->append(reinterpret_cast<const char*>(bytes), std::size_t(size));
-  return size;
-}
-
 Result<std::string> encode_gif(const Scene& scene) {
-  const Picture& picture = scene.picture;
-  std::string bytes;
-  int error = 0;
-  GifFileType* file = EGifOpen(&bytes, append_gif_bytes, &error);
-  if (!file) return Failure{.reason = GifErrorString(error)};
-  std::array<GifColorType, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = {scene.colours[i][0], scene.colours[i][1], scene.colours[i][2]};
-  }
-  ColorMapObject* map = GifMakeMapObject(256, colours.data());
-  bool ok =
-      map != nullptr &&
-      EGifPutScreenDesc(file, picture.width, picture.height, 8, 0, map) != GIF_ERROR &&
-      EGifPutImageDesc(file, 0, 0, picture.width, picture.height, false, nullptr) != GIF_ERROR;
-  std::vector<GifPixelType> row(std::size_t(picture.width));
-  for (int y = 0; ok && y < picture.height; ++y) {
-    const auto* pixels = picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
-    std::copy(pixels, pixels + picture.width, row.begin());
-    ok = EGifPutLine(file, row.data(), picture.width) != GIF_ERROR;
-  }
-  GifFreeMapObject(map);
-  const char* reason = ok ? nullptr : GifErrorString(file->Error);
-  if (EGifCloseFile(file, &error) == GIF_ERROR && ok) reason = GifErrorString(error);
-  if (reason) return Failure{.reason = reason};
-  return gif_with_cycle_ranges(bytes, scene.ranges);
+  Result<std::string> bytes = still_gif(scene.picture, scene.colours);
+  if (!bytes) return bytes.failure();
+  return gif_with_cycle_ranges(*bytes, scene.ranges);
 }
 
 std::vector<std::string> no_ranges_kept(const Scene& scene, std::string_view kind) {

@@ -15,18 +15,19 @@ namespace {
 // Types the input a key at a time; ends the program when it runs out.
 class TypistHost final : public vga::Host {
  public:
-  TypistHost(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  void delay(vga::Machine& m, std::int64_t ns) override { m.pass_time_to(m.time_ns + ns); }
-  void mouse_called(vga::Machine&) override {}
-  void key_called(vga::Machine&) override {}
-  void wait_for_key(vga::Machine& m) override {
+  TypistHost(vga::Machine& m, const std::uint8_t* data, std::size_t size)
+      : Host(m), data_(data), size_(size) {}
+  void delay(std::int64_t ns) override { machine().pass_time_to(machine().time_ns + ns); }
+  void mouse_called() override {}
+  void key_called() override {}
+  void wait_for_key() override {
     if (next_ >= size_) vga::end_run(0);
     const std::uint8_t ascii = data_[next_++];
     const std::uint8_t scan = ascii == 0 && next_ < size_ ? data_[next_++] : 0;
-    m.keys.push(ascii, scan);
+    machine().keys.push(ascii, scan);
   }
-  void mode_set(vga::Machine&) override {}
-  std::int64_t clock_seconds(const vga::Machine&) override { return 0; }
+  void mode_set() override {}
+  std::int64_t clock_seconds() override { return 0; }
 
  private:
   const std::uint8_t* data_;
@@ -39,7 +40,7 @@ class TypistHost final : public vga::Host {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   auto& m = vga::machine();
-  TypistHost host(data + 1, size - 1);
+  TypistHost host(m, data + 1, size - 1);
   m.reset();
   m.host = &host;
   Set_Mode(0x13);
@@ -63,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = capacity; i < guarded.size(); ++i) {
     if (guarded[i] != '\x5a') std::abort();
   }
-  m.host = &vga::the_bare_host;
+  m.host = &m.bare_host;
   return 0;
 }

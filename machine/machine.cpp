@@ -43,15 +43,15 @@ void Machine::reset() {
   time_ns = 0;
 }
 
-constinit BareHost the_bare_host;
 constinit Machine the_machine;
 
-void BareHost::delay(Machine& m, std::int64_t duration_ns) {
+void BareHost::delay(std::int64_t duration_ns) {
+  Machine& m = machine();
   m.pass_time_to(m.time_ns + duration_ns);
 }
 
-std::int64_t BareHost::clock_seconds(const Machine& m) {
-  return m.time_ns / 1'000'000'000;
+std::int64_t BareHost::clock_seconds() {
+  return machine().time_ns / 1'000'000'000;
 }
 
 namespace {

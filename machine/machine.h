@@ -26,9 +26,6 @@ class ScreenWatcher {
   ~ScreenWatcher() = default;
 };
 
-// The host of a machine no one drives.
-extern BareHost the_bare_host;
-
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 // The rows that `rows` rows of pixels are shown as: 1.2 times as many where pixels are as tall
@@ -117,7 +114,8 @@ struct EntryStrip {
   friend bool operator==(const EntryStrip&, const EntryStrip&) = default;
 };
 
-struct Machine {
+// What the program's calls change: the whole of a machine's state but who drives and watches it.
+struct MachineState {
   // Page-aligned: row copies run up to twice as fast as from a window that starts mid-page.
   alignas(4096) std::array<std::uint8_t, kWindowBytes> vram{};
   std::array<RGB_color, 256> dac{};
@@ -149,7 +147,16 @@ struct Machine {
   // program's verbs, where the program's state is whole.
   void (*keep_work)() = nullptr;
   std::int64_t time_ns = 0;  // program time; hosts move it only by pass_time_to
-  Host* host = &the_bare_host;
+};
+
+struct Machine : MachineState {
+  Machine() = default;
+  // Its host and its bare host point at it: a machine is never copied (its state may be).
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  BareHost bare_host{*this};  // the host while no one drives the machine
+  Host* host = &bare_host;    // never null
   ScreenWatcher* watcher = nullptr;
   // The signal that asked the run to end (INT, TERM, HUP), 0 while none has; set only by the
   // entry's handler. Here, so that a host can wake from a wait for it without a race.
@@ -179,12 +186,12 @@ struct Machine {
   }
 };
 
-void Host::key_test(Machine& m) {
+void Host::key_test() {
   if (--key_tests_left_ != 0) [[likely]]
     return;
   key_tests_left_ = key_test_period_;
-  m.end_if_interrupted();
-  key_called(m);
+  machine_.end_if_interrupted();
+  key_called();
 }
 
 // The one machine of the process; constant-initialised, so usable from any static initialiser.

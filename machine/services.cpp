@@ -28,7 +28,7 @@ RandomNumbers random_numbers;
 void mouse_interrupt(const Regs& in, Regs& out) {
   auto& m = machine();
   m.end_if_interrupted();
-  m.host->mouse_called(m);
+  m.host->mouse_called();
   out = in;
   switch (in.ax) {
     case 0:
@@ -55,22 +55,22 @@ void mouse_interrupt(const Regs& in, Regs& out) {
 void delay_ms(unsigned duration_ms) {
   auto& m = machine();
   m.end_if_interrupted();
-  m.host->delay(m, std::int64_t(duration_ms) * 1'000'000);
+  m.host->delay(std::int64_t(duration_ms) * 1'000'000);
 }
 
 bool key_waiting() {
   auto& m = machine();
-  m.host->key_test(m);  // a signal is looked at there, once in the host's period
+  m.host->key_test();  // a signal is looked at there, once in the host's period
   return m.keys.waiting();
 }
 
 std::uint8_t read_key() {
   auto& m = machine();
   m.end_if_interrupted();
-  m.host->key_test(m);
+  m.host->key_test();
   while (!m.keys.waiting()) {
     m.end_if_interrupted();
-    m.host->wait_for_key(m);
+    m.host->wait_for_key();
   }
   return m.keys.read();
 }
@@ -162,7 +162,7 @@ void set_work_keeper(void (*keep)()) {
 
 std::int64_t clock_seconds() {
   auto& m = machine();
-  return m.host->clock_seconds(m);
+  return m.host->clock_seconds();
 }
 
 void seed_random(unsigned seed) {

@@ -28,7 +28,7 @@ void Set_Mode(std::int16_t vmode) {
   }
   m.cursor_col = m.cursor_row = 0;
   m.end_if_interrupted();
-  m.host->mode_set(m);
+  m.host->mode_set();
 }
 
 void Plot_Pixel_Fast(std::int16_t x, std::int16_t y, std::uint8_t pix_color) {

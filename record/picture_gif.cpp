@@ -8,21 +8,11 @@
 
 #include "files/file_writer.h"
 #include "formats/gif_picture.h"
+#include "formats/gif_writer.h"
 #include "formats/png_out.h"
-#include "record/gif_output.h"
 
 namespace vga {
 namespace {
-
-bool put_loop(GifFileType* file) {
-  // Loop for ever, as viewers expect of an animation.
-  static const GifByteType kLoop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  static const GifByteType kForever[] = {1, 0, 0};
-  return EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
-         EGifPutExtensionBlock(file, sizeof kLoop, kLoop) != GIF_ERROR &&
-         EGifPutExtensionBlock(file, sizeof kForever, kForever) != GIF_ERROR &&
-         EGifPutExtensionTrailer(file) != GIF_ERROR;
-}
 
 // GrafX2 keeps a picture's cycling ranges in an application extension of its own: with it
 // beside the loop, a paint program that opens the GIF can cycle the picture itself.
@@ -39,19 +29,13 @@ bool put_cycle_ranges(GifFileType* file, const std::vector<CycleRange>& ranges) 
 }
 
 bool put_frame(GifFileType* file, const Picture& picture, const CycleFrame& frame) {
-  std::array<GifColorType, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = {frame.shown[i][0], frame.shown[i][1], frame.shown[i][2]};
-  }
-  ColorMapObject* map = GifMakeMapObject(256, colours.data());
+  const GifColourMap map(frame.shown);
   const Box& box = frame.box;
   // The rest of a long wait: one pixel again.
-  const bool ok = map != nullptr &&
-                  put_gif_frame(file, map, {box.left, box.top, box.right, box.bottom},
-                                frame.duration_cs, picture.pixels.data(),
-                                std::size_t(picture.width), {box.left, box.top, box.left, box.top});
-  GifFreeMapObject(map);
-  return ok;
+  return map.get() != nullptr &&
+         put_gif_frame(file, map.get(), {box.left, box.top, box.right, box.bottom},
+                       frame.duration_cs, picture.pixels.data(), std::size_t(picture.width),
+                       {box.left, box.top, box.left, box.top});
 }
 
 }  // namespace
@@ -68,7 +52,7 @@ Result<void> write_picture_gif(const Picture& picture, std::span<const PictureGi
   if (!file) return refused(gif_error(error));
   EGifSetGifVersion(file, true);
   bool ok = EGifPutScreenDesc(file, picture.width, picture.height, 8, 0, nullptr) != GIF_ERROR &&
-            put_loop(file) && put_cycle_ranges(file, picture.ranges);
+            put_gif_loop(file) && put_cycle_ranges(file, picture.ranges);
   for (const CycleFrame& frame : cycle_frames(picture, frames).frames) {
     if (!ok) break;
     ok = put_frame(file, picture, frame);

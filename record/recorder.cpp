@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "files/file_writer.h"
+#include "formats/gif_writer.h"
 #include "formats/png_out.h"
-#include "record/gif_output.h"
 
 namespace vga {
 
@@ -77,13 +77,8 @@ Result<std::unique_ptr<Recorder>> Recorder::open(const std::string& path) {
     gif->file = nullptr;
     return refused(std::move(reason));
   }
-  // Loop for ever, as viewers expect of an animation.
-  static const GifByteType kLoop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  static const GifByteType kForever[] = {1, 0, 0};
-  EGifPutExtensionLeader(gif->file, APPLICATION_EXT_FUNC_CODE);
-  EGifPutExtensionBlock(gif->file, sizeof kLoop, kLoop);
-  EGifPutExtensionBlock(gif->file, sizeof kForever, kForever);
-  EGifPutExtensionTrailer(gif->file);
+  // A write that fails here fails the first frame's too, and the close tells it.
+  put_gif_loop(gif->file);
   return std::unique_ptr<Recorder>(new Recorder(std::move(gif)));
 }
 
@@ -120,17 +115,11 @@ void Recorder::write_pending() {
     box = changed(written_->pixels.data(), f.pixels.data());
     if (box.empty()) box = {0, 0, 0, 0};
   }
-  const Rgb8Palette shown = shown_palette(f.colours);
-  std::array<GifColorType, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = {shown[i][0], shown[i][1], shown[i][2]};
-  }
-  ColorMapObject* map = GifMakeMapObject(256, colours.data());
+  const GifColourMap map(shown_palette(f.colours));
   // A longer wait than one frame can say is one more pixel, unchanged.
-  const bool ok = map != nullptr &&
-                  put_gif_frame(file, map, {box.left, box.top, box.right, box.bottom},
+  const bool ok = map.get() != nullptr &&
+                  put_gif_frame(file, map.get(), {box.left, box.top, box.right, box.bottom},
                                 pending_frames_ * 2, f.pixels.data(), kScreenWidth, {0, 0, 0, 0});
-  GifFreeMapObject(map);
   gif_->failed = !ok;
   std::swap(pending_, written_);
   have_written_ = true;

@@ -24,14 +24,14 @@ Headless::Headless(std::string_view script_text, std::shared_ptr<const vga::Pict
                   << script.failure().reason;
     script = vga::parse_script("");
   }
-  host_ = std::make_unique<vga::HeadlessHost>(std::move(*script), "test", "script",
+  host_ = std::make_unique<vga::HeadlessHost>(m, std::move(*script), "test", "script",
                                               std::move(picture), mapping);
   m.reset();
   m.host = host_.get();
 }
 
 Headless::~Headless() {
-  m.host = &vga::the_bare_host;
+  m.host = &m.bare_host;
 }
 
 int Headless::run(int (*program_main)(int, char**), std::vector<std::string> args) {

@@ -86,7 +86,7 @@ class SyntheticPlatform final : public vga::Platform {
     }
   }
   bool waits_for_input() const override { return sleeps_until_input; }
-  bool open_screen(const vga::Machine&) override { return true; }
+  bool open_screen() override { return true; }
   void close_screen() override {}
   vga::Presenter* presenter() override { return &screen; }
   vga::PictureSurface* picture_surface() override { return picture_open ? &picture : nullptr; }
@@ -124,9 +124,9 @@ struct Driven {
     core = std::make_unique<vga::InteractiveCore>(std::move(options), std::move(owned), *m);
     m->host = core.get();
     m->mode = vga::kModeGraphics;
-    core->mode_set(*m);
+    core->mode_set();
   }
-  ~Driven() { m->host = &vga::the_bare_host; }
+  ~Driven() { m->host = &m->bare_host; }
 
   // A picture one pixel high of `entries`, a pixel each, with `ranges`, shown on a surface of
   // its own size beside the screen from now.
@@ -157,16 +157,16 @@ TEST(InteractiveCore, AQuickClickIsKeptForTheNextReadOfTheMouse) {
     core.button(vga::MouseButton::left, true);
     core.button(vga::MouseButton::left, false);  // released before the program looked
   });
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 1);
   EXPECT_EQ(d.m->mouse.x, 100);
   EXPECT_EQ(d.m->mouse.y, 50);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 0);  // seen once
   d.platform->queued.push_back(
       [](vga::InteractiveCore& core) { core.button(vga::MouseButton::right, true); });
-  d.core->mouse_called(*d.m);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 2);  // held: seen by every read
 }
 
@@ -174,15 +174,15 @@ TEST(InteractiveCore, AFrameIsShownOnlyWhenSomethingChanged) {
   Driven d;
   const int at_mode_set = d.platform->screen.frames;
   EXPECT_EQ(at_mode_set, 1);  // the new mode is shown at once
-  for (int i = 0; i < 50; ++i) d.core->mouse_called(*d.m);
+  for (int i = 0; i < 50; ++i) d.core->mouse_called();
   EXPECT_EQ(d.platform->screen.frames, at_mode_set);
   d.m->vram[1234] = 7;
-  d.core->delay(*d.m, 40'000'000);
+  d.core->delay(40'000'000);
   EXPECT_EQ(d.platform->screen.frames, at_mode_set + 1);
   d.m->set_dac(3, {1, 2, 3});
-  d.core->delay(*d.m, 40'000'000);
+  d.core->delay(40'000'000);
   EXPECT_EQ(d.platform->screen.frames, at_mode_set + 2);
-  d.core->delay(*d.m, 40'000'000);
+  d.core->delay(40'000'000);
   EXPECT_EQ(d.platform->screen.frames, at_mode_set + 2);
 }
 
@@ -192,18 +192,18 @@ TEST(InteractiveCore, ThePanelInItsOwnColoursAndF11ForTheFaithfulView) {
   Driven d;
   d.m->panel.shown = true;
   ++d.m->panel.serial;
-  d.core->delay(*d.m, 40'000'000);
+  d.core->delay(40'000'000);
   int frames = d.platform->screen.frames;
   EXPECT_TRUE(d.platform->screen.panel_in_own_colours);
   d.m->panel.colours[0] = {63, 0, 0};
   ++d.m->panel.serial;
-  d.core->delay(*d.m, 40'000'000);
+  d.core->delay(40'000'000);
   EXPECT_EQ(d.platform->screen.frames, ++frames);
   const vga::KeyModifiers ctrl{.ctrl = true};
   for (const vga::KeyModifiers modifiers : {vga::KeyModifiers{}, ctrl}) {
     EXPECT_EQ(d.core->key_down(vga::usage::kF11, modifiers, 0, false), vga::KeyUse::host);
     EXPECT_FALSE(d.m->keys.waiting());
-    d.core->delay(*d.m, 40'000'000);
+    d.core->delay(40'000'000);
     EXPECT_EQ(d.platform->screen.frames, ++frames);
     EXPECT_EQ(d.platform->screen.panel_in_own_colours, modifiers.ctrl);
     ASSERT_FALSE(d.platform->titles.empty());
@@ -213,7 +213,7 @@ TEST(InteractiveCore, ThePanelInItsOwnColoursAndF11ForTheFaithfulView) {
   }
   d.m->panel.shown = false;
   ++d.m->panel.serial;
-  d.core->delay(*d.m, 40'000'000);
+  d.core->delay(40'000'000);
   EXPECT_EQ(d.platform->screen.frames, ++frames);
   EXPECT_FALSE(d.platform->screen.panel_in_own_colours);
 }
@@ -233,7 +233,7 @@ TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
   ++d.m->caption_serial;
   d.m->vram[0] = 5;
   d.m->set_dac(5, {63, 0, 0});
-  d.core->delay(*d.m, 40'000'000);
+  d.core->delay(40'000'000);
   EXPECT_EQ(d.platform->screen.first_pixel, 0xFFFF0000u);
   const auto vram = d.m->vram;
   const auto dac = d.m->dac;
@@ -259,7 +259,7 @@ TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
     SCOPED_TRACE(step.vision);
     EXPECT_EQ(d.core->key_down(vga::usage::kF9, step.modifiers, 0, false), vga::KeyUse::host);
     EXPECT_EQ(d.core->key_down(vga::usage::kF9, step.modifiers, 0, true), vga::KeyUse::host);
-    d.core->delay(*d.m, 40'000'000);
+    d.core->delay(40'000'000);
     EXPECT_FALSE(d.m->keys.waiting());
     EXPECT_EQ(vga::vision_name(d.core->vision()), step.vision);  // once, however long held
     EXPECT_EQ(d.platform->screen.frames, ++frames);
@@ -276,14 +276,14 @@ TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
 
   // F12 saves the machine's colours whatever the view; the view's word stays in the title.
   d.core->key_down(vga::usage::kF12, {}, 0, false);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   const kit_test::Png shot = kit_test::read_png("tintbench-0001.png");
   ASSERT_EQ(shot.palette.size(), 256u);
   EXPECT_EQ(shot.palette[5], (std::array<std::uint8_t, 3>{255, 0, 0}));
   EXPECT_EQ(d.platform->titles.back(),
             "tintbench - sunset.tbp - deutan view - saved tintbench-0001.png");
   d.platform->clock += vga::kNoticeTime;
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.platform->titles.back(), "tintbench - sunset.tbp - deutan view");
 }
 
@@ -292,11 +292,11 @@ TEST(InteractiveCore, F9StepsTheVisionTheScreenIsShownFor) {
 TEST(InteractiveCore, WhereTheDisplayPacesFramesTheVerbsWaitAndShowNone) {
   Driven d(false);
   d.m->vram[0] = 1;  // a change waits to be shown
-  d.core->wait_for_key(*d.m);
+  d.core->wait_for_key();
   ASSERT_FALSE(d.platform->waits.empty());
   EXPECT_GE(d.platform->waits.back(), 100ms);
   d.platform->waits.clear();
-  d.core->delay(*d.m, 20'000'000);
+  d.core->delay(20'000'000);
   HostClock::duration waited{};
   for (const auto w : d.platform->waits) waited += w;
   EXPECT_GE(waited, 20ms);
@@ -311,56 +311,56 @@ TEST(InteractiveCore, WhereTheDisplayPacesFramesTheVerbsWaitAndShowNone) {
 // they are not when the program polls the mouse or delays again.
 TEST(InteractiveCore, AKeyReadThatWaitsIsToldOnceUntilTheMouseOrADelay) {
   Driven d;
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.platform->awaited_told, std::vector<bool>{});
-  d.core->wait_for_key(*d.m);
-  d.core->wait_for_key(*d.m);
+  d.core->wait_for_key();
+  d.core->wait_for_key();
   EXPECT_EQ(d.platform->awaited_told, std::vector<bool>{true});
-  d.core->mouse_called(*d.m);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
+  d.core->mouse_called();
   EXPECT_EQ(d.platform->awaited_told, (std::vector<bool>{true, false}));
-  d.core->wait_for_key(*d.m);
-  d.core->delay(*d.m, 1'000'000);
+  d.core->wait_for_key();
+  d.core->delay(1'000'000);
   EXPECT_EQ(d.platform->awaited_told, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST(InteractiveCore, ProgramTimeFollowsTheClock) {
   Driven d;
   const std::int64_t start = d.m->time_ns;
-  d.core->delay(*d.m, 30'000'000);
+  d.core->delay(30'000'000);
   EXPECT_GE(d.m->time_ns - start, 30'000'000);
   EXPECT_LT(d.m->time_ns - start, 30'000'000 + 17'000'000);  // within a frame's wait
   const std::int64_t before = d.m->time_ns;
   d.platform->clock += 5ms;  // the program ran for 5 ms
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_GE(d.m->time_ns - before, 5'000'000);
 }
 
 TEST(InteractiveCore, KeyTestsLookAtInputOnceInManyCalls) {
   Driven d;
   const int pumps = d.platform->pumps;
-  for (unsigned i = 1; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
+  for (unsigned i = 1; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test();
   EXPECT_EQ(d.platform->pumps, pumps);  // free: not even the clock is read
-  d.core->key_test(*d.m);
+  d.core->key_test();
   EXPECT_EQ(d.platform->pumps, pumps + 1);
   // Within the next few milliseconds the clock is read but input is not looked at again.
-  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
+  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test();
   EXPECT_EQ(d.platform->pumps, pumps + 1);
   d.platform->clock += 5ms;
-  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test(*d.m);
+  for (unsigned i = 0; i < vga::kKeyCallsPerClockCheck; ++i) d.core->key_test();
   EXPECT_EQ(d.platform->pumps, pumps + 2);
 }
 
 TEST(InteractiveCore, AnIdlePollSleepsLongerThanABusyOne) {
   Driven d;
   d.platform->queued.push_back([](vga::InteractiveCore& core) { core.pointer_at(10, 10); });
-  d.core->mouse_called(*d.m);  // news: no wait
+  d.core->mouse_called();  // news: no wait
   d.platform->waits.clear();
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   ASSERT_FALSE(d.platform->waits.empty());
   EXPECT_LE(d.platform->waits.back(), 1ms);  // just after input: a moment
   d.platform->clock += 300ms;                // nothing happened for a while
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_GE(d.platform->waits.back(), 100ms);
 }
 
@@ -380,13 +380,13 @@ TEST(InteractiveCore, AnIdlePollWaitsUntilSomethingIsDue) {
       {"only polls", true, [](Driven&) {}, kForever, kForever},
       {"a platform that cannot sleep until input", false, [](Driven&) {}, 250ms, 250ms},
       {"a delay in the loop (a held button repeats by it)", true,
-       [](Driven& d) { d.core->delay(*d.m, 0); }, 1ms, 0ms},
-      {"the clock read in the loop", true, [](Driven& d) { d.core->clock_seconds(*d.m); }, 1s, 0ms},
+       [](Driven& d) { d.core->delay(0); }, 1ms, 0ms},
+      {"the clock read in the loop", true, [](Driven& d) { d.core->clock_seconds(); }, 1s, 0ms},
       // 25 steps a second from its opening, shown at 300 ms: the next is at 320 ms.
       {"the picture's next cycling step", true,
        [](Driven& d) {
          d.open_picture({1, 2}, {{.first = 1, .last = 2, .steps_per_second = 25}});
-         d.core->mouse_called(*d.m);
+         d.core->mouse_called();
          d.platform->clock += 300ms;
        },
        20ms, 20ms},
@@ -395,11 +395,11 @@ TEST(InteractiveCore, AnIdlePollWaitsUntilSomethingIsDue) {
     SCOPED_TRACE(c.what);
     Driven d;
     d.platform->sleeps_until_input = c.sleeps_until_input;
-    d.core->mouse_called(*d.m);
+    d.core->mouse_called();
     d.platform->clock += 300ms;  // nothing happened for a while
     c.before_poll(d);
     d.platform->waits.clear();
-    d.core->mouse_called(*d.m);
+    d.core->mouse_called();
     ASSERT_FALSE(d.platform->waits.empty());
     const HostClock::duration waited = d.platform->waits.back();
     if (c.longest_wait == kForever) {
@@ -434,7 +434,7 @@ TEST(InteractiveCore, HostKeysAreTheHostsAndTheRestReachTheProgram) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(d.core->key_down(c.usage, c.modifiers, c.letter, false), c.use) << c.usage;
-    d.core->mouse_called(*d.m);  // the host acts between two verbs
+    d.core->mouse_called();  // the host acts between two verbs
     EXPECT_EQ(d.platform->fullscreen_toggles, c.fullscreen_toggles) << c.usage;
     EXPECT_EQ(d.platform->files.size(), c.files) << c.usage;
   }
@@ -449,7 +449,7 @@ TEST(InteractiveCore, HostKeysAreTheHostsAndTheRestReachTheProgram) {
   EXPECT_FALSE(d.m->keys.waiting());
   // A held F12 repeats; it saves once.
   d.core->key_down(vga::usage::kF12, {}, 0, true);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.platform->files.size(), 3u);
 }
 
@@ -459,15 +459,15 @@ TEST(InteractiveCore, AScreenshotIsToldOnStandardErrorAndInTheTitleForAMoment) {
   const std::string caption = "tintbench - sunset.tbp";
   std::copy(caption.begin(), caption.end(), d.m->caption.begin());
   ++d.m->caption_serial;
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   testing::internal::CaptureStderr();
   d.core->key_down(vga::usage::kF12, {}, 0, false);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tintbench: saved the screenshot tintbench-0001.png\n");
   EXPECT_EQ(d.platform->titles.back(), "tintbench - sunset.tbp - saved tintbench-0001.png");
   d.platform->clock += vga::kNoticeTime;
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.platform->titles.back(), caption);  // the program's own again
 }
 
@@ -480,16 +480,16 @@ TEST(InteractiveCore, ANoticeLeavesTheTitleOfAnIdleWindowOnTime) {
   const std::string caption = "tintbench - sunset.tbp";
   std::copy(caption.begin(), caption.end(), d.m->caption.begin());
   ++d.m->caption_serial;
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   testing::internal::CaptureStderr();
   d.core->key_down(vga::usage::kF12, {}, 0, false);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   testing::internal::GetCapturedStderr();
   const HostClock::time_point told = d.platform->clock;
   ASSERT_NE(d.platform->titles.back(), caption);
   // The synthetic platform's wait without end lasts a minute: an idle poll must end sooner.
   for (int poll = 0; poll < 1000 && d.platform->titles.back() != caption; ++poll) {
-    d.core->mouse_called(*d.m);
+    d.core->mouse_called();
   }
   EXPECT_EQ(d.platform->titles.back(), caption);
   EXPECT_LE(d.platform->clock - told, vga::kNoticeTime + 10ms);
@@ -513,11 +513,11 @@ TEST(InteractiveCore, UnsavedWorkIsKeptAfterAChangeAtMostOnceInAWhile) {
   keeps = 0;
   const auto every = vga::Pacing{}.keep_work_every;
   const auto poll_until_kept = [&](int want) {
-    for (int poll = 0; poll < 1000 && keeps < want; ++poll) d.core->mouse_called(*d.m);
+    for (int poll = 0; poll < 1000 && keeps < want; ++poll) d.core->mouse_called();
     EXPECT_EQ(keeps, want);
   };
-  d.core->mouse_called(*d.m);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
+  d.core->mouse_called();
   EXPECT_EQ(keeps, 0);  // nothing changed
   const HostClock::time_point start = d.platform->clock;
   ++d.m->dac_serial;
@@ -547,10 +547,10 @@ TEST(InteractiveCore, AProgramsNoticeFollowsTheTitleForAMoment) {
   const std::string notice = "unsaved colours kept: LOAD kept1 brings them back";
   std::copy(notice.begin(), notice.end(), d.m->notice.begin());
   ++d.m->notice_serial;
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.platform->titles.back(), caption + " - " + notice);
   d.platform->clock += vga::kNoticeTime;
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.platform->titles.back(), caption);
 }
 
@@ -581,13 +581,13 @@ TEST(InteractiveCore, APictureClickIsAStripClickForOneReadThenThePointerIsBack) 
 
   Driven d;
   d.platform->queued.push_back([](vga::InteractiveCore& core) { core.pointer_at(500, 20); });
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   d.core->click_for_program({302, 158}, vga::MouseButton::right);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 2);
   EXPECT_EQ(d.m->mouse.x, 302);
   EXPECT_EQ(d.m->mouse.y, 158);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 0);
   EXPECT_EQ(d.m->mouse.x, 500);
   EXPECT_EQ(d.m->mouse.y, 20);
@@ -602,32 +602,32 @@ TEST(InteractiveCore, ThePictureBesideTheScreenCyclesByTheClock) {
   d.m->set_dac(2, {0, 0, 63});
   d.open_picture({1, 2}, {{.first = 1, .last = 2, .steps_per_second = 25}});
   const PictureStrip& shown = d.platform->picture;
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(shown.pixels, (std::vector{kRed, kBlue}));
   EXPECT_EQ(shown.title, "tintbench: row.png - 1 range cycling");
-  d.core->delay(*d.m, 39'000'000);
+  d.core->delay(39'000'000);
   EXPECT_EQ(shown.pixels, (std::vector{kRed, kBlue}));
-  d.core->delay(*d.m, 1'000'000);
+  d.core->delay(1'000'000);
   EXPECT_EQ(d.m->time_ns, 40'000'000);
   EXPECT_EQ(shown.pixels, (std::vector{kBlue, kRed}));  // the first step
 
   // Stopped at 50 ms for 100 ms: the next step comes 30 ms after it starts again.
-  d.core->delay(*d.m, 10'000'000);
+  d.core->delay(10'000'000);
   EXPECT_TRUE(d.core->picture()->show().cycling());
   EXPECT_FALSE(d.core->toggle_picture_cycling());
   EXPECT_EQ(shown.title, "tintbench: row.png - cycling paused");
-  d.core->delay(*d.m, 100'000'000);
+  d.core->delay(100'000'000);
   EXPECT_EQ(shown.pixels, (std::vector{kBlue, kRed}));
   EXPECT_TRUE(d.core->toggle_picture_cycling());
-  d.core->delay(*d.m, 29'000'000);
+  d.core->delay(29'000'000);
   EXPECT_EQ(shown.pixels, (std::vector{kBlue, kRed}));
-  d.core->delay(*d.m, 1'000'000);
+  d.core->delay(1'000'000);
   EXPECT_EQ(shown.pixels, (std::vector{kRed, kBlue}));
 
   // A change of the table shows on the picture with the next frame, not a step later.
   const int shows = shown.shows;
   d.m->set_dac(1, {0, 63, 0});
-  d.core->delay(*d.m, 17'000'000);
+  d.core->delay(17'000'000);
   EXPECT_EQ(shown.shows, shows + 1);
   EXPECT_EQ(shown.pixels, (std::vector{0xFF00FF00u, kBlue}));
 }
@@ -640,7 +640,7 @@ TEST(InteractiveCore, CtrlSInThePicturesWindowSavesItBesideItselfAsAnIlbm) {
   Driven d;
   d.m->set_dac(1, {63, 0, 0});
   d.open_picture({1, 2}, {{.first = 1, .last = 2, .steps_per_second = 25}});
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   d.core->save_picture();
   EXPECT_EQ(dir.read("row.lbm"), "not ours");
   const auto saved = vga::read_scene("row 2.lbm");
@@ -663,27 +663,27 @@ TEST(InteractiveCore, AClickOnThePicturePicksTheEntryThroughTheToldStrip) {
   d.m->strip = {.told = true, .area = {32, 143, 285, 173}, .first_entry = 1};
   d.m->set_dac(200, {21, 0, 21});
   d.open_picture({0, 200, 7});
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   d.core->picture_pointer_at(1, 0);
   EXPECT_EQ(d.platform->picture.title,
             "tintbench: row.png - at 1, 0: index 200, red 21 green 0 blue 21");
   d.core->picture_click(1, 0, vga::MouseButton::left);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 1);
   EXPECT_EQ(d.m->mouse.x, 2 * 231);  // entry 200 at column 32 + 199
   EXPECT_EQ(d.m->mouse.y, 158);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 0);
 
   d.core->picture_click(2, 0, vga::MouseButton::right);  // entry 7, column 38
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 2);
   EXPECT_EQ(d.m->mouse.x, 2 * 38);
 
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   d.core->picture_click(0, 0, vga::MouseButton::left);  // entry 0: not on the strip
   d.core->picture_click(1, 0, vga::MouseButton::middle);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 0);
   EXPECT_EQ(d.platform->picture.title,
             "tintbench: row.png - at 0, 0: index 0, red 0 green 0 blue 0 - the strip does not "
@@ -693,8 +693,35 @@ TEST(InteractiveCore, AClickOnThePicturePicksTheEntryThroughTheToldStrip) {
 
   d.m->strip = {};  // a program that told none: a click picks nothing
   d.core->picture_click(1, 0, vga::MouseButton::left);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.buttons, 0);
+}
+
+// The picture's pixels are as tall as the core's aspect says, whenever it changes: a column of
+// five entries on a surface one pixel wide and six high fills it 4:3 (five rows shown as six),
+// and square leaves the sixth row off the picture.
+TEST(InteractiveCore, ThePicturesPixelsFollowTheCoresAspect) {
+  Driven d;
+  auto picture = std::make_shared<vga::Picture>();
+  picture->name = "column.png";
+  picture->width = 1;
+  picture->height = 5;
+  picture->pixels = {10, 11, 12, 13, 14};
+  d.platform->picture.extent = {1, 6};
+  d.platform->picture_open = true;
+  d.core->open_picture(std::move(picture), {}, false, "tintbench: column.png");
+  d.core->mouse_called();
+  const std::string title = "tintbench: column.png";
+  d.core->picture_pointer_at(0, 5);
+  EXPECT_EQ(d.platform->picture.title, title + " - at 0, 4: index 14, red 0 green 0 blue 0");
+  d.core->set_aspect(false);
+  d.core->picture_pointer_at(0, 5);
+  EXPECT_EQ(d.platform->picture.title, title);
+  d.core->picture_pointer_at(0, 4);
+  EXPECT_EQ(d.platform->picture.title, title + " - at 0, 4: index 14, red 0 green 0 blue 0");
+  d.core->set_aspect(true);
+  d.core->picture_pointer_at(0, 4);
+  EXPECT_EQ(d.platform->picture.title, title + " - at 0, 3: index 13, red 0 green 0 blue 0");
 }
 
 // A true-colour picture larger than its surface takes its entries as it is shown: each shown
@@ -716,7 +743,7 @@ TEST(InteractiveCore, APictureLargerThanItsSurfaceIsMappedAsShown) {
   d.platform->picture.extent = {2, 1};
   d.platform->picture_open = true;
   d.core->open_picture(picture, {}, false, "tintbench: checks.png");
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   constexpr std::uint32_t kGrey = 0xFF828282u, kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
   EXPECT_EQ(d.platform->picture.pixels, (std::vector{kGrey, kGrey}));
   // The pointer names the source's pixel under it, and the entry shown there.
@@ -727,12 +754,12 @@ TEST(InteractiveCore, APictureLargerThanItsSurfaceIsMappedAsShown) {
       "red 32 "
       "green 32 blue 32");
   d.core->picture_click(0, 0, vga::MouseButton::left);
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.m->mouse.x, 2 * 33);  // entry 2
 
   d.platform->picture.extent = {4, 2};
   d.core->picture_exposed();
-  d.core->mouse_called(*d.m);
+  d.core->mouse_called();
   EXPECT_EQ(d.platform->picture.pixels,
             (std::vector{kBlack, kWhite, kBlack, kWhite, kWhite, kBlack, kWhite, kBlack}));
 }
@@ -750,7 +777,7 @@ TEST(InteractiveCore, ClosingTheWindowEndsTheProgramAtItsNextVerb) {
   Driven d;
   d.platform->queued.push_back([](vga::InteractiveCore& core) { core.close(); });
   try {
-    d.core->mouse_called(*d.m);
+    d.core->mouse_called();
     FAIL() << "the program went on";
   } catch (const vga::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);

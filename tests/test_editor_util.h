@@ -36,7 +36,7 @@ inline std::vector<std::string> picture_of(const std::function<std::uint8_t(int,
 class EditorBench : public ::testing::Test {
  protected:
   void SetUp() override {
-    m.host = &vga::the_bare_host;
+    m.host = &m.bare_host;
     m.reset();
     Set_Mode(0x13);
     tintbench::Reset_State();
@@ -47,11 +47,11 @@ class EditorBench : public ::testing::Test {
   // left them, so that no case sees what one before it changed.
   template <typename Cases, typename Check>
   void each_case(const Cases& cases, const Check& check) {
-    const vga::Machine machine_then = m;
+    const vga::MachineState machine_then = m;
     const tintbench::EditorState editor_then = tintbench::state;
     const PaletteScratch scratch_then = palette_scratch;
     for (const auto& c : cases) {
-      m = machine_then;
+      static_cast<vga::MachineState&>(m) = machine_then;
       tintbench::state = editor_then;
       palette_scratch = scratch_then;
       check(c);

@@ -360,7 +360,7 @@ int four_colours(int, char**) {
   m.set_dac(1, {63, 63, 63});
   m.set_dac(2, {63, 0, 0});
   m.set_dac(3, {0, 0, 63});
-  m.host->delay(m, 1'000'000'000);
+  m.host->delay(1'000'000'000);
   return 0;
 }
 

@@ -30,18 +30,18 @@ TEST(Script, CommandsAndTheirMoments) {
   ASSERT_TRUE(ok) << refusal(ok);
   const auto& c = ok->commands;
   ASSERT_EQ(c.size(), 5u);
-  EXPECT_EQ(c[0].kind, Kind::Mouse);
+  EXPECT_EQ(c[0].kind, Kind::mouse);
   EXPECT_EQ(c[0].due_ns, 0);
   EXPECT_EQ(c[0].x, 10);
   EXPECT_EQ(c[0].buttons, 3);
-  EXPECT_EQ(c[1].kind, Kind::Keys);
+  EXPECT_EQ(c[1].kind, Kind::keys);
   EXPECT_EQ(c[1].due_ns, 1'500'000);
   EXPECT_EQ(c[1].bytes, std::string("a b\r\x1b\b\\A"));
   EXPECT_EQ(c[2].path, "out put.png");
   EXPECT_EQ(c[2].due_ns, 1'750'000);
   EXPECT_EQ(c[2].line, 6);
-  EXPECT_EQ(c[3].kind, Kind::Dump);
-  EXPECT_EQ(c[4].kind, Kind::End);  // the end of the script
+  EXPECT_EQ(c[3].kind, Kind::dump);
+  EXPECT_EQ(c[4].kind, Kind::end);  // the end of the script
   EXPECT_EQ(c[4].due_ns, 101'750'000);
 }
 
@@ -70,7 +70,7 @@ TEST(Script, TheTestsBuilderWritesScreenColumnsTwiceAndKeysAsEscapes) {
   const auto parsed = vga::parse_script(text);
   ASSERT_TRUE(parsed) << refusal(parsed);
   ASSERT_EQ(parsed->commands.size(), 5u);
-  EXPECT_EQ(parsed->commands[2].kind, Kind::Keys);
+  EXPECT_EQ(parsed->commands[2].kind, Kind::keys);
   EXPECT_EQ(parsed->commands[2].bytes, std::string("a b\\\r\x1b\b\x01"));  // Enter is CR
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,21 @@
 #include "tests/kit_test.h"
 
 namespace {
+
+// A machine no one drives has a bare host of its own: its time passes, its clock reads it, and
+// no other machine's, the process's included, moves with it.
+TEST(BareHost, DrivesItsOwnMachineAlone) {
+  const auto a = std::make_unique<vga::Machine>();
+  const auto b = std::make_unique<vga::Machine>();
+  const std::int64_t process_ns = vga::machine().time_ns;
+  EXPECT_EQ(&a->host->machine(), a.get());
+  a->host->delay(2'500'000'000);
+  EXPECT_EQ(a->time_ns, 2'500'000'000);
+  EXPECT_EQ(a->host->clock_seconds(), 2);
+  EXPECT_EQ(b->time_ns, 0);
+  EXPECT_EQ(vga::machine().time_ns, process_ns);
+  EXPECT_THROW(a->host->wait_for_key(), vga::ProgramExit);  // no key can ever come
+}
 
 TEST(Keyboard, BufferHoldsFifteenKeysAndDropsTheRest) {
   vga::KeyBuffer keys;

@@ -29,8 +29,7 @@ std::uint32_t argb(vga::Rgb8 c) {
 
 // Every entry of the screen in a colour of its own, and a panel in other colours whose strip
 // shows the live table.
-vga::Machine screen_of_every_entry() {
-  vga::Machine m;
+void screen_of_every_entry(vga::Machine& m) {
   m.mode = vga::kModeGraphics;
   for (std::size_t i = 0; i < vga::kScreenBytes; ++i) m.vram[i] = std::uint8_t(i % 256 ^ i / 320);
   for (int e = 0; e < 256; ++e) {
@@ -42,7 +41,6 @@ vga::Machine screen_of_every_entry() {
   m.panel.live[0] = {32, 143, 285, 173};
   m.panel.live_count = 1;
   ++m.panel.serial;
-  return m;
 }
 
 bool live_here(int x, int y) {
@@ -52,7 +50,8 @@ bool live_here(int x, int y) {
 // Each vision's frame, whole and row by row, in the panel's own colours and faithful: every
 // pixel the colour that vision sees of the table the pixel is shown through.
 TEST(VisionView, EveryPixelIsTheColourTheVisionSeesOfItsTable) {
-  const vga::Machine m = screen_of_every_entry();
+  vga::Machine m;
+  screen_of_every_entry(m);
   const auto dac = m.dac;
   vga::FrameColours colours;
   std::vector<std::uint32_t> whole(vga::kScreenBytes);
@@ -116,7 +115,8 @@ TEST(VisionView, TheTableIsMadeForTheVisionInThePresentersLayout) {
 // The window's picture (Shift+F12) is the view as shown: the sharp screen of the seen colours,
 // and with the CRT look the look drawn over the seen colours, not over the table's.
 TEST(VisionView, TheWindowsPictureIsTheViewAndTheCrtLookDrawsItsColours) {
-  vga::Machine m = screen_of_every_entry();
+  vga::Machine m;
+  screen_of_every_entry(m);
   m.panel.shown = false;
   const vga::Matrix3 matrix = vga::vision_matrix(Vision::deutan);
   const vga::WindowPicture sharp =

@@ -150,11 +150,7 @@ band() {
 
 # ---- The idle editor, the pointer off its window.
 mkdir "$work/reference"
-printf 'wait 100\nshot panel.png\n' >"$work/reference/script.txt"
-(cd "$work/reference" && "$bin/tintbench" --headless script.txt) || {
-  fail "the headless run for the reference panel failed"
-  finish
-}
+panel_picture "$work/reference"
 if start tintbench; then
   point_at 300 10
   expect_shows "the editor shows its panel" "$work/reference/panel.png" 300 10

@@ -17,28 +17,9 @@ need tintbench
 start_xvfb
 
 mkdir "$work/reference"
-(cd "$work/reference" && printf 'wait 100\nshot panel.png\n' >shot.txt &&
-  "$bin/tintbench" --headless shot.txt) || {
-  fail "the headless run for the picture failed"
-  finish
-}
+panel_picture "$work/reference"
 cp "$work/reference/panel.png" "$run_dir/panel.png"
-
-start tintbench --scale 2 --picture panel.png --cycle 1-254:8 || finish
-picture=
-main=
-for _ in $(seq 50); do
-  picture=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^tintbench: panel.png' \
-    2>/dev/null | head -n1)
-  main=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "${picture:-none}" |
-    head -n1)
-  [[ -n $picture && -n $main ]] && break
-  sleep 0.1
-done
-if [[ -z $picture || -z $main ]]; then
-  fail "tintbench --picture opened no second window"
-  finish
-fi
+start_with_picture panel.png --cycle 1-254:8
 
 # expect_title WHAT WANT: the picture window's title is WANT within 5 s.
 expect_title() {

@@ -115,10 +115,6 @@ fi
 
 # ---- Two editors at once, started in the same second: each keeps its own file. Windows at
 # twice 320 x 240, side by side, so that a click lands in the one it is meant for.
-click_in() {
-  xdotool mousemove --window "$1" $(($2 * 2 + 1)) $(((2 * $3 + 1) * 12 / 10))
-  xdotool mousedown 1 sleep 0.1 mouseup 1
-}
 change_in() {
   click_in "$1" $((31 + $2)) 160
   click_in "$1" "${black_a[@]}"

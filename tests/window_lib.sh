@@ -96,6 +96,50 @@ start() {
   fi
 }
 
+# panel_picture DIR: DIR/panel.png, the editor's panel as a headless shot writes it (an indexed
+# PNG whose indexes are the panel's pixels, so that its palette strip shows entries 1..254);
+# the test ends where the run fails.
+panel_picture() {
+  (cd "$1" && printf 'wait 100\nshot panel.png\n' >shot.txt &&
+    "$bin/tintbench" --headless shot.txt) || {
+    fail "the headless run for the picture failed"
+    finish
+  }
+}
+
+# start_with_picture PICTURE ARGS...: the editor in run_dir at twice 320 x 240 with --picture
+# PICTURE and ARGS, once both its windows show: `picture` is the picture's window, `main` the
+# editor's. The test ends where either does not come.
+picture=
+main=
+start_with_picture() {
+  local name=$1 _
+  start tintbench --scale 2 --picture "$@" || finish
+  picture=
+  main=
+  for _ in $(seq 50); do
+    picture=$(xdotool search --all --onlyvisible --pid "$program_pid" \
+      --name "^tintbench: $(basename "$name")" 2>/dev/null | head -n1)
+    main=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null |
+      grep -vx "${picture:-none}" | head -n1)
+    [[ -n $picture && -n $main ]] && break
+    sleep 0.1
+  done
+  if [[ -z $picture || -z $main ]]; then
+    fail "tintbench --picture opened no second window"
+    finish
+  fi
+}
+
+# In a window at twice 320 x 240 (start_with_picture's): at WINDOW X Y puts the mouse over the
+# middle of screen pixel X, Y; click_in WINDOW X Y presses there, shorter than the 200 ms the
+# editor's buttons wait.
+at() { xdotool mousemove --window "$1" $(($2 * 2 + 1)) $(((2 * $3 + 1) * 12 / 10)); }
+click_in() {
+  at "$@"
+  xdotool mousedown 1 sleep 0.1 mouseup 1
+}
+
 # stop: ends the running program, if any, the hard way.
 stop() {
   [[ -n $program_pid ]] || return 0

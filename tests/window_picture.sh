@@ -21,20 +21,9 @@ strip_row=160
 column=231                 # strip column 231 is entry 200
 black_a=($(button_at 1))   # colour A's BLACK
 
-# at X Y: the mouse over the middle of screen pixel X, Y of a window at twice 320 x 240.
-at() { xdotool mousemove --window "$1" $(($2 * 2 + 1)) $(((2 * $3 + 1) * 12 / 10)); }
-click_in() {
-  at "$@"
-  xdotool mousedown 1 sleep 0.1 mouseup 1
-}
-
 # The picture, and what the picture window must show at the start and after BLACK on entry 200.
 mkdir "$work/reference"
-(cd "$work/reference" && printf 'wait 100\nshot panel.png\n' >shot.txt &&
-  "$bin/tintbench" --headless shot.txt) || {
-  fail "the headless run for the picture failed"
-  finish
-}
+panel_picture "$work/reference"
 cp "$work/reference/panel.png" "$run_dir/panel.png"
 {
   echo "wait 100"
@@ -49,21 +38,7 @@ cp "$work/reference/panel.png" "$run_dir/panel.png"
   finish
 }
 
-start tintbench --scale 2 --picture panel.png || finish
-picture=
-main=
-for _ in $(seq 50); do
-  picture=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^tintbench: panel.png' \
-    2>/dev/null | head -n1)
-  main=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "${picture:-none}" |
-    head -n1)
-  [[ -n $picture && -n $main ]] && break
-  sleep 0.1
-done
-if [[ -z $picture || -z $main ]]; then
-  fail "tintbench --picture opened no second window"
-  finish
-fi
+start_with_picture panel.png
 ok "the picture has a window of its own"
 
 # ---- Beside the editor, and as the headless picture command shows it.

@@ -12,8 +12,7 @@ set -u
 
 bin=${1:?usage: window_picture_map.sh DIR_OF_BINARIES}
 source "$(dirname "$0")/window_lib.sh"
-need tintbench
-need tbpconv
+need tintbench tbpconv
 start_xvfb
 
 /usr/bin/python3 - "$run_dir" <<'PY' || { fail "Pillow could not write the picture"; finish; }
@@ -24,21 +23,7 @@ open(sys.argv[1] + '/rg.hex', 'w').write('000000\nff0000\n00ff00\n' + '000000\n'
 PY
 (cd "$run_dir" && "$bin/tbpconv" rg.hex rg.tbp) || { fail "tbpconv made no palette"; finish; }
 
-start tintbench --scale 2 --picture rg.png rg.tbp || finish
-picture=
-main=
-for _ in $(seq 50); do
-  picture=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^tintbench: rg.png' \
-    2>/dev/null | head -n1)
-  main=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "${picture:-none}" |
-    head -n1)
-  [[ -n $picture && -n $main ]] && break
-  sleep 0.1
-done
-if [[ -z $picture || -z $main ]]; then
-  fail "tintbench --picture opened no second window"
-  finish
-fi
+start_with_picture rg.png rg.tbp
 
 xdotool mousemove 0 0  # the pointer off both windows, so that the title names no pixel
 want_title="tintbench: rg.png - true colour, nearest of all 256, mapped once"

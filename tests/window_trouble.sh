@@ -15,31 +15,8 @@ need tintbench wavedrop panel_point
 
 # ---- A destroyed picture window.
 start_xvfb
-(cd "$run_dir" && printf 'wait 100\nshot panel.png\n' >shot.txt &&
-  "$bin/tintbench" --headless shot.txt) || {
-  fail "the headless run for the picture failed"
-  finish
-}
-# click_in WINDOW X Y: a short press over the middle of screen pixel X, Y of a window at twice
-# 320 x 240.
-click_in() {
-  xdotool mousemove --window "$1" $(($2 * 2 + 1)) $(((2 * $3 + 1) * 12 / 10))
-  xdotool mousedown 1 sleep 0.1 mouseup 1
-}
-start tintbench --scale 2 --picture panel.png || finish
-picture=
-for _ in $(seq 50); do
-  picture=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^tintbench: panel.png' \
-    2>/dev/null | head -n1)
-  [[ -n $picture ]] && break
-  sleep 0.1
-done
-main=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "${picture:-none}" |
-  head -n1)
-if [[ -z $picture || -z $main ]]; then
-  fail "tintbench --picture opened no second window"
-  finish
-fi
+panel_picture "$run_dir"
+start_with_picture panel.png
 "$probe" destroy "$picture"
 for _ in $(seq 50); do
   grep -q "destroyed by another program" "$work/tintbench.log" && break

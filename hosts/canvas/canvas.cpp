@@ -237,7 +237,7 @@ class CanvasPlatform final : public Platform {
                  : static_cast<int>(std::chrono::ceil<milliseconds>(deadline - now).count()));
   }
 
-  bool open_screen(const Machine&) override {
+  bool open_screen() override {
     kit_screen_mode(1);
     return true;
   }
@@ -247,7 +247,7 @@ class CanvasPlatform final : public Platform {
   // The tab names the program and its file; the state the core puts after the caption (the
   // editor's colours A and B, the vision, a notice) changes with every click, and is the page's.
   void show_title(const char* title) override {
-    const Machine& m = machine();
+    const Machine& m = core_->machine();
     const std::string_view whole(title);
     std::string_view caption = m.caption[0] != '\0' ? std::string_view(m.caption.data()) : program_;
     std::string_view state;
@@ -274,7 +274,7 @@ class CanvasPlatform final : public Platform {
     kit_vision_shown(std::string(vision_name(vision)).c_str());
   }
   void keys_awaited(bool awaited) override {
-    const std::string line = awaited ? console_text(machine().cursor_row) : std::string();
+    const std::string line = awaited ? console_text(core_->machine().cursor_row) : std::string();
     kit_keys_awaited(awaited ? 1 : 0, line.c_str());
   }
 
@@ -439,15 +439,14 @@ class CanvasKind final : public HostKind {
   }
   bool wanted() const override { return true; }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info) override {
+  std::unique_ptr<Host> make(const ProgramInfo& info, Machine& m) override {
     const bool aspect = wanted_aspect();
     auto platform = std::make_unique<CanvasPlatform>(info.name);
     CanvasPlatform& canvas = *platform;
     CoreOptions options{info.name, aspect, false, false, kCanvasPacing};
     options.faithful_panel = wanted_faithful_panel();
     options.vision = wanted_vision();
-    auto host =
-        std::make_unique<InteractiveCore>(std::move(options), std::move(platform), machine());
+    auto host = std::make_unique<InteractiveCore>(std::move(options), std::move(platform), m);
     canvas.attach(*host);
     return host;
   }

@@ -20,11 +20,10 @@ using std::chrono::nanoseconds;
 
 InteractiveCore::InteractiveCore(CoreOptions options, std::unique_ptr<Platform> platform,
                                  Machine& m)
-    : Host(kKeyCallsPerClockCheck),
+    : Host(m, kKeyCallsPerClockCheck),
       options_(std::move(options)),
       platform_(std::move(platform)),
       frames_(FrameLog::from_environment(options_.program)),
-      machine_(m),
       last_sync_(platform_->now()) {
   frames_.set_view({.faithful = options_.faithful_panel, .vision = options_.vision});
   platform_->vision_shown(options_.vision);
@@ -34,47 +33,48 @@ InteractiveCore::~InteractiveCore() = default;
 
 // ---- The verbs.
 
-void InteractiveCore::delay(Machine& m, std::int64_t duration_ns) {
+void InteractiveCore::delay(std::int64_t duration_ns) {
   delayed_since_poll_ = true;
   set_keys_awaited(false);
-  attend(m);
+  attend();
   const HostClock::time_point end =
       platform_->now() + nanoseconds(std::max<std::int64_t>(duration_ns, 0));
   for (;;) {
     pump();
-    attend(m);
+    attend();
     const HostClock::time_point now = platform_->now();
-    show_if_due(m, now);
+    show_if_due(now);
     if (now >= end) break;
-    wait_until(frame_or(m, end));
+    wait_until(frame_or(end));
   }
-  sync_time(m, platform_->now());
+  sync_time(platform_->now());
 }
 
 // A program that only polls the mouse must not burn a core: with nothing new it yields for a
 // moment, and once neither input nor a change of the screen has come for a while, it sleeps
 // until the next frame if there is something to show, else until something happens. Input
 // wakes it at once either way.
-void InteractiveCore::mouse_called(Machine& m) {
+void InteractiveCore::mouse_called() {
+  Machine& m = machine();
   set_keys_awaited(false);
   if (return_to_ && !click_waits_) {  // the click made for the program has been read
     m.mouse.x = static_cast<std::int16_t>(return_to_->x);
     m.mouse.y = static_cast<std::int16_t>(return_to_->y);
     return_to_.reset();
   }
-  attend(m);
+  attend();
   HostClock::time_point now = platform_->now();
   const bool news = pump();
   if (news) last_activity_ = now;
-  attend(m);
-  const bool shown = show_if_due(m, now);
+  attend();
+  const bool shown = show_if_due(now);
   if (!news && !shown) {
-    wait_until(poll_deadline(m, now));
-    attend(m);
+    wait_until(poll_deadline(now));
+    attend();
     now = platform_->now();
-    show_if_due(m, now);
+    show_if_due(now);
   }
-  sync_time(m, now);
+  sync_time(now);
   m.mouse.buttons = buttons_.read();
   click_waits_ = false;
   delayed_since_poll_ = false;
@@ -83,42 +83,44 @@ void InteractiveCore::mouse_called(Machine& m) {
 
 // A program that runs flat out looks at its input, and lets the system run, once in a while:
 // the services call this once in kKeyCallsPerClockCheck key tests.
-void InteractiveCore::key_called(Machine& m) {
-  attend(m);
+void InteractiveCore::key_called() {
+  attend();
   const HostClock::time_point now = platform_->now();
-  sync_time(m, now);
+  sync_time(now);
   if (now < next_key_poll_) return;
   next_key_poll_ = now + options_.pacing.key_poll;
   platform_->wait_until(now);
   pump();
-  attend(m);
-  show_if_due(m, now);
+  attend();
+  show_if_due(now);
 }
 
-void InteractiveCore::wait_for_key(Machine& m) {
+void InteractiveCore::wait_for_key() {
+  Machine& m = machine();
   set_keys_awaited(true);
-  attend(m);
+  attend();
   pump();
-  attend(m);
+  attend();
   const HostClock::time_point now = platform_->now();
-  show_if_due(m, now);
+  show_if_due(now);
   if (!m.keys.waiting()) {
-    wait_until(frame_or(m, idle_until(m, now)));
-    attend(m);
+    wait_until(frame_or(idle_until(now)));
+    attend();
   }
-  sync_time(m, platform_->now());
+  sync_time(platform_->now());
 }
 
-void InteractiveCore::mode_set(Machine& m) {
-  sync_time(m, platform_->now());
+void InteractiveCore::mode_set() {
+  Machine& m = machine();
+  sync_time(platform_->now());
   if (m.mode != kModeGraphics) {
     platform_->close_screen();
     screen_open_ = false;
     return;
   }
-  attend(m);
+  attend();
   if (!screen_open_) {
-    if (!platform_->open_screen(m)) end_run(1);
+    if (!platform_->open_screen()) end_run(1);
     screen_open_ = true;
     hidden_ = false;
     // The look as the core holds it: off where the platform has none.
@@ -127,10 +129,10 @@ void InteractiveCore::mode_set(Machine& m) {
   frames_.expose();
   if (!options_.frames_from_verbs) return;
   if (Presenter* presenter = platform_->presenter()) frames_.show(m, m.time_ns, *presenter);
-  beside_frame(m, platform_->now(), true);
+  beside_frame(platform_->now(), true);
 }
 
-std::int64_t InteractiveCore::clock_seconds(const Machine&) {
+std::int64_t InteractiveCore::clock_seconds() {
   clock_read_since_poll_ = true;
   return static_cast<std::int64_t>(std::time(nullptr));
 }
@@ -146,15 +148,15 @@ void InteractiveCore::set_keys_awaited(bool awaited) {
 
 // The run ends when the user closed the window; the host's own actions asked for by a key
 // are taken here, where saving a file may wait (a page's storage).
-void InteractiveCore::attend(Machine& m) {
+void InteractiveCore::attend() {
   if (closed_) end_run(close_status_);
   if (screenshot_wanted_) {
     screenshot_wanted_ = false;
-    take_screenshot(m);
+    take_screenshot();
   }
   if (window_picture_wanted_) {
     window_picture_wanted_ = false;
-    save_window_picture(m);
+    save_window_picture();
   }
 }
 
@@ -181,7 +183,7 @@ void InteractiveCore::wait_until(HostClock::time_point deadline) {
 // Between two verbs, in the program's own stack: the keeper writes a file as any the program
 // writes, and a page's storage may make it wait.
 void InteractiveCore::keep_work_if_due(HostClock::time_point now) {
-  const Machine& m = machine_;
+  const Machine& m = machine();
   if (m.keep_work == nullptr || now < keep_due()) return;
   kept_serials_ = {m.dac_serial, m.caption_serial};
   last_keep_ = now;
@@ -190,7 +192,7 @@ void InteractiveCore::keep_work_if_due(HostClock::time_point now) {
 }
 
 HostClock::time_point InteractiveCore::keep_due() const {
-  const Machine& m = machine_;
+  const Machine& m = machine();
   if (m.keep_work == nullptr) return HostClock::time_point::max();
   if (kept_serials_ == std::pair(m.dac_serial, m.caption_serial)) {
     return HostClock::time_point::max();
@@ -202,22 +204,21 @@ HostClock::time_point InteractiveCore::keep_due() const {
 // How long a poll of the mouse that found nothing new may wait: a moment while things happen
 // or while the program paces itself by delays (a held button repeats by them); once idle,
 // until the next frame where one waits to be shown, else until something happens.
-HostClock::time_point InteractiveCore::poll_deadline(const Machine& m,
-                                                     HostClock::time_point now) const {
+HostClock::time_point InteractiveCore::poll_deadline(HostClock::time_point now) const {
   const Pacing& pacing = options_.pacing;
   const bool idle = now - last_activity_ > pacing.idle_after;
   const HostClock::time_point yield = now + pacing.mouse_yield;
   if (!options_.frames_from_verbs) return idle ? now + pacing.idle_wait : yield;
   if (!screen_open_) return yield;
   if (!idle || delayed_since_poll_) return std::min(yield, frames_.next_frame());
-  return frame_or(m, idle_until(m, now));
+  return frame_or(idle_until(now));
 }
 
 // The end of an idle wait when no frame waits: where the platform sleeps until input, what the
 // program or the platform needs next; a program that reads the clock sees its next second on
 // time. Where the platform cannot sleep so, a bounded while: a page must have its turn.
-HostClock::time_point InteractiveCore::idle_until(const Machine& m,
-                                                  HostClock::time_point now) const {
+HostClock::time_point InteractiveCore::idle_until(HostClock::time_point now) const {
+  const Machine& m = machine();
   if (!platform_->waits_for_input()) return now + options_.pacing.idle_wait;
   HostClock::time_point until = HostClock::time_point::max();
   if (picture_ && platform_->picture_surface()) until = picture_->next_due(m);
@@ -234,8 +235,8 @@ HostClock::time_point InteractiveCore::idle_until(const Machine& m,
 
 // When to wake at the latest: `otherwise`, or sooner for a frame that waits to be shown where
 // the verbs show frames.
-HostClock::time_point InteractiveCore::frame_or(const Machine& m,
-                                                HostClock::time_point otherwise) const {
+HostClock::time_point InteractiveCore::frame_or(HostClock::time_point otherwise) const {
+  const Machine& m = machine();
   if (!options_.frames_from_verbs || !screen_open_) return otherwise;
   return frames_.wake_for_frame(m, can_show(), otherwise);
 }
@@ -244,18 +245,19 @@ bool InteractiveCore::can_show() const {
   return screen_open_ && !hidden_ && platform_->presenter() != nullptr;
 }
 
-bool InteractiveCore::show_if_due(Machine& m, HostClock::time_point now) {
+bool InteractiveCore::show_if_due(HostClock::time_point now) {
+  Machine& m = machine();
   if (!options_.frames_from_verbs || !screen_open_) return false;
   Presenter* presenter = platform_->presenter();
   const bool shown = presenter != nullptr &&
-                     frames_.show_if_due(m, can_show(), now, program_time_ns(m, now), *presenter);
+                     frames_.show_if_due(m, can_show(), now, program_time_ns(now), *presenter);
   if (shown) last_activity_ = now;
-  beside_frame(m, now, shown);
+  beside_frame(now, shown);
   return shown;
 }
 
 void InteractiveCore::refresh() {
-  Machine& m = machine_;
+  Machine& m = machine();
   if (m.mouse.shown != pointer_shown_) {
     pointer_shown_ = m.mouse.shown;
     platform_->pointer_shown(pointer_shown_);
@@ -265,10 +267,10 @@ void InteractiveCore::refresh() {
   Presenter* presenter = platform_->presenter();
   const bool show = can_show() && presenter != nullptr && frames_.changed(m);
   if (show) {
-    frames_.show(m, program_time_ns(m, now), *presenter);
+    frames_.show(m, program_time_ns(now), *presenter);
     last_activity_ = now;
   }
-  beside_frame(m, now, show);
+  beside_frame(now, show);
 }
 
 void InteractiveCore::tell_notice(std::string text) {
@@ -278,7 +280,8 @@ void InteractiveCore::tell_notice(std::string text) {
 }
 
 // What follows the frames: the program's title, and what the platform shows beside them.
-void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown) {
+void InteractiveCore::beside_frame(HostClock::time_point now, bool frame_shown) {
+  const Machine& m = machine();
   if (m.notice_serial != notice_serial_) {
     notice_serial_ = m.notice_serial;
     if (m.notice[0] != '\0') tell_notice(m.notice.data());
@@ -287,7 +290,7 @@ void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, 
     notice_.clear();
     title_stale_ = true;
   }
-  if (m.caption_serial != caption_serial_ || title_stale_) show_title(m, now);
+  if (m.caption_serial != caption_serial_ || title_stale_) show_title(now);
   // Where the display paces the frames, each refresh is a frame's moment for the picture too.
   PictureSurface* surface = platform_->picture_surface();
   if (picture_ && surface) {
@@ -297,7 +300,8 @@ void InteractiveCore::beside_frame(const Machine& m, HostClock::time_point now, 
 
 // The program's title, and after it for a moment the file just made: the program keeps its
 // caption, the host only adds to what it shows.
-void InteractiveCore::show_title(const Machine& m, HostClock::time_point now) {
+void InteractiveCore::show_title(HostClock::time_point now) {
+  const Machine& m = machine();
   caption_serial_ = m.caption_serial;
   title_stale_ = false;
   std::string title = m.caption[0] != '\0' ? m.caption.data() : options_.program;
@@ -310,13 +314,15 @@ void InteractiveCore::show_title(const Machine& m, HostClock::time_point now) {
 
 // ---- Time.
 
-std::int64_t InteractiveCore::program_time_ns(const Machine& m, HostClock::time_point now) const {
+std::int64_t InteractiveCore::program_time_ns(HostClock::time_point now) const {
+  const Machine& m = machine();
   return m.time_ns + std::chrono::duration_cast<nanoseconds>(now - last_sync_).count();
 }
 
 // Program time follows real time.
-void InteractiveCore::sync_time(Machine& m, HostClock::time_point now) {
-  m.pass_time_to(program_time_ns(m, now));
+void InteractiveCore::sync_time(HostClock::time_point now) {
+  Machine& m = machine();
+  m.pass_time_to(program_time_ns(now));
   last_sync_ = now;
 }
 
@@ -330,8 +336,8 @@ void InteractiveCore::pointer_at(int window_x, int window_y) {
   if (point && return_to_) {
     return_to_ = *point;  // the click made for the program keeps its place until it is read
   } else if (point) {
-    machine_.mouse.x = static_cast<std::int16_t>(point->x);
-    machine_.mouse.y = static_cast<std::int16_t>(point->y);
+    machine().mouse.x = static_cast<std::int16_t>(point->x);
+    machine().mouse.y = static_cast<std::int16_t>(point->y);
   }
 }
 
@@ -339,24 +345,24 @@ void InteractiveCore::button(MouseButton which, bool down) {
   news_ = true;
   if (down) user_acts();
   buttons_.set(which, down);
-  machine_.mouse.buttons = buttons_.state();
+  machine().mouse.buttons = buttons_.state();
 }
 
 // The user's first press or key: the program's start is done, and a picture mapped once keeps
 // the entries of the table as it stands before the program takes the input.
 void InteractiveCore::user_acts() {
-  if (picture_) picture_->keep_entries(machine_);
+  if (picture_) picture_->keep_entries(machine());
 }
 
 void InteractiveCore::click_for_program(DriverPoint at, MouseButton which) {
   news_ = true;
   user_acts();
-  if (!return_to_) return_to_ = DriverPoint{machine_.mouse.x, machine_.mouse.y};
-  machine_.mouse.x = static_cast<std::int16_t>(at.x);
-  machine_.mouse.y = static_cast<std::int16_t>(at.y);
+  if (!return_to_) return_to_ = DriverPoint{machine().mouse.x, machine().mouse.y};
+  machine().mouse.x = static_cast<std::int16_t>(at.x);
+  machine().mouse.y = static_cast<std::int16_t>(at.y);
   buttons_.set(which, true);  // the latch keeps the press for the next read
   buttons_.set(which, false);
-  machine_.mouse.buttons = buttons_.state();
+  machine().mouse.buttons = buttons_.state();
   click_waits_ = true;
 }
 
@@ -385,7 +391,7 @@ KeyUse InteractiveCore::key_down(std::uint16_t usage, KeyModifiers modifiers, ch
   }
   if (const auto bios = bios_key(usage, modifiers, letter)) {
     user_acts();
-    machine_.keys.push(bios->ascii, bios->scan);
+    machine().keys.push(bios->ascii, bios->scan);
     return KeyUse::program;
   }
   return KeyUse::none;
@@ -396,7 +402,7 @@ void InteractiveCore::typed(std::string_view text) {
   user_acts();
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7F) machine_.keys.push(c, last_scan_);
+    if (c >= 0x20 && c < 0x7F) machine().keys.push(c, last_scan_);
   }
 }
 
@@ -475,7 +481,7 @@ void InteractiveCore::set_hidden(bool hidden) {
 
 void InteractiveCore::set_aspect(bool aspect) {
   options_.aspect = aspect;
-  if (picture_) picture_->set_aspect(aspect);
+  if (picture_) picture_->expose();  // its pixels as tall as the screen's
   expose();
 }
 
@@ -524,7 +530,7 @@ void InteractiveCore::picture_click(int x, int y, MouseButton which) {
   picture_->hover(x, y, *surface);
   const std::optional<int> index = picture_->entry_at(x, y, *surface);
   if (!index) return;
-  if (const auto at = strip_point(machine_.strip, *index)) {
+  if (const auto at = strip_point(machine().strip, *index)) {
     click_for_program(*at, which);
     return;
   }
@@ -539,12 +545,12 @@ void InteractiveCore::picture_click(int x, int y, MouseButton which) {
 bool InteractiveCore::toggle_picture_cycling() {
   news_ = true;
   if (!picture_) return false;
-  return picture_->toggle_cycling(machine_, platform_->now(), platform_->picture_surface());
+  return picture_->toggle_cycling(machine(), platform_->now(), platform_->picture_surface());
 }
 
 void InteractiveCore::map_picture_again() {
   news_ = true;
-  if (picture_) picture_->map_again(machine_, platform_->now(), platform_->picture_surface());
+  if (picture_) picture_->map_again(machine(), platform_->now(), platform_->picture_surface());
 }
 
 void InteractiveCore::save_picture() {
@@ -553,7 +559,7 @@ void InteractiveCore::save_picture() {
   const PictureShow& show = picture_->show();
   if (picture_saved_to_.empty()) picture_saved_to_ = picture_save_path(show.source());
   const Result<std::vector<std::string>> saved =
-      save_scene(scene_of(show, machine_.dac), picture_saved_to_);
+      save_scene(scene_of(show, machine().dac), picture_saved_to_);
   if (!saved) {
     report(options_.program, saved.failure());
     return;
@@ -567,7 +573,8 @@ void InteractiveCore::save_picture() {
 // ---- Pictures of the screen.
 
 // The screen and its colours as they are now, which the screen shows by the next frame.
-void InteractiveCore::take_screenshot(const Machine& m) {
+void InteractiveCore::take_screenshot() {
+  const Machine& m = machine();
   const std::span<const std::uint8_t, kScreenBytes> pixels(m.vram.data(), kScreenBytes);
   const Result<std::string> path =
       save_screenshot(options_.program, pixels, m.dac, options_.aspect);
@@ -579,7 +586,8 @@ void InteractiveCore::take_screenshot(const Machine& m) {
 }
 
 // What the window shows, as the next frame shows it, at the size it is drawn.
-void InteractiveCore::save_window_picture(const Machine& m) {
+void InteractiveCore::save_window_picture() {
+  const Machine& m = machine();
   Presenter* presenter = platform_->presenter();
   const std::optional<Size> size = presenter ? presenter->output_size() : std::nullopt;
   if (!size) return;

@@ -68,7 +68,7 @@ class Platform {
   virtual bool waits_for_input() const { return false; }
 
   // The screen of graphics mode: false, the reason told, when it cannot be had.
-  virtual bool open_screen(const Machine& m) = 0;
+  virtual bool open_screen() = 0;
   virtual void close_screen() = 0;
   // The open screen's presenter; null while there is none.
   virtual Presenter* presenter() = 0;
@@ -129,12 +129,12 @@ class InteractiveCore final : public Host {
   InteractiveCore& operator=(const InteractiveCore&) = delete;
 
   // ---- The verbs.
-  void delay(Machine& m, std::int64_t duration_ns) override;
-  void mouse_called(Machine& m) override;
-  void key_called(Machine& m) override;
-  void wait_for_key(Machine& m) override;
-  void mode_set(Machine& m) override;
-  std::int64_t clock_seconds(const Machine& m) override;
+  void delay(std::int64_t duration_ns) override;
+  void mouse_called() override;
+  void key_called() override;
+  void wait_for_key() override;
+  void mode_set() override;
+  std::int64_t clock_seconds() override;
   bool interactive() const override { return true; }
 
   // ---- What the platform tells, between two verbs or during a wait.
@@ -192,14 +192,12 @@ class InteractiveCore final : public Host {
   void save_picture();
 
   bool aspect() const { return options_.aspect; }
-  // The program's machine, which the verbs are given too.
-  const Machine& machine() const { return machine_; }
   Platform& platform() { return *platform_; }
 
  private:
   // The user's first press or key: a picture mapped once keeps its entries.
   void user_acts();
-  void attend(Machine& m);
+  void attend();
   bool pump();
   void wait_until(HostClock::time_point deadline);
   // The program's unsaved work, kept where it changed and the pause has passed.
@@ -207,20 +205,20 @@ class InteractiveCore final : public Host {
   // When the keeper is next due: max() when nothing changed since it was last asked.
   HostClock::time_point keep_due() const;
   bool can_show() const;
-  HostClock::time_point poll_deadline(const Machine& m, HostClock::time_point now) const;
-  HostClock::time_point frame_or(const Machine& m, HostClock::time_point otherwise) const;
-  HostClock::time_point idle_until(const Machine& m, HostClock::time_point now) const;
-  bool show_if_due(Machine& m, HostClock::time_point now);
-  void beside_frame(const Machine& m, HostClock::time_point now, bool frame_shown);
-  std::int64_t program_time_ns(const Machine& m, HostClock::time_point now) const;
-  void sync_time(Machine& m, HostClock::time_point now);
+  HostClock::time_point poll_deadline(HostClock::time_point now) const;
+  HostClock::time_point frame_or(HostClock::time_point otherwise) const;
+  HostClock::time_point idle_until(HostClock::time_point now) const;
+  bool show_if_due(HostClock::time_point now);
+  void beside_frame(HostClock::time_point now, bool frame_shown);
+  std::int64_t program_time_ns(HostClock::time_point now) const;
+  void sync_time(HostClock::time_point now);
   void host_key(KeyModifiers modifiers);
   void toggle_crt();
   void toggle_faithful_panel();
-  void take_screenshot(const Machine& m);
-  void save_window_picture(const Machine& m);
+  void take_screenshot();
+  void save_window_picture();
   void tell_file_made(const std::string& what, const std::string& path);
-  void show_title(const Machine& m, HostClock::time_point now);
+  void show_title(HostClock::time_point now);
   void tell_notice(std::string text);  // after the title for kNoticeTime
   void set_keys_awaited(bool awaited);
 
@@ -228,7 +226,6 @@ class InteractiveCore final : public Host {
   std::unique_ptr<Platform> platform_;
   FrameKeeper frames_;
   ButtonLatch buttons_;
-  Machine& machine_;
 
   HostClock::time_point last_sync_;
   HostClock::time_point next_key_poll_{};

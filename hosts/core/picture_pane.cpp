@@ -16,18 +16,13 @@ std::optional<DriverPoint> strip_point(const EntryStrip& strip, int index) {
 }
 
 PicturePane::PicturePane(std::shared_ptr<const Picture> picture, PaletteMapping mapping,
-                         bool cycle_blend, bool aspect, std::string title,
+                         bool cycle_blend, const bool& aspect, std::string title,
                          HostClock::time_point opened_at)
     : show_(std::move(picture), mapping),
       aspect_(aspect),
       title_(std::move(title)),
       opened_at_(opened_at) {
   show_.set_cycle_blend(cycle_blend);
-}
-
-void PicturePane::set_aspect(bool aspect) {
-  aspect_ = aspect;
-  stale_ = true;
 }
 
 Layout PicturePane::layout(Size size) const {
@@ -63,6 +58,12 @@ bool PicturePane::follow(const Machine& m, Vision vision, HostClock::time_point 
   present(m, vision, now, surface);
   next_frame_ = now + std::chrono::nanoseconds(kFramePeriod_ns);
   return true;
+}
+
+const PictureShow& PicturePane::at(const Machine& m, HostClock::time_point now) {
+  show_.follow_program(m);
+  show_.update(m.dac, m.dac_serial, show_time_ns(now));
+  return show_;
 }
 
 bool PicturePane::toggle_cycling(const Machine& m, HostClock::time_point now,

@@ -47,13 +47,13 @@ std::optional<DriverPoint> strip_point(const EntryStrip& strip, int index);
 
 class PicturePane {
  public:
-  // `title` leads the surface's title; the picture's motion starts at `opened_at`.
+  // `title` leads the surface's title; the picture's motion starts at `opened_at`. Its pixels
+  // are as tall as `aspect` says, which its owner keeps (4:3 or square) and may change.
   PicturePane(std::shared_ptr<const Picture> picture, PaletteMapping mapping, bool cycle_blend,
-              bool aspect, std::string title, HostClock::time_point opened_at);
+              const bool& aspect, std::string title, HostClock::time_point opened_at);
 
   // The surface needs drawing afresh (shown, resized), or the picture's proportions changed.
   void expose() { stale_ = true; }
-  void set_aspect(bool aspect);
 
   // Shows the picture again where what it shows has changed (the colour table, the vision, its
   // cycling's next step, the surface): at once when `frame_shown` (a frame of the screen has
@@ -74,6 +74,9 @@ class PicturePane {
   void map_again(const Machine& m, HostClock::time_point now, PictureSurface* surface);
   // The program asks for input: a picture mapped once keeps the entries of the table as it is.
   void keep_entries(const Machine& m) { show_.keep_entries(m); }
+  // The picture as it stands at `now`, through the table and with the ranges `m` holds, at its
+  // own size: what a host writes of it rather than shows (a script's picture commands).
+  const PictureShow& at(const Machine& m, HostClock::time_point now);
 
   // The pointer over surface point (x, y), or off the surface: the title names the pixel under
   // it and its colour.
@@ -100,8 +103,8 @@ class PicturePane {
   std::optional<Pointed> pointed(PicturePoint at, Size size) const;
 
   PictureShow show_;
-  bool aspect_;
-  std::string title_;  // without the mode and the pointer's pixel
+  const bool& aspect_;  // the owner's
+  std::string title_;   // without the mode and the pointer's pixel
   std::string shown_title_;
   std::optional<PicturePoint> pointer_;  // on the surface, while over the picture
   std::optional<PicturePoint> hovered_;  // the source's pixel under it

@@ -46,7 +46,7 @@ class HeadlessKind final : public HostKind {
   bool wanted() const override { return !script_name_.empty(); }
   std::string help() const override { return kScriptHelp; }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info) override {
+  std::unique_ptr<Host> make(const ProgramInfo& info, Machine& m) override {
     constexpr int kBadScript = 2;
     if (names_standard_input(script_name_) && picture_from_standard_input()) {
       report(info.name, "the script and the picture cannot both come from standard input");
@@ -73,20 +73,20 @@ class HeadlessKind final : public HostKind {
     }
     if (*picture) report_picture_warnings(info.name, **picture);
     for (const ScriptCommand& cmd : script->commands) {
-      const bool pictured = cmd.kind == ScriptCommand::Kind::Picture ||
-                            cmd.kind == ScriptCommand::Kind::PictureSave ||
-                            cmd.kind == ScriptCommand::Kind::PictureGif;
+      const bool pictured = cmd.kind == ScriptCommand::Kind::picture ||
+                            cmd.kind == ScriptCommand::Kind::picture_save ||
+                            cmd.kind == ScriptCommand::Kind::picture_gif;
       if (pictured && !*picture) {
-        const char* name = cmd.kind == ScriptCommand::Kind::Picture       ? "picture"
-                           : cmd.kind == ScriptCommand::Kind::PictureSave ? "picture-save"
-                                                                          : "picture-gif";
+        const char* name = cmd.kind == ScriptCommand::Kind::picture        ? "picture"
+                           : cmd.kind == ScriptCommand::Kind::picture_save ? "picture-save"
+                                                                           : "picture-gif";
         report(info.name, Failure{.file = script_name_,
                                   .line = cmd.line,
                                   .reason = std::string(name) + " needs --picture FILE"});
         end_run(kBadScript);
       }
     }
-    return std::make_unique<HeadlessHost>(std::move(*script), info.name, script_name_,
+    return std::make_unique<HeadlessHost>(m, std::move(*script), info.name, script_name_,
                                           std::move(*picture), wanted_mapping(),
                                           wanted_cycle_blend());
   }

@@ -74,7 +74,7 @@ Result<void> parse_line(std::string_view line, int line_number, std::int64_t& no
   cmd.due_ns = now_ns;
   cmd.line = line_number;
   if (name == "mouse") {
-    cmd.kind = ScriptCommand::Kind::Mouse;
+    cmd.kind = ScriptCommand::Kind::mouse;
     if (args.size() != 3) return refused("mouse takes X Y B");
     const auto x = whole_number(args[0], 0, 639), y = whole_number(args[1], 0, 199),
                buttons = whole_number(args[2], 0, 7);
@@ -85,7 +85,7 @@ Result<void> parse_line(std::string_view line, int line_number, std::int64_t& no
     cmd.y = *y;
     cmd.buttons = *buttons;
   } else if (name == "keys") {
-    cmd.kind = ScriptCommand::Kind::Keys;
+    cmd.kind = ScriptCommand::Kind::keys;
     if (space == std::string_view::npos) return refused("keys takes TEXT");
     if (Result<void> keys = unescape(rest, cmd.bytes); !keys) return keys;
   } else if (name == "wait") {
@@ -107,16 +107,16 @@ Result<void> parse_line(std::string_view line, int line_number, std::int64_t& no
     now_ns += duration_ns;
     return {};
   } else if (name == "shot" || name == "dump" || name == "picture" || name == "picture-save") {
-    cmd.kind = name == "shot"      ? ScriptCommand::Kind::Shot
-               : name == "dump"    ? ScriptCommand::Kind::Dump
-               : name == "picture" ? ScriptCommand::Kind::Picture
-                                   : ScriptCommand::Kind::PictureSave;
+    cmd.kind = name == "shot"      ? ScriptCommand::Kind::shot
+               : name == "dump"    ? ScriptCommand::Kind::dump
+               : name == "picture" ? ScriptCommand::Kind::picture
+                                   : ScriptCommand::Kind::picture_save;
     // Blanks at either end are the script's layout, never part of a file's name.
     const std::string_view file = trimmed(rest);
     if (file.empty()) return refused(std::string(name) + " takes FILE");
     cmd.path = std::string(file);
   } else if (name == "picture-gif") {
-    cmd.kind = ScriptCommand::Kind::PictureGif;
+    cmd.kind = ScriptCommand::Kind::picture_gif;
     // The file's name may hold spaces: the seconds are the last word, or the last but one
     // before "4:3".
     std::string_view words = trimmed(rest);
@@ -138,7 +138,7 @@ Result<void> parse_line(std::string_view line, int line_number, std::int64_t& no
     cmd.length_ns = length.units;
     cmd.path = std::string(trimmed(words.substr(0, last_space)));
   } else if (name == "end") {
-    cmd.kind = ScriptCommand::Kind::End;
+    cmd.kind = ScriptCommand::Kind::end;
     if (!args.empty()) return refused("end takes nothing");
   } else {
     return refused("unknown command '" + clipped(name) + "'");

@@ -10,8 +10,8 @@
 namespace vga {
 
 struct ScriptCommand {
-  enum class Kind { Mouse, Keys, Shot, Dump, Picture, PictureSave, PictureGif, End };
-  Kind kind = Kind::End;
+  enum class Kind { mouse, keys, shot, dump, picture, picture_save, picture_gif, end };
+  Kind kind = Kind::end;
   std::int64_t due_ns = 0;  // program time at which it takes effect
   int line = 0;
   int x = 0, y = 0, buttons = 0;  // mouse
@@ -22,7 +22,7 @@ struct ScriptCommand {
 };
 
 struct Script {
-  std::vector<ScriptCommand> commands;  // in order; the last one is always an End
+  std::vector<ScriptCommand> commands;  // in order; the last one is always an end
 };
 
 // Parses a whole script; or the line at fault and what is wrong with it (no file: the caller

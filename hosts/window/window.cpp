@@ -120,7 +120,7 @@ class WindowPlatform final : public Platform {
 
   // ---- The window.
 
-  bool open_screen(const Machine& /*m*/) override {
+  bool open_screen() override {
     int scale = options_.scale;
     SDL_Rect usable{};
     const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0;

@@ -83,7 +83,7 @@ class WindowKind final : public HostKind {
            "Closing the window ends the program, as the break keys did.\n";
   }
 
-  std::unique_ptr<Host> make(const ProgramInfo& info) override {
+  std::unique_ptr<Host> make(const ProgramInfo& info, Machine& m) override {
     options_.title = info.name;
     options_.aspect = wanted_aspect();
     options_.faithful_panel = wanted_faithful_panel();
@@ -104,7 +104,7 @@ class WindowKind final : public HostKind {
                             "); try --headless SCRIPT");
       end_run(1);
     }
-    Result<std::unique_ptr<Host>> host = (*module)->make_host(options_, machine());
+    Result<std::unique_ptr<Host>> host = (*module)->make_host(options_, m);
     if (!host) {
       report(info.name,
              "no display available (" + host.failure().reason + "); try --headless SCRIPT");
