@@ -21,23 +21,6 @@ panel_picture "$work/reference"
 cp "$work/reference/panel.png" "$run_dir/panel.png"
 start_with_picture panel.png --cycle 1-254:8
 
-# expect_title WHAT WANT: the picture window's title is WANT within 5 s.
-expect_title() {
-  local title= _
-  for _ in $(seq 25); do
-    title=$(xdotool getwindowname "$picture")
-    [[ $title == "$2" ]] && { ok "$1"; return 0; }
-    sleep 0.2
-  done
-  fail "$1: the picture window's title is '$title', not '$2'"
-}
-
-# captures_differ: two captures of the picture window half a second apart (four steps) differ.
-capture() { "$probe" save "$picture" "$work/$1.png"; }
-captures_differ() {
-  capture first && sleep 0.5 && capture second && ! cmp -s "$work/first.png" "$work/second.png"
-}
-
 xdotool mousemove 0 0  # the pointer off both windows, so that the title names no pixel
 expect_title "the title tells the range that turns" "tintbench: panel.png - 1 range cycling"
 captures_differ && ok "the picture window's colours turn" ||
@@ -54,7 +37,8 @@ xdotool mousemove 0 0
 expect_title "Space in the picture window stops the cycling" \
   "tintbench: panel.png - cycling paused"
 sleep 0.3  # the last frame of the motion shown
-if capture first && sleep 0.5 && capture second && cmp -s "$work/first.png" "$work/second.png"; then
+if "$probe" save "$picture" "$work/first.png" && sleep 0.5 &&
+  "$probe" save "$picture" "$work/second.png" && cmp -s "$work/first.png" "$work/second.png"; then
   ok "stopped, the picture stays as it stood"
 else
   fail "two captures half a second apart differ while stopped"

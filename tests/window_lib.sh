@@ -131,6 +131,26 @@ start_with_picture() {
   fi
 }
 
+# expect_title WHAT WANT: the picture window's title is WANT within 5 s.
+expect_title() {
+  local title= _
+  for _ in $(seq 25); do
+    title=$(xdotool getwindowname "$picture")
+    [[ $title == "$2" ]] && { ok "$1"; return 0; }
+    sleep 0.2
+  done
+  fail "$1: the picture window's title is '$title', not '$2'"
+}
+
+# captures_differ [NAME]: two captures of the picture window half a second apart differ; they
+# are kept in work as NAME-first.png and NAME-second.png (NAME "capture" unless given).
+captures_differ() {
+  local name=${1:-capture}
+  "$probe" save "$picture" "$work/$name-first.png" && sleep 0.5 &&
+    "$probe" save "$picture" "$work/$name-second.png" &&
+    ! cmp -s "$work/$name-first.png" "$work/$name-second.png"
+}
+
 # In a window at twice 320 x 240 (start_with_picture's): at WINDOW X Y puts the mouse over the
 # middle of screen pixel X, Y; click_in WINDOW X Y presses there, shorter than the 200 ms the
 # editor's buttons wait.

@@ -17,50 +17,7 @@ need tintbench
 command -v ilbmtoppm >/dev/null || { echo "window_scene.sh: ilbmtoppm is missing (netpbm)"; exit 1; }
 start_xvfb
 
-mkdir "$work/reference"
-(cd "$work/reference" && printf 'wait 100\nshot panel.png\n' >shot.txt &&
-  "$bin/tintbench" --headless shot.txt) || {
-  fail "the headless run for the picture failed"
-  finish
-}
-cp "$work/reference/panel.png" "$run_dir/panel.png"
-
-picture=
-main=
-# find_windows NAME: the run's picture window (its title starts with NAME) and the editor's.
-find_windows() {
-  local _
-  picture=
-  main=
-  for _ in $(seq 50); do
-    picture=$(xdotool search --all --onlyvisible --pid "$program_pid" --name "^tintbench: $1" \
-      2>/dev/null | head -n1)
-    main=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null |
-      grep -vx "${picture:-none}" | head -n1)
-    [[ -n $picture && -n $main ]] && return 0
-    sleep 0.1
-  done
-  fail "tintbench --picture $1 opened no second window"
-  return 1
-}
-
-# expect_title WHAT WANT: the picture window's title is WANT within 5 s.
-expect_title() {
-  local title= _
-  for _ in $(seq 25); do
-    title=$(xdotool getwindowname "$picture")
-    [[ $title == "$2" ]] && { ok "$1"; return 0; }
-    sleep 0.2
-  done
-  fail "$1: the picture window's title is '$title', not '$2'"
-}
-
-# captures_differ NAME: two captures of the picture window half a second apart differ.
-captures_differ() {
-  "$probe" save "$picture" "$work/$1-first.png" && sleep 0.5 &&
-    "$probe" save "$picture" "$work/$1-second.png" &&
-    ! cmp -s "$work/$1-first.png" "$work/$1-second.png"
-}
+panel_picture "$run_dir"
 
 # type_command TEXT: TEXT typed at the editor's prompt and run.
 type_command() {
@@ -76,8 +33,7 @@ type_command() {
 }
 
 # ---- The session: a picture with no ranges, two typed, one taken back, saved with Ctrl+S.
-start tintbench --scale 2 --picture panel.png || finish
-find_windows panel.png || finish
+start_with_picture panel.png
 xdotool mousemove 0 0
 expect_title "the picture opens still" "tintbench: panel.png"
 type_command "cycle 1 100 4"
@@ -124,8 +80,7 @@ expect_exit "closing the editor's window ends the first run"
 [[ -n ${KIT_KEEP_CAPTURES:-} ]] && cp "$work/typed-first.png" "$KIT_KEEP_CAPTURES/session.png"
 
 # ---- A new run on the saved file alone: its palette and its range, turning as saved.
-start tintbench --scale 2 --picture panel.lbm panel.lbm || finish
-find_windows panel.lbm || finish
+start_with_picture panel.lbm panel.lbm
 xdotool mousemove 0 0
 expect_title "the saved file opens with its range" "tintbench: panel.lbm - 1 range cycling"
 captures_differ reopened && ok "it turns as saved" ||
