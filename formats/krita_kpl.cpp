@@ -40,7 +40,7 @@ constexpr time_t kFileTime = 315619200;
 
 // colorset.xml for 256 colours is some 40 KB: a bound well past any palette, so that a zip
 // that unpacks to much more is refused before it is.
-constexpr zip_uint64_t kLongestColorset = zip_uint64_t(4) << 20;
+constexpr zip_uint64_t kLongestColorset_bytes = zip_uint64_t(4) << 20;
 
 struct ZipCloser {
   void operator()(zip_t* zip) const { zip_discard(zip); }
@@ -69,7 +69,7 @@ Result<std::string> colorset_of(std::string_view bytes, const Source& source) {
   if (zip_stat(zip.get(), "colorset.xml", 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
     return source.fail("not a Krita palette (the zip has no colorset.xml)");
   }
-  if (stat.size > kLongestColorset) return source.fail("its colorset.xml is too long");
+  if (stat.size > kLongestColorset_bytes) return source.fail("its colorset.xml is too long");
   const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(zip.get(), "colorset.xml", 0));
   if (!file)
     return source.fail("cannot unpack colorset.xml: " + std::string(zip_strerror(zip.get())));

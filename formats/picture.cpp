@@ -47,7 +47,7 @@ namespace {
 constexpr std::size_t kPcxHeader = 128;
 // The longest file a picture is read from: a camera's PNG of 16-bit RGB, well compressed, or
 // one of 8 bits stored as it is (4000 x 3000 x 3 bytes is 34 MiB), with room to spare.
-constexpr std::size_t kLongestPictureFile = std::size_t(256) << 20;
+constexpr std::size_t kLongestPictureFile_bytes = std::size_t(256) << 20;
 
 // libpng reports its errors by longjmp; the message is kept for the caller.
 void on_png_error(png_structp png, png_const_charp message) {
@@ -309,7 +309,7 @@ Result<Picture> read_jpeg(std::string_view) {
 }  // namespace
 
 Result<Picture> read_picture(const std::string& path) {
-  const auto bytes = read_file(path, kLongestPictureFile);
+  const auto bytes = read_file(path, kLongestPictureFile_bytes);
   if (!bytes) return bytes.failure();
   auto picture = picture_from_bytes(*bytes);
   if (!picture) return Failure{.file = path, .reason = picture.failure().reason};

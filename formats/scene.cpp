@@ -15,7 +15,7 @@
 namespace vga {
 namespace {
 
-constexpr std::size_t kLongestSceneFile = 9u << 20;
+constexpr std::size_t kLongestSceneFile_bytes = 9u << 20;
 
 void take_colours(std::string_view rgb, std::array<Rgb8, 256>& colours) {
   for (std::size_t entry = 0; entry < 256 && entry * 3 + 3 <= rgb.size(); ++entry) {
@@ -159,7 +159,7 @@ Result<Scene> scene_from_bytes(std::string_view bytes) {
 }
 
 Result<Scene> read_scene(const std::string& path) {
-  const auto bytes = read_file(path, kLongestSceneFile);
+  const auto bytes = read_file(path, kLongestSceneFile_bytes);
   if (!bytes) return bytes.failure();
   Result<Scene> scene = scene_from_bytes(*bytes);
   if (!scene) return Failure{.file = path, .reason = scene.failure().reason};

@@ -112,7 +112,7 @@ Exit status: 0 done (--check: whatever it found), 1 the conversion failed and OU
 )";
 
 // The most bytes of a GIF --cycle reads: a recording of some minutes.
-constexpr std::size_t kLongestGif = std::size_t(256) << 20;
+constexpr std::size_t kLongestGif_bytes = std::size_t(256) << 20;
 
 // A command line the converter refuses, told with the usage line (status 2), beside the
 // failures of a conversion that cannot go on (status 1).
@@ -554,7 +554,7 @@ vga::Result<void> convert(const Conversion& c, std::istream& in, std::ostream& o
 // --cycle: the GIF IN with `ranges` as GrafX2 keeps them.
 vga::Result<void> cycle_gif(const Options& options, std::istream& in, std::ostream& out) {
   const std::string& in_file = options.files[0];
-  const vga::Result<std::string> bytes = input_bytes(in_file, kLongestGif, in);
+  const vga::Result<std::string> bytes = input_bytes(in_file, kLongestGif_bytes, in);
   if (!bytes) return bytes.failure();
   if (!vga::is_gif(*bytes)) {
     return vga::Failure{.file = shown_name(in_file, true),
