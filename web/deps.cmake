@@ -42,9 +42,11 @@ else()
 endif()
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=${KIT_NODE_PATH}")
 
-# The programs end by throwing from the host's verbs, and CLI11 reports by throwing.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# The programs end by throwing from the host's verbs, and CLI11 reports by throwing. Bulk
+# memory makes every copy of a screen or a buffer one memory.copy instead of a loop in C
+# (every browser since 2020 and node have it).
+add_compile_options(-fexceptions -mbulk-memory)
+add_link_options(-fexceptions -mbulk-memory -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 # Every executable but the page runs under node on the real file system, as its desktop twin
 # does; the page sets KIT_WEB_PAGE on itself.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 -c ${CMAKE_SOURCE_DIR}/web/node_umask.cpp
