@@ -50,13 +50,13 @@ add_link_options(-fexceptions -mbulk-memory -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTI
 # A size-optimised build optimises for speed the code that runs every frame (the targets that
 # set KIT_WEB_HOT, web/CMakeLists.txt) and for size the rest. emcc compiles for size wherever
 # -Os stands on the line, so the configuration's own -Os gives way to each target's level. The
-# page is linked for size, the programs under node for speed.
+# page is linked for the smallest size (Binaryen's -Oz), the programs under node for speed.
 if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
   foreach(_lang IN ITEMS C CXX)
     string(REPLACE "-Os" "" CMAKE_${_lang}_FLAGS_MINSIZEREL "${CMAKE_${_lang}_FLAGS_MINSIZEREL}")
   endforeach()
   add_compile_options("$<IF:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_HOT>>,-O2,-Os>")
-  add_link_options("$<IF:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_PAGE>>,-Os,-O2>")
+  add_link_options("$<IF:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_PAGE>>,-Oz,-O2>")
 endif()
 # Every executable but the page runs under node on the real file system, as its desktop twin
 # does; the page sets KIT_WEB_PAGE on itself.
