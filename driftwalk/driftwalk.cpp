@@ -50,15 +50,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: driftwalk [HOST OPTIONS] [--] PALETTE\n");
     return 2;
   }
-  // A name that is not here may be one of the sample palettes that ship with the kit.
-  const std::string filename = vga::find_palette(Palette_Name(argv[1]));
-  // Tell a missing palette before the screen changes, rather than walk in the BIOS colours.
-  if (!vga::readable_or_told("driftwalk", filename.c_str(), filename.c_str())) return 1;
-  hold_place = 0;
-  col = 0;
+  // The palette's name is done with before the walk: the walk's loop then holds nothing to
+  // destroy, so that where exceptions are JavaScript's (the web version) its calls go straight
+  // rather than each through a wrapper, which made the walk twice as slow there.
+  {
+    // A name that is not here may be one of the sample palettes that ship with the kit.
+    const std::string filename = vga::find_palette(Palette_Name(argv[1]));
+    // Tell a missing palette before the screen changes, rather than walk in the BIOS colours.
+    if (!vga::readable_or_told("driftwalk", filename.c_str(), filename.c_str())) return 1;
+    hold_place = 0;
+    col = 0;
+    Set_Mode(0x13);
+    Load_From_File(filename.c_str());
+  }
   std::uint8_t ch = 'a';
-  Set_Mode(0x13);
-  Load_From_File(filename.c_str());
   randomize();
   while (ch != 'Q' && ch != 'q') {
     const auto dir = std::int16_t(vga::next_random() % 4);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/tintbench.h"
 #include "machine/levels.h"
@@ -25,9 +26,12 @@ constexpr int kTablesKept = kHistorySteps + 1;  // the states around the steps
 
 using Table = RGB_color[256];
 
-Table Tables[kTablesKept];                 // a ring: the oldest state at `first_table`
-vga::CyclingRanges Cyclings[kTablesKept];  // the cycling of each state, in the same places
-vga::EntryMoves Moves[kTablesKept];        // where the picture's entries went, the same
+Table Tables[kTablesKept];  // a ring: the oldest state at `first_table`
+// The cycling of each state, in the same places. Made at start-up rather than held in the
+// program's own data: a range is on by default, so a thousand states written out would be
+// 400 KB of data, a byte in every 24 (130 KB of the web version's WebAssembly).
+std::vector<vga::CyclingRanges> Cyclings(kTablesKept);
+vga::EntryMoves Moves[kTablesKept];  // where the picture's entries went, the same
 int first_table = 0;
 int tables_kept = 0;
 int table_now = 0;  // 0 is the oldest state kept

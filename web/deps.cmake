@@ -42,9 +42,22 @@ else()
 endif()
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=${KIT_NODE_PATH}")
 
-# The programs end by throwing from the host's verbs, and CLI11 reports by throwing.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# The programs end by throwing from the host's verbs, and CLI11 reports by throwing. Bulk
+# memory makes every copy of a screen or a buffer one memory.copy instead of a loop in C
+# (every browser since 2020 and node have it).
+add_compile_options(-fexceptions -mbulk-memory)
+add_link_options(-fexceptions -mbulk-memory -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# A size-optimised build optimises for speed the code that runs every frame (the targets that
+# set KIT_WEB_HOT, web/CMakeLists.txt) and for size the rest. emcc compiles for size wherever
+# -Os stands on the line, so the configuration's own -Os gives way to each target's level. The
+# page is linked for the smallest size (Binaryen's -Oz), the programs under node for speed.
+if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  foreach(_lang IN ITEMS C CXX)
+    string(REPLACE "-Os" "" CMAKE_${_lang}_FLAGS_MINSIZEREL "${CMAKE_${_lang}_FLAGS_MINSIZEREL}")
+  endforeach()
+  add_compile_options("$<IF:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_HOT>>,-O2,-Os>")
+  add_link_options("$<IF:$<BOOL:$<TARGET_PROPERTY:KIT_WEB_PAGE>>,-Oz,-O2>")
+endif()
 # Every executable but the page runs under node on the real file system, as its desktop twin
 # does; the page sets KIT_WEB_PAGE on itself.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 -c ${CMAKE_SOURCE_DIR}/web/node_umask.cpp

@@ -144,7 +144,8 @@ for (const name of (process.env.KIT_BROWSERS || 'chromium,firefox').split(',')) 
 server.close();
 peerServer.close();
 
-// Headless: ten minutes of program time of the editor holding a step button, and of wavedrop.
+// Headless: ten minutes of program time of the editor holding a step button, of driftwalk
+// walking flat out and of wavedrop.
 function seconds(command, argv, cwd) {
   const start = process.hrtime.bigint();
   execFileSync(command, argv, { cwd, stdio: 'ignore' });
@@ -152,11 +153,12 @@ function seconds(command, argv, cwd) {
 }
 for (const [program, script, extra] of [
   ['wavedrop', 'wait 600000\n', ['rainbow.tbp']],
+  ['driftwalk', 'wait 600000\n', ['fire.tbp']],
   ['tintbench', 'wait 10\nmouse 236 93 1\nwait 600000\n', []],
 ]) {
   const dir = mkdtempSync(join(work, program));
   writeFileSync(join(dir, 's.txt'), script);
-  for (const f of ['rainbow.tbp']) writeFileSync(join(dir, f), readFileSync(new URL('../../palettes/' + f, import.meta.url)));
+  for (const f of ['rainbow.tbp', 'fire.tbp']) writeFileSync(join(dir, f), readFileSync(new URL('../../palettes/' + f, import.meta.url)));
   for (const f of ['scr01.dat', 'scr02.dat', 'scr03.dat']) {
     if (existsSync(join(webBin, f))) writeFileSync(join(dir, f), readFileSync(join(webBin, f)));
   }
