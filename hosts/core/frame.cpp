@@ -203,7 +203,20 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_avx512(
     convert_portable(in, count, colour, out);
     return;
   }
-  convert_by_tables(byte_tables(colour), in, count, colour, out);
+  // A picture shown at a fraction of its size converts a row at a time, through the same
+  // table: the tables of the last are kept, compared in place of made again.
+  struct Made {
+    std::uint32_t colour[256];
+    ByteTables tables;
+    bool made = false;
+  };
+  thread_local Made last;
+  if (!last.made || std::memcmp(last.colour, colour, sizeof last.colour) != 0) {
+    std::memcpy(last.colour, colour, sizeof last.colour);
+    last.tables = byte_tables(colour);
+    last.made = true;
+  }
+  convert_by_tables(last.tables, in, count, colour, out);
 }
 
 // The byte tables are made once for all the rows: for a narrow area they would cost as much as
