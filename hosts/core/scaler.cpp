@@ -172,7 +172,7 @@ __attribute__((target("avx512f,avx512bw"))) void mix_taps_avx512(std::span<const
 
 }  // namespace
 
-void mix_taps_with(ConversionLanes lanes, std::span<const std::uint32_t> row,
+void mix_taps_with([[maybe_unused]] ConversionLanes lanes, std::span<const std::uint32_t> row,
                    std::span<const Tap> taps, std::uint32_t* out) {
 #ifdef KIT_SCALER_X86
   if (lanes == ConversionLanes::avx512) {
