@@ -638,6 +638,31 @@ TEST(PictureView, TapsAnywhereInTheRow) {
   }
 }
 
+// Two rows mixed, each channel of each pixel, by every way of the mix the processor has, for
+// lengths across the lanes' steps.
+TEST(PictureView, RowsMixEveryChannel) {
+  std::vector<std::uint32_t> upper(70), lower(70);
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    upper[i] = std::uint32_t(i * 0x9E3779B9u);
+    lower[i] = std::uint32_t(~i * 0x85EBCA6Bu);
+  }
+  for (const auto lanes :
+       {vga::ConversionLanes::portable, vga::ConversionLanes::avx2, vga::ConversionLanes::avx512}) {
+    if (!vga::has_conversion_lanes(lanes)) continue;
+    for (const std::size_t length : {1u, 7u, 8u, 16u, 17u, 70u}) {
+      for (const std::uint32_t weight : {0u, 1u, 128u, 255u}) {
+        std::vector<std::uint32_t> out(length + 1, 0xDEADBEEF);
+        vga::mix_rows_with(lanes, out.data(), upper.data(), lower.data(), length, weight);
+        for (std::size_t i = 0; i < length; ++i) {
+          ASSERT_EQ(out[i], mixed(upper[i], lower[i], int(weight)))
+              << length << " pixels, weight " << weight << ", lanes " << int(lanes);
+        }
+        EXPECT_EQ(out[length], 0xDEADBEEF) << "wrote past " << length;
+      }
+    }
+  }
+}
+
 TEST(PictureCommand, FollowsTheEditorsColourTable) {
   kit_test::ScratchDir dir;
   std::vector<std::uint8_t> every;  // 16 x 16: index y * 16 + x

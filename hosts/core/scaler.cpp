@@ -21,9 +21,11 @@ std::uint32_t mix_pixels(std::uint32_t p, std::uint32_t q, std::uint32_t weight_
   return even | odd;
 }
 
+namespace {
+
 // Byte by byte in blocks held in locals, which the compiler turns into vector code.
-void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
-              std::size_t pixels, std::uint32_t weight_lower) {
+void mix_rows_portable(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
+                       std::size_t pixels, std::uint32_t weight_lower) {
   constexpr std::size_t kBlock = 16;
   const auto wq = static_cast<std::uint16_t>(weight_lower);
   const auto wp = static_cast<std::uint16_t>(256 - weight_lower);
@@ -47,7 +49,65 @@ void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_
   }
 }
 
-namespace {
+#ifdef KIT_SCALER_X86
+// Rows mixed as the taps are, one weight for every pixel: sixteen pixels a step (AVX-512) or
+// eight (AVX2), the pixels past the last step byte by byte.
+__attribute__((target("avx512f,avx512bw"))) void mix_rows_avx512(std::uint32_t* out,
+                                                                 const std::uint32_t* upper,
+                                                                 const std::uint32_t* lower,
+                                                                 std::size_t pixels,
+                                                                 std::uint32_t weight_lower) {
+  const __m512i even_mask = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i odd_mask = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m512i half = _mm512_set1_epi16(128);
+  const __m512i wq = _mm512_set1_epi16(static_cast<short>(weight_lower));
+  const __m512i wp = _mm512_set1_epi16(static_cast<short>(256 - weight_lower));
+  std::size_t x = 0;
+  for (; x + 16 <= pixels; x += 16) {
+    const __m512i vp = _mm512_loadu_si512(upper + x);
+    const __m512i vq = _mm512_loadu_si512(lower + x);
+    const __m512i even = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(vp, even_mask), wp),
+                                          _mm512_mullo_epi16(_mm512_and_si512(vq, even_mask), wq)),
+                         half),
+        8);
+    const __m512i odd = _mm512_and_si512(
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(vp, 8), wp),
+                                          _mm512_mullo_epi16(_mm512_srli_epi16(vq, 8), wq)),
+                         half),
+        odd_mask);
+    _mm512_storeu_si512(out + x, _mm512_or_si512(even, odd));
+  }
+  mix_rows_portable(out + x, upper + x, lower + x, pixels - x, weight_lower);
+}
+
+__attribute__((target("avx2"))) void mix_rows_avx2(std::uint32_t* out, const std::uint32_t* upper,
+                                                   const std::uint32_t* lower, std::size_t pixels,
+                                                   std::uint32_t weight_lower) {
+  const __m256i even_mask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i odd_mask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i wq = _mm256_set1_epi16(static_cast<short>(weight_lower));
+  const __m256i wp = _mm256_set1_epi16(static_cast<short>(256 - weight_lower));
+  std::size_t x = 0;
+  for (; x + 8 <= pixels; x += 8) {
+    const __m256i vp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x));
+    const __m256i vq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x));
+    const __m256i even = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vp, even_mask), wp),
+                                          _mm256_mullo_epi16(_mm256_and_si256(vq, even_mask), wq)),
+                         half),
+        8);
+    const __m256i odd = _mm256_and_si256(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vp, 8), wp),
+                                          _mm256_mullo_epi16(_mm256_srli_epi16(vq, 8), wq)),
+                         half),
+        odd_mask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(even, odd));
+  }
+  mix_rows_portable(out + x, upper + x, lower + x, pixels - x, weight_lower);
+}
+#endif
 
 #ifdef KIT_SCALER_X86
 // Taps in blocks: the two pixels of each taken one by one into the block (a gather is no
@@ -170,7 +230,38 @@ __attribute__((target("avx512f,avx512bw"))) void mix_taps_avx512(std::span<const
 #endif
 #endif
 
+// The widest lanes the processor has, asked once: the AVX-512 of the frame's conversion needs
+// more than the mixes do, so any processor that has it has theirs.
+ConversionLanes widest_mix_lanes() {
+  static const ConversionLanes lanes =
+      has_conversion_lanes(ConversionLanes::avx512) ? ConversionLanes::avx512
+      : has_conversion_lanes(ConversionLanes::avx2) ? ConversionLanes::avx2
+                                                    : ConversionLanes::portable;
+  return lanes;
+}
+
 }  // namespace
+
+void mix_rows_with([[maybe_unused]] ConversionLanes lanes, std::uint32_t* out,
+                   const std::uint32_t* upper, const std::uint32_t* lower, std::size_t pixels,
+                   std::uint32_t weight_lower) {
+#ifdef KIT_SCALER_X86
+  if (lanes == ConversionLanes::avx512) {
+    mix_rows_avx512(out, upper, lower, pixels, weight_lower);
+    return;
+  }
+  if (lanes == ConversionLanes::avx2) {
+    mix_rows_avx2(out, upper, lower, pixels, weight_lower);
+    return;
+  }
+#endif
+  mix_rows_portable(out, upper, lower, pixels, weight_lower);
+}
+
+void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
+              std::size_t pixels, std::uint32_t weight_lower) {
+  mix_rows_with(widest_mix_lanes(), out, upper, lower, pixels, weight_lower);
+}
 
 void mix_taps_with([[maybe_unused]] ConversionLanes lanes, std::span<const std::uint32_t> row,
                    std::span<const Tap> taps, std::uint32_t* out) {
@@ -190,14 +281,8 @@ void mix_taps_with([[maybe_unused]] ConversionLanes lanes, std::span<const std::
   }
 }
 
-// The widest lanes the processor has: the AVX-512 of the frame's conversion needs more than
-// the mix does, so any processor that has it has these.
 void mix_taps(std::span<const std::uint32_t> row, std::span<const Tap> taps, std::uint32_t* out) {
-  static const ConversionLanes lanes =
-      has_conversion_lanes(ConversionLanes::avx512) ? ConversionLanes::avx512
-      : has_conversion_lanes(ConversionLanes::avx2) ? ConversionLanes::avx2
-                                                    : ConversionLanes::portable;
-  mix_taps_with(lanes, row, taps, out);
+  mix_taps_with(widest_mix_lanes(), row, taps, out);
 }
 
 void fill_margin(std::uint8_t* pixels, std::ptrdiff_t pitch, int w, int h, const Rect& inside,
