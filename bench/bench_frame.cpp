@@ -28,7 +28,9 @@ void BM_FrameConversion(benchmark::State& state) {
   Fixture f;
   std::vector<std::uint32_t> out(vga::kScreenBytes);
   for (auto _ : state) {
-    // The table is rebuilt every frame, as when the palette cycles.
+    // The table is rebuilt every frame, a new one, as when the palette cycles: nothing kept
+    // from the last serves.
+    std::rotate(f.dac.begin() + 16, f.dac.begin() + 17, f.dac.begin() + 32);
     const vga::ColourLut lut = vga::colour_lut(f.dac, vga::kArgb8888);
     vga::convert_frame(f.pixels, lut, out.data());
     benchmark::DoNotOptimize(out.data());
