@@ -94,10 +94,10 @@ void convert_eight_at_a_time(const std::uint8_t* in, std::size_t count, const st
 #ifdef KIT_FRAME_X86
 
 // A table of pairs: entry i + 256 j is the pixels of indexes i and j side by side, so that four
-// lookups make eight pixels. It costs 512 KiB and some 20 us to make, a frame's conversion and
-// more, so it is made only for a table that comes again: the second call in a row through the
-// same table makes it, every call after takes it, and a table that changes every frame (a
-// palette that cycles) never does. Kept for the thread, beside the table it was made from.
+// lookups make eight pixels. It costs 512 KiB and some 8 us to make, more than a frame's
+// conversion by it, so it is made only for a table that comes again: the second call in a row
+// through the same table makes it, every call after takes it, and a table that changes every frame
+// (a palette that cycles) never does. Kept for the thread, beside the table it was made from.
 struct PairTable {
   std::uint32_t colour[256] = {};
   int calls = 0;  // in a row through this table, counted to two
@@ -236,8 +236,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) ByteTables byte_tables(
   return tables;
 }
 
-// With `kTopConstant` the top byte of every pixel is the table's one top byte: three lookups
-// a step instead of four.
 // 64 indexes into 64 pixels, in order in four registers of sixteen.
 struct SixtyFour {
   __m512i v[4];
