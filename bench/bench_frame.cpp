@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bench/ratios.h"
@@ -27,7 +28,9 @@ void BM_FrameConversion(benchmark::State& state) {
   Fixture f;
   std::vector<std::uint32_t> out(vga::kScreenBytes);
   for (auto _ : state) {
-    // The table is rebuilt every frame, as when the palette cycles.
+    // The table is rebuilt every frame, a new one, as when the palette cycles: nothing kept
+    // from the last serves.
+    std::rotate(f.dac.begin() + 16, f.dac.begin() + 17, f.dac.begin() + 32);
     const vga::ColourLut lut = vga::colour_lut(f.dac, vga::kArgb8888);
     vga::convert_frame(f.pixels, lut, out.data());
     benchmark::DoNotOptimize(out.data());
@@ -51,6 +54,29 @@ void BM_FrameConversionBy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameConversionBy)
+    ->ArgName("portable_avx2_avx512")
+    ->Arg(int(vga::ConversionLanes::portable))
+    ->Arg(int(vga::ConversionLanes::avx2))
+    ->Arg(int(vga::ConversionLanes::avx512));
+
+// The same while the palette cycles: a new table every frame, so that nothing made from the
+// last one serves.
+void BM_FrameConversionCyclingBy(benchmark::State& state) {
+  const auto lanes = static_cast<vga::ConversionLanes>(state.range(0));
+  if (!vga::has_conversion_lanes(lanes)) {
+    state.SkipWithError("this processor has not these lanes");
+    return;
+  }
+  Fixture f;
+  std::vector<std::uint32_t> out(vga::kScreenBytes);
+  for (auto _ : state) {
+    std::rotate(f.dac.begin() + 16, f.dac.begin() + 17, f.dac.begin() + 32);
+    const vga::ColourLut lut = vga::colour_lut(f.dac, vga::kArgb8888);
+    vga::convert_pixels_with(lanes, f.pixels, lut, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_FrameConversionCyclingBy)
     ->ArgName("portable_avx2_avx512")
     ->Arg(int(vga::ConversionLanes::portable))
     ->Arg(int(vga::ConversionLanes::avx2))
@@ -125,12 +151,18 @@ const kit_bench::RegisterRatio kPanelRows{
 
 const kit_bench::RegisterRatio kFrame{{"frame conversion / SDL blit of INDEX8 to ARGB8888",
                                        "BM_FrameConversion", "BM_SdlBlitReference", 0.5, true}};
-// What a processor without AVX-512 takes, each way measured here by asking for it.
+// What a processor without AVX-512 takes, each way measured here by asking for it: a table
+// that comes again by pairs of pixels, a new one by eight lookups.
 const kit_bench::RegisterRatio kFramePortable{
-    {"frame conversion by eight plain lookups (no AVX-512), the table made once / SDL blit",
+    {"frame conversion without AVX2 or AVX-512 (pairs; eight plain lookups for a new table), "
+     "the table made once / SDL blit",
      "BM_FrameConversionBy/portable_avx2_avx512:0", "BM_SdlBlitReference", 0.5, true}};
-const kit_bench::RegisterRatio kFrameGather{
-    {"frame conversion by AVX2 gathers, the table made once / SDL blit",
+const kit_bench::RegisterRatio kFrameAvx2{
+    {"frame conversion with AVX2, no AVX-512 (pairs; eight lookups into a register for a new "
+     "table), the table made once / SDL blit",
      "BM_FrameConversionBy/portable_avx2_avx512:1", "BM_SdlBlitReference", 0.5, true}};
+const kit_bench::RegisterRatio kFrameAvx2Cycling{
+    {"the same, the palette cycling (a new table every frame) / SDL blit",
+     "BM_FrameConversionCyclingBy/portable_avx2_avx512:1", "BM_SdlBlitReference", 0.5, true}};
 
 }  // namespace

@@ -92,11 +92,12 @@ const char* lanes_name(vga::ConversionLanes lanes) {
     case vga::ConversionLanes::avx512:
       return "AVX-512 byte tables";
     case vga::ConversionLanes::avx2:
-      return "AVX2 gather";
+      return "pairs of pixels for a table that comes again, else eight lookups into AVX2 "
+             "registers";
     case vga::ConversionLanes::portable:
       break;
   }
-  return "eight plain lookups";
+  return "eight plain lookups (on x86 pairs of pixels for a table that comes again)";
 }
 
 // The number of rounds from --kit_rounds=N, taken out of the arguments Google Benchmark reads.

@@ -93,6 +93,26 @@ void BM_PicturePlainConversion(benchmark::State& state) {
 }
 BENCHMARK(BM_PicturePlainConversion);
 
+// The same step shown smaller, as the window test shows it beside the editor: 640 x 640, each
+// output pixel mixed from four of the picture's.
+void BM_PictureCyclingStepShrunk(benchmark::State& state) {
+  Fixture f;
+  constexpr int kShown = 640;
+  const vga::Layout shrunk = vga::layout_for(kShown, kShown, kSide, kSide, kSide);
+  std::vector<std::uint32_t> out(std::size_t(kShown) * kShown);
+  vga::PictureShow show(f.picture);
+  std::int64_t time_ns = 0;
+  for (auto _ : state) {
+    time_ns += 1'000'000'000 / 60 + 1;
+    show.update(f.dac, 1, time_ns);
+    const vga::ColourLut lut = vga::colour_lut(show.colours(), vga::kArgb8888);
+    f.scaler.draw(*f.picture, lut, vga::kArgb8888.opaque, shrunk,
+                  reinterpret_cast<std::uint8_t*>(out.data()), kShown * 4, kShown, kShown);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PictureCyclingStepShrunk);
+
 // The floor of a step: the output written once, by the C library's fill.
 void BM_PictureOutputFill(benchmark::State& state) {
   Fixture f;

@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "editor/tintbench.h"
 #include "formats/picture.h"
 #include "hosts/core/picture_view.h"
+#include "hosts/core/scaler.h"
 #include "tests/kit_test.h"
 #include "tests/test_editor_util.h"
 
@@ -543,6 +545,119 @@ TEST(PictureView, WholeMultiplesFillEveryPixelOfTheBuffer) {
         const std::uint32_t want = on ? lut[picture.at(px / c.sx, py / c.sy)] : kMargin;
         ASSERT_EQ(out[std::size_t(y * w + x)], want)
             << c.sx << "x" << c.sy << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+// A channel of p and q mixed, `weight` 256ths of q, rounded to nearest.
+int mixed_channel(std::uint32_t p, std::uint32_t q, int weight, int shift) {
+  const int a = int(p >> shift & 0xFF), b = int(q >> shift & 0xFF);
+  return (a * (256 - weight) + b * weight + 128) >> 8;
+}
+std::uint32_t mixed(std::uint32_t p, std::uint32_t q, int weight) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    out |= std::uint32_t(mixed_channel(p, q, weight, shift)) << shift;
+  }
+  return out;
+}
+// Where output pixel i of `output` falls between source pixels a and b of `source`, and the
+// weight of b in 256ths: linear sampling with pixel centres at half-way points.
+struct Between {
+  int a, b, weight;
+};
+Between between(int i, int output, int source) {
+  const double u = std::clamp((i + 0.5) * source / output - 0.5, 0.0, source - 1.0);
+  Between t{int(u), std::min(int(u) + 1, source - 1), int(std::lround((u - int(u)) * 256))};
+  if (t.a == t.b) t.weight = 0;
+  if (t.weight == 256) t = {t.b, t.b, 0};
+  return t;
+}
+
+// Shown at a size that is not a whole multiple, each pixel is its row's two neighbours mixed
+// across, and the two rows then mixed down, rounded at each step: shrunk by less than half (the
+// widest lanes' way), by more, and enlarged.
+TEST(PictureView, FractionsMixTheNeighbouringPixels) {
+  const struct {
+    int width, height, w, h;
+  } cases[] = {{100, 37, 61, 23}, {100, 37, 30, 11}, {50, 20, 77, 31}, {1024, 3, 640, 2}};
+  for (const auto& c : cases) {
+    vga::Picture picture{"p", c.width, c.height, {}, {}};
+    for (int i = 0; i < c.width * c.height; ++i) {
+      picture.pixels.push_back(std::uint8_t((i * 2654435761u) >> 13));
+    }
+    vga::ColourLut lut{};
+    for (std::uint32_t i = 0; i < 256; ++i) lut[i] = 0xFF000000u | (i * 0x9E3779u & 0xFFFFFFu);
+    std::vector<std::uint32_t> out(std::size_t(c.w) * std::size_t(c.h));
+    vga::PictureScaler scaler;
+    scaler.draw(picture, lut, 0xFF000000u, {{0, 0, c.w, c.h}, 1, 1},
+                reinterpret_cast<std::uint8_t*>(out.data()), c.w * 4, c.w, c.h);
+    for (int y = 0; y < c.h; ++y) {
+      const Between down = between(y, c.h, c.height);
+      for (int x = 0; x < c.w; ++x) {
+        const Between across = between(x, c.w, c.width);
+        const auto at = [&](int row, int column) { return lut[picture.at(column, row)]; };
+        const std::uint32_t upper =
+            mixed(at(down.a, across.a), at(down.a, across.b), across.weight);
+        const std::uint32_t lower =
+            mixed(at(down.b, across.a), at(down.b, across.b), across.weight);
+        ASSERT_EQ(out[std::size_t(y * c.w + x)], mixed(upper, lower, down.weight))
+            << c.width << " x " << c.height << " at " << c.w << " x " << c.h << ", pixel " << x
+            << ", " << y;
+      }
+    }
+  }
+}
+
+// Taps in any order and any distance apart, and the neighbours a scale gives, by every way of
+// the mix the processor has.
+TEST(PictureView, TapsAnywhereInTheRow) {
+  std::vector<std::uint32_t> row(300);
+  for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::uint32_t(i * 0x9E3779B9u);
+  std::vector<vga::Tap> taps;
+  for (std::uint32_t k = 0; k < 70; ++k) {
+    const auto a = std::uint16_t(k < 32 ? 299 - k * 9 : (k * 37) % 300);
+    const auto b = std::uint16_t(k % 3 == 0 ? a : (a * 7 + 11) % 300);
+    taps.push_back({a, b, (k * 53) % 256});
+  }
+  // And a scale's own: 300 pixels shrunk to 190, each lane's way.
+  for (int i = 0; i < 190; ++i) {
+    const Between t = between(i, 190, 300);
+    taps.push_back({std::uint16_t(t.a), std::uint16_t(t.b), std::uint32_t(t.weight)});
+  }
+  for (const auto lanes :
+       {vga::ConversionLanes::portable, vga::ConversionLanes::avx2, vga::ConversionLanes::avx512}) {
+    if (!vga::has_conversion_lanes(lanes)) continue;
+    std::vector<std::uint32_t> out(taps.size());
+    vga::mix_taps_with(lanes, row, taps, out.data());
+    for (std::size_t k = 0; k < taps.size(); ++k) {
+      ASSERT_EQ(out[k], mixed(row[taps[k].a], row[taps[k].b], int(taps[k].weight_b)))
+          << "tap " << k << ", lanes " << int(lanes);
+    }
+  }
+}
+
+// Two rows mixed, each channel of each pixel, by every way of the mix the processor has, for
+// lengths across the lanes' steps.
+TEST(PictureView, RowsMixEveryChannel) {
+  std::vector<std::uint32_t> upper(70), lower(70);
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    upper[i] = std::uint32_t(i * 0x9E3779B9u);
+    lower[i] = std::uint32_t(~i * 0x85EBCA6Bu);
+  }
+  for (const auto lanes :
+       {vga::ConversionLanes::portable, vga::ConversionLanes::avx2, vga::ConversionLanes::avx512}) {
+    if (!vga::has_conversion_lanes(lanes)) continue;
+    for (const std::size_t length : {1u, 7u, 8u, 16u, 17u, 70u}) {
+      for (const std::uint32_t weight : {0u, 1u, 128u, 255u}) {
+        std::vector<std::uint32_t> out(length + 1, 0xDEADBEEF);
+        vga::mix_rows_with(lanes, out.data(), upper.data(), lower.data(), length, weight);
+        for (std::size_t i = 0; i < length; ++i) {
+          ASSERT_EQ(out[i], mixed(upper[i], lower[i], int(weight)))
+              << length << " pixels, weight " << weight << ", lanes " << int(lanes);
+        }
+        EXPECT_EQ(out[length], 0xDEADBEEF) << "wrote past " << length;
       }
     }
   }

@@ -47,9 +47,11 @@ void convert_rows(std::span<const std::uint8_t> pixels, std::size_t width, std::
                   std::size_t out_stride);
 
 // The ways of the conversion: the same result by each.
+// On x86 the first two take a table of pairs of pixels, four lookups for eight pixels, for a
+// table that comes again call after call (made on the second, kept for the thread).
 enum class ConversionLanes {
   portable,  // eight lookups a step
-  avx2,      // eight lookups in one gather (measured, not taken)
+  avx2,      // eight lookups a step into one register, one store
   avx512,    // 64 pixels a step by byte lookups in registers (AVX-512 with VBMI)
 };
 bool has_conversion_lanes(ConversionLanes lanes);

@@ -68,13 +68,13 @@ const std::uint32_t* PictureScaler::stretched(const Picture& picture, const Colo
   }
   const int slot = stretched_row_[0] == keep ? 1 : 0;
   std::uint32_t* out = stretched_[slot].data();
-  const std::uint8_t* source =
-      &picture.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width)];
-  for (std::size_t x = 0; x < column_taps_.size(); ++x) {
-    const Tap& t = column_taps_[x];
-    out[x] = t.weight_b == 0 ? lut[source[t.a]]
-                             : mix_pixels(lut[source[t.a]], lut[source[t.b]], t.weight_b);
-  }
+  // The row through the colours first, by the widest lanes, then its taps over the pixels; the
+  // row has room for the 32 pixels that the taps' lanes read from their first.
+  const auto width = static_cast<std::size_t>(picture.width);
+  source_row_.resize(width + 32);
+  convert_pixels({&picture.pixels[static_cast<std::size_t>(row) * width], width}, lut,
+                 source_row_.data());
+  mix_taps(source_row_, column_taps_, out);
   stretched_row_[slot] = row;
   return out;
 }

@@ -30,6 +30,7 @@ class PictureScaler {
   std::vector<Tap> row_taps_;
   std::array<std::vector<std::uint32_t>, 2> stretched_;
   std::array<int, 2> stretched_row_{-1, -1};
+  std::vector<std::uint32_t> source_row_;  // a row of the picture through the colours
 };
 
 struct PicturePoint {

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KIT_SCALER_X86 1
+#endif
+
 namespace vga {
 
 std::uint32_t mix_pixels(std::uint32_t p, std::uint32_t q, std::uint32_t weight_q) {
@@ -16,9 +21,11 @@ std::uint32_t mix_pixels(std::uint32_t p, std::uint32_t q, std::uint32_t weight_
   return even | odd;
 }
 
+namespace {
+
 // Byte by byte in blocks held in locals, which the compiler turns into vector code.
-void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
-              std::size_t pixels, std::uint32_t weight_lower) {
+void mix_rows_portable(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
+                       std::size_t pixels, std::uint32_t weight_lower) {
   constexpr std::size_t kBlock = 16;
   const auto wq = static_cast<std::uint16_t>(weight_lower);
   const auto wp = static_cast<std::uint16_t>(256 - weight_lower);
@@ -40,6 +47,242 @@ void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_
   for (; i < bytes; ++i) {
     o[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(p[i] * wp + q[i] * wq + 128) >> 8);
   }
+}
+
+#ifdef KIT_SCALER_X86
+// Rows mixed as the taps are, one weight for every pixel: sixteen pixels a step (AVX-512) or
+// eight (AVX2), the pixels past the last step byte by byte.
+__attribute__((target("avx512f,avx512bw"))) void mix_rows_avx512(std::uint32_t* out,
+                                                                 const std::uint32_t* upper,
+                                                                 const std::uint32_t* lower,
+                                                                 std::size_t pixels,
+                                                                 std::uint32_t weight_lower) {
+  const __m512i even_mask = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i odd_mask = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m512i half = _mm512_set1_epi16(128);
+  const __m512i wq = _mm512_set1_epi16(static_cast<short>(weight_lower));
+  const __m512i wp = _mm512_set1_epi16(static_cast<short>(256 - weight_lower));
+  std::size_t x = 0;
+  for (; x + 16 <= pixels; x += 16) {
+    const __m512i vp = _mm512_loadu_si512(upper + x);
+    const __m512i vq = _mm512_loadu_si512(lower + x);
+    const __m512i even = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(vp, even_mask), wp),
+                                          _mm512_mullo_epi16(_mm512_and_si512(vq, even_mask), wq)),
+                         half),
+        8);
+    const __m512i odd = _mm512_and_si512(
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(vp, 8), wp),
+                                          _mm512_mullo_epi16(_mm512_srli_epi16(vq, 8), wq)),
+                         half),
+        odd_mask);
+    _mm512_storeu_si512(out + x, _mm512_or_si512(even, odd));
+  }
+  mix_rows_portable(out + x, upper + x, lower + x, pixels - x, weight_lower);
+}
+
+__attribute__((target("avx2"))) void mix_rows_avx2(std::uint32_t* out, const std::uint32_t* upper,
+                                                   const std::uint32_t* lower, std::size_t pixels,
+                                                   std::uint32_t weight_lower) {
+  const __m256i even_mask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i odd_mask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i wq = _mm256_set1_epi16(static_cast<short>(weight_lower));
+  const __m256i wp = _mm256_set1_epi16(static_cast<short>(256 - weight_lower));
+  std::size_t x = 0;
+  for (; x + 8 <= pixels; x += 8) {
+    const __m256i vp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x));
+    const __m256i vq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x));
+    const __m256i even = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vp, even_mask), wp),
+                                          _mm256_mullo_epi16(_mm256_and_si256(vq, even_mask), wq)),
+                         half),
+        8);
+    const __m256i odd = _mm256_and_si256(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vp, 8), wp),
+                                          _mm256_mullo_epi16(_mm256_srli_epi16(vq, 8), wq)),
+                         half),
+        odd_mask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(even, odd));
+  }
+  mix_rows_portable(out + x, upper + x, lower + x, pixels - x, weight_lower);
+}
+#endif
+
+#ifdef KIT_SCALER_X86
+// Taps in blocks: the two pixels of each taken one by one into the block (a gather is no
+// quicker here), then mixed eight at a time in 16-bit lanes, each pixel's weight in both halves
+// of its 32 bits so that the even and the odd channels are mixed apart, as mix_pixels does in a
+// word. No lane overflows: a channel times its weight plus the other's is at most 255 x 256,
+// plus the 128 that rounds. The block is long enough that its stores are done before the
+// vector loads read them: eight stores read back at once as one load wait for all of them.
+__attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row,
+                                                   std::span<const Tap> taps, std::uint32_t* out) {
+  constexpr std::size_t kBlock = 128;
+  const __m256i even_mask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i odd_mask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i whole = _mm256_set1_epi16(256);
+  alignas(32) std::uint32_t p[kBlock], q[kBlock], w[kBlock];
+  std::size_t x = 0;
+  for (; x + kBlock <= taps.size(); x += kBlock) {
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const Tap& t = taps[x + k];
+      p[k] = row[t.a];
+      q[k] = row[t.b];
+      w[k] = t.weight_b * 0x00010001u;
+    }
+    for (std::size_t k = 0; k < kBlock; k += 8) {
+      const __m256i wq = _mm256_load_si256(reinterpret_cast<const __m256i*>(w + k));
+      const __m256i wp = _mm256_sub_epi16(whole, wq);
+      const __m256i vp = _mm256_load_si256(reinterpret_cast<const __m256i*>(p + k));
+      const __m256i vq = _mm256_load_si256(reinterpret_cast<const __m256i*>(q + k));
+      const __m256i even = _mm256_srli_epi16(
+          _mm256_add_epi16(
+              _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vp, even_mask), wp),
+                               _mm256_mullo_epi16(_mm256_and_si256(vq, even_mask), wq)),
+              half),
+          8);
+      const __m256i odd = _mm256_and_si256(
+          _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vp, 8), wp),
+                                            _mm256_mullo_epi16(_mm256_srli_epi16(vq, 8), wq)),
+                           half),
+          odd_mask);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + k), _mm256_or_si256(even, odd));
+    }
+  }
+  for (; x < taps.size(); ++x) {
+    out[x] = mix_pixels(row[taps[x].a], row[taps[x].b], taps[x].weight_b);
+  }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Sixteen taps a step where they fall within 32 pixels of the row, as they do wherever the
+// picture is shown at less than twice its size: both pixels of each picked from two registers
+// of the row by a permute, no load of their own; the mix as above, sixteen at a time. A step
+// whose taps spread wider, or whose 32 pixels run past the row, is mixed one tap at a time.
+__attribute__((target("avx512f,avx512bw"))) void mix_taps_avx512(std::span<const std::uint32_t> row,
+                                                                 std::span<const Tap> taps,
+                                                                 std::uint32_t* out) {
+  const __m512i even_mask = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i odd_mask = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m512i low_half = _mm512_set1_epi32(0xFFFF);
+  const __m512i half = _mm512_set1_epi16(128);
+  const __m512i whole = _mm512_set1_epi16(256);
+  std::size_t x = 0;
+  for (; x + 16 <= taps.size(); x += 16) {
+    const std::size_t base = taps[x].a;
+    const auto mix_one_by_one = [&] {
+      for (std::size_t k = x; k < x + 16; ++k) {
+        out[k] = mix_pixels(row[taps[k].a], row[taps[k].b], taps[k].weight_b);
+      }
+    };
+    if (base + 32 > row.size()) {
+      mix_one_by_one();
+      continue;
+    }
+    // Sixteen taps of eight bytes: a and b in the low word of each, the weight in the high.
+    const __m512i t0 = _mm512_loadu_si512(&taps[x]);
+    const __m512i t1 = _mm512_loadu_si512(&taps[x + 8]);
+    const __m512i pairs = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi64_epi32(t0)),
+                                             _mm512_cvtepi64_epi32(t1), 1);
+    const __m512i weights =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi64_epi32(_mm512_srli_epi64(t0, 32))),
+                           _mm512_cvtepi64_epi32(_mm512_srli_epi64(t1, 32)), 1);
+    const __m512i offset = _mm512_set1_epi32(static_cast<int>(base));
+    const __m512i ia = _mm512_sub_epi32(_mm512_and_si512(pairs, low_half), offset);
+    const __m512i ib = _mm512_sub_epi32(_mm512_srli_epi32(pairs, 16), offset);
+    const __m512i span = _mm512_set1_epi32(32);  // below the first, a pixel wraps round: above
+    if ((_mm512_cmplt_epu32_mask(ia, span) & _mm512_cmplt_epu32_mask(ib, span)) != 0xFFFF) {
+      mix_one_by_one();
+      continue;
+    }
+    const __m512i w0 = _mm512_loadu_si512(row.data() + base);
+    const __m512i w1 = _mm512_loadu_si512(row.data() + base + 16);
+    const __m512i vp = _mm512_permutex2var_epi32(w0, ia, w1);
+    const __m512i vq = _mm512_permutex2var_epi32(w0, ib, w1);
+    const __m512i wq = _mm512_or_si512(weights, _mm512_slli_epi32(weights, 16));
+    const __m512i wp = _mm512_sub_epi16(whole, wq);
+    const __m512i even = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(vp, even_mask), wp),
+                                          _mm512_mullo_epi16(_mm512_and_si512(vq, even_mask), wq)),
+                         half),
+        8);
+    const __m512i odd = _mm512_and_si512(
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(vp, 8), wp),
+                                          _mm512_mullo_epi16(_mm512_srli_epi16(vq, 8), wq)),
+                         half),
+        odd_mask);
+    _mm512_storeu_si512(out + x, _mm512_or_si512(even, odd));
+  }
+  for (; x < taps.size(); ++x) {
+    out[x] = mix_pixels(row[taps[x].a], row[taps[x].b], taps[x].weight_b);
+  }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+// The widest lanes the processor has, asked once: the AVX-512 of the frame's conversion needs
+// more than the mixes do, so any processor that has it has theirs.
+ConversionLanes widest_mix_lanes() {
+  static const ConversionLanes lanes =
+      has_conversion_lanes(ConversionLanes::avx512) ? ConversionLanes::avx512
+      : has_conversion_lanes(ConversionLanes::avx2) ? ConversionLanes::avx2
+                                                    : ConversionLanes::portable;
+  return lanes;
+}
+
+}  // namespace
+
+void mix_rows_with([[maybe_unused]] ConversionLanes lanes, std::uint32_t* out,
+                   const std::uint32_t* upper, const std::uint32_t* lower, std::size_t pixels,
+                   std::uint32_t weight_lower) {
+#ifdef KIT_SCALER_X86
+  if (lanes == ConversionLanes::avx512) {
+    mix_rows_avx512(out, upper, lower, pixels, weight_lower);
+    return;
+  }
+  if (lanes == ConversionLanes::avx2) {
+    mix_rows_avx2(out, upper, lower, pixels, weight_lower);
+    return;
+  }
+#endif
+  mix_rows_portable(out, upper, lower, pixels, weight_lower);
+}
+
+void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
+              std::size_t pixels, std::uint32_t weight_lower) {
+  mix_rows_with(widest_mix_lanes(), out, upper, lower, pixels, weight_lower);
+}
+
+void mix_taps_with([[maybe_unused]] ConversionLanes lanes, std::span<const std::uint32_t> row,
+                   std::span<const Tap> taps, std::uint32_t* out) {
+#ifdef KIT_SCALER_X86
+  if (lanes == ConversionLanes::avx512) {
+    mix_taps_avx512(row, taps, out);
+    return;
+  }
+  if (lanes == ConversionLanes::avx2) {
+    mix_taps_avx2(row.data(), taps, out);
+    return;
+  }
+#endif
+  for (std::size_t x = 0; x < taps.size(); ++x) {
+    const Tap& t = taps[x];
+    out[x] = t.weight_b == 0 ? row[t.a] : mix_pixels(row[t.a], row[t.b], t.weight_b);
+  }
+}
+
+void mix_taps(std::span<const std::uint32_t> row, std::span<const Tap> taps, std::uint32_t* out) {
+  mix_taps_with(widest_mix_lanes(), row, taps, out);
 }
 
 void fill_margin(std::uint8_t* pixels, std::ptrdiff_t pitch, int w, int h, const Rect& inside,
@@ -168,11 +411,7 @@ const std::uint32_t* Scaler::stretched(const ShownFrame& frame, int row, int kee
   if (column_taps_.size() == static_cast<std::size_t>(kScreenWidth * layout_.sharp_x)) {
     replicate(row_pixels_.data(), out, layout_.sharp_x);
   } else {
-    for (std::size_t x = 0; x < column_taps_.size(); ++x) {
-      const Tap& t = column_taps_[x];
-      out[x] = t.weight_b == 0 ? row_pixels_[t.a]
-                               : mix_pixels(row_pixels_[t.a], row_pixels_[t.b], t.weight_b);
-    }
+    mix_taps(row_pixels_, column_taps_, out);
   }
   stretched_row_[slot] = row;
   return stretched_[slot].data();

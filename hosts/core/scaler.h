@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "hosts/core/frame.h"
@@ -18,6 +19,17 @@ std::uint32_t mix_pixels(std::uint32_t p, std::uint32_t q, std::uint32_t weight_
 // The same for whole rows: `pixels` of `upper` and `lower` mixed into `out`.
 void mix_rows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower,
               std::size_t pixels, std::uint32_t weight_lower);
+// As mix_rows, by `lanes`, which the processor must have.
+void mix_rows_with(ConversionLanes lanes, std::uint32_t* out, const std::uint32_t* upper,
+                   const std::uint32_t* lower, std::size_t pixels, std::uint32_t weight_lower);
+
+// Row `row` of 32-bit pixels sampled by `taps` into `out`, one pixel a tap: tap x mixes pixels
+// a and b of the row as mix_pixels does. Pixels past those the taps name make it quicker (the
+// widest lanes read 32 at a time); they count for nothing.
+void mix_taps(std::span<const std::uint32_t> row, std::span<const Tap> taps, std::uint32_t* out);
+// As mix_taps, by `lanes`, which the processor must have.
+void mix_taps_with(ConversionLanes lanes, std::span<const std::uint32_t> row,
+                   std::span<const Tap> taps, std::uint32_t* out);
 
 // Makes the `w` x `h` buffer of 32-bit pixels at `pixels`, rows `pitch` bytes apart, `margin`
 // everywhere outside `inside`, which is left as it is.

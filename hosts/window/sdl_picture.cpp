@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "files/report.h"
+#include "hosts/window/sdl_present.h"
 
 namespace vga {
 namespace {
@@ -53,13 +54,24 @@ Size PictureWindow::size() const {
   return surface ? Size{surface->w, surface->h} : Size{};
 }
 
+// The window's own layout where it has 8-bit channels, so that showing the pixels is a copy:
+// drawn in another, each was taken apart and put together again (a quarter of the cycling's
+// CPU on a 24-bit X server, whose windows have no alpha).
+PixelLayout PictureWindow::pixel_layout() const {
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return kArgb8888;
+  return layout_of(surface->format->format).value_or(kArgb8888);
+}
+
 void PictureWindow::show(std::span<const std::uint32_t> pixels, Size size) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  // The pixels as they are, blitted onto the window's surface in whatever format it has.
-  SDL_Surface* drawn =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.data()), size.w, size.h,
-                                         32, size.w * 4, SDL_PIXELFORMAT_ARGB8888);
+  // The pixels as they are, blitted onto the window's surface in whatever format it has: a copy
+  // where they were drawn in its layout.
+  const bool own_layout = layout_of(surface->format->format).has_value();
+  SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(pixels.data()), size.w, size.h, 32, size.w * 4,
+      own_layout ? surface->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888});
   if (!drawn) return;
   SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
   SDL_BlitSurface(drawn, nullptr, surface, nullptr);

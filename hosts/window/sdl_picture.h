@@ -30,7 +30,7 @@ class PictureWindow final : public PictureSurface {
   bool closed() const { return closed_; }
   SDL_Window* window() const { return window_; }
 
-  PixelLayout pixel_layout() const override { return kArgb8888; }
+  PixelLayout pixel_layout() const override;
   Size size() const override;
   void show(std::span<const std::uint32_t> pixels, Size size) override;
   bool has_title() const override { return true; }

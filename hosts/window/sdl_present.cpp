@@ -19,16 +19,6 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using FormatPtr = std::unique_ptr<SDL_PixelFormat, SdlDeleter>;
 
-// The layout of a 32-bit format with 8-bit channels; none for any other format.
-std::optional<PixelLayout> layout_of(Uint32 pixel_format) {
-  const FormatPtr format(SDL_AllocFormat(pixel_format));
-  if (!format || format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 ||
-      format->Bloss != 0) {
-    return std::nullopt;
-  }
-  return PixelLayout{format->Rshift, format->Gshift, format->Bshift, format->Amask};
-}
-
 // The system's pointer is hidden while the program shows its own, which the frame carries;
 // over another of the host's windows it is left to that window.
 void follow_pointer(SDL_Window* window, const ShownFrame& frame) {
@@ -245,6 +235,15 @@ std::unique_ptr<SdlPresenter> choose_sdl_presenter(SDL_Window* window, int shown
 }
 
 }  // namespace
+
+std::optional<PixelLayout> layout_of(Uint32 pixel_format) {
+  const FormatPtr format(SDL_AllocFormat(pixel_format));
+  if (!format || format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 ||
+      format->Bloss != 0) {
+    return std::nullopt;
+  }
+  return PixelLayout{format->Rshift, format->Gshift, format->Bshift, format->Amask};
+}
 
 void SdlPresenter::set_crt(bool on) {
   if (on == (crt_ != nullptr)) return;

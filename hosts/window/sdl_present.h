@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 
 #include "hosts/core/crt.h"
 #include "hosts/core/presenter.h"
@@ -32,6 +33,9 @@ class SdlPresenter : public Presenter {
   int shown_h_;
   std::unique_ptr<CrtLook> crt_;  // while the CRT look is on
 };
+
+// The layout of a 32-bit format with 8-bit channels; none for any other format.
+std::optional<PixelLayout> layout_of(Uint32 pixel_format);
 
 // The presenter for `window`, showing 200 rows as `shown_h`, without the CRT look; null (with
 // SDL's error set) when nothing can draw into it. The window outlives the presenter.
