@@ -10,7 +10,8 @@
 #    minimised (it has next to nothing to draw then), after which the picture comes back;
 #  - each program at most 30 MB at its peak and one thread;
 #  - the editor's first frame at most 1.3 times as long after its start as a least SDL program's
-#    one frame in a window of the same size (window_reference), median of 7 starts each, in turn;
+#    one frame in a window of the same size (window_reference): seven rounds of one start each,
+#    one straight after the other, and the median of the rounds' ratios;
 #  - frame pacing, from the host's frame log: frames in order and none older than the last, frames
 #    come at least 50 a second while wavedrop runs, and each of the editor's rotations is shown.
 # CPU time is the scheduler's (/proc/PID/task/*/schedstat, in ns), wake-ups are its voluntary
@@ -211,9 +212,15 @@ done
 if [[ ${#editor_us[@]} -ne 7 || ${#reference_us[@]} -ne 7 ]]; then
   fail "start-up: only ${#editor_us[@]} and ${#reference_us[@]} of 7 first frames came"
 else
-  ratio=$(awk -v a="$(median "${editor_us[@]}")" -v b="$(median "${reference_us[@]}")" \
-    'BEGIN { printf "%.2f", a / b }')
-  seen="the editor's first frame $(spread "${editor_us[@]}") after its start, window_reference's $(spread "${reference_us[@]}"): $ratio times"
+  # The ratio is taken round by round, each of the pair started straight after the other, and
+  # the median of those held to the budget: a moment of load elsewhere then falls on both sides
+  # of one ratio, not on one side of the medians.
+  ratios=()
+  for i in "${!editor_us[@]}"; do
+    ratios+=($(awk -v a="${editor_us[$i]}" -v b="${reference_us[$i]}" 'BEGIN { printf "%.4f", a / b }'))
+  done
+  ratio=$(awk -v r="$(median "${ratios[@]}")" 'BEGIN { printf "%.2f", r }')
+  seen="the editor's first frame $(spread "${editor_us[@]}") after its start, window_reference's $(spread "${reference_us[@]}"): $ratio times, the median of the rounds' ratios"
   if awk -v r="$ratio" -v most="$start_ratio" 'BEGIN { exit !(r <= most) }'; then
     ok "start-up: $seen (budget $start_ratio)"
   else
