@@ -6,6 +6,7 @@ with the converter's minizip and tinyxml2: a .kpl made here as Krita's manual de
 zips are refused.
 
 usage: krita_palettes.py TBPCONV SCRATCH_DIR"""
+import io
 import os
 import subprocess
 import sys
@@ -100,16 +101,37 @@ check("the group's entries",
       [(e.get("name"), e.find("Position").get("column")) for e in groups[0].findall("ColorSetEntry")],
       [("mid", "0"), ("quarter", "1")])
 
-# The same colorset.xml stored or in a zip64 zip reads as deflated; a zip that would unpack past
-# any palette, one whose data, CRC or local header is damaged, one cut short, one encrypted and
-# one compressed in a way Krita does not write are refused, with the file's name.
-def zipped(name, data=COLORSET.encode(), compress_type=zipfile.ZIP_DEFLATED, zip64=False):
+# The same colorset.xml stored, in a zip64 zip or with its sizes after its data (a zip written as
+# a stream) reads as deflated; a zip that would unpack past any palette, one whose data, CRC or
+# local header is damaged, one cut short, one encrypted and one compressed in a way Krita does
+# not write are refused, with the file's name.
+class Stream(io.RawIOBase):
+    """A file zipfile cannot seek back in, so that it writes the sizes and CRC after the data."""
+
+    def __init__(self):
+        super().__init__()
+        self.bytes = bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, data):
+        self.bytes += data
+        return len(data)
+
+
+def zipped(name, data=COLORSET.encode(), compress_type=zipfile.ZIP_DEFLATED, zip64=False,
+           streamed=False):
     path = os.path.join(SCRATCH, name)
     info = zipfile.ZipInfo("colorset.xml")
     info.compress_type = compress_type
-    with zipfile.ZipFile(path, "w") as kpl:
+    target = Stream() if streamed else path
+    with zipfile.ZipFile(target, "w") as kpl:
         with kpl.open(info, "w", force_zip64=zip64) as entry:
             entry.write(data)
+    if streamed:
+        with open(path, "wb") as f:
+            f.write(target.bytes)
     return path
 
 
@@ -131,10 +153,10 @@ def changed(name, *edits):
 
 
 want = run(made, "-", "--to", "gpl").stdout
-for name in ["stored", "zip64"]:
-    path = zipped(f"{name}.kpl", compress_type=zipfile.ZIP_STORED if name == "stored"
-                  else zipfile.ZIP_DEFLATED, zip64=name == "zip64")
-    check(f"{name} colorset.xml", run(path, "-", "--to", "gpl").stdout, want)
+for name, how in [("stored", {"compress_type": zipfile.ZIP_STORED}), ("zip64", {"zip64": True}),
+                  ("streamed", {"streamed": True})]:
+    check(f"{name} colorset.xml", run(zipped(f"{name}.kpl", **how), "-", "--to", "gpl").stdout,
+          want)
 LOCAL_DATA = 30 + len("colorset.xml")  # where the local header's file begins
 refused = [
     ("too long", zipped("long.kpl", b" " * (5 << 20))),
