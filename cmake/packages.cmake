@@ -2,7 +2,7 @@
 # converter built on its own (tbpconv/): libpng, giflib and CLI11 from Debian, or in a
 # WebAssembly build the same built for it (web/deps.cmake); GoogleTest where the tests are
 # built; SDL2 and X11 where the window host is. A library one folder alone may use (libjpeg,
-# libzip, tinyxml2) is found in that folder, with the option that asks for it.
+# minizip, tinyxml2) is found in that folder, with the option that asks for it.
 if(EMSCRIPTEN)
   include(${CMAKE_CURRENT_LIST_DIR}/../web/deps.cmake)
 else()

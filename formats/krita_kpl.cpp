@@ -10,21 +10,26 @@
 //   </Colorset>
 // The entries at the top are the palette's first, then each group's, each in the order of its
 // grid (row, then column). A colour may be RGB (read as sRGB), sRGB, Gray, CMYK or Lab; XYZ and
-// the rest are refused. The zip through libzip and the XML through tinyxml2, where the build has
-// them (the web build has neither, and says so). Written as U8 RGB, each level v as v / 255 to
+// the rest are refused. The zip through zlib's minizip (over the zlib the kit loads for PNG in
+// any case) and the XML through tinyxml2, where the build has them (the web build has neither,
+// and says so). Written as U8 RGB, each level v as v / 255 to
 // nine digits, which reads back as v.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <ctime>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "formats/colour_models.h"
 #include "formats/formats.h"
 
 #ifdef KIT_KPL
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 #include <tinyxml2.h>
-#include <zip.h>
+#include <zlib.h>
 #endif
 
 namespace vga {
@@ -36,47 +41,125 @@ namespace {
 constexpr std::string_view kMimeType = "application/x-krita-palette";
 constexpr std::string_view kSrgbProfile = "sRGB-elle-V2-srgbtrc.icc";
 constexpr std::size_t kColumns = 16;
-constexpr time_t kFileTime = 315619200;
+// 2 January 1980 at midnight as the zip's DOS date and time, rather than now, so that the same
+// palette always gives the same bytes (a day past the zip's first, for readers that shift it to
+// their time zone).
+constexpr uLong kDosDate = 0x00220000;
+// Unix, zip 6.3, and a file read and written by all (0100666): what a Unix zip says of itself.
+constexpr int kMadeBy = 0x033f;
+constexpr uLong kUnixFile = 0100666ul << 16;
 
 // colorset.xml for 256 colours is some 40 KB: a bound well past any palette, so that a zip
 // that unpacks to much more is refused before it is.
-constexpr zip_uint64_t kLongestColorset_bytes = zip_uint64_t(4) << 20;
+constexpr ZPOS64_T kLongestColorset_bytes = ZPOS64_T(4) << 20;
 
-struct ZipCloser {
-  void operator()(zip_t* zip) const { zip_discard(zip); }
-};
-using Zip = std::unique_ptr<zip_t, ZipCloser>;
+// A zip in memory, for minizip's file calls: the bytes read (`in`) or written (`out`), and
+// where the next call reads or writes.
+struct ZipBytes {
+  std::string_view in;
+  std::string out;
+  bool writing = false;
+  ZPOS64_T at = 0;
 
-struct ZipFileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  std::string_view bytes() const { return writing ? std::string_view(out) : in; }
 };
+
+ZipBytes& bytes_of(voidpf stream) {
+  return *static_cast<ZipBytes*>(stream);
+}
+
+voidpf ZCALLBACK open_bytes(voidpf opaque, const void*, int) {
+  return opaque;
+}
+
+uLong ZCALLBACK read_bytes(voidpf, voidpf stream, void* buffer, uLong size) {
+  ZipBytes& zip = bytes_of(stream);
+  const std::string_view all = zip.bytes();
+  const std::size_t n = zip.at < all.size() ? std::min<std::size_t>(size, all.size() - zip.at) : 0;
+  std::memcpy(buffer, all.data() + zip.at, n);
+  zip.at += n;
+  return uLong(n);
+}
+
+uLong ZCALLBACK write_bytes(voidpf, voidpf stream, const void* buffer, uLong size) {
+  ZipBytes& zip = bytes_of(stream);
+  if (zip.out.size() < zip.at + size) zip.out.resize(std::size_t(zip.at + size));
+  std::memcpy(zip.out.data() + zip.at, buffer, size);
+  zip.at += size;
+  return size;
+}
+
+ZPOS64_T ZCALLBACK tell_bytes(voidpf, voidpf stream) {
+  return bytes_of(stream).at;
+}
+
+long ZCALLBACK seek_bytes(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  ZipBytes& zip = bytes_of(stream);
+  const ZPOS64_T size = zip.bytes().size();
+  const ZPOS64_T from = origin == ZLIB_FILEFUNC_SEEK_CUR   ? zip.at
+                        : origin == ZLIB_FILEFUNC_SEEK_END ? size
+                                                           : 0;
+  if (offset > size || from > size - offset) return -1;
+  zip.at = from + offset;
+  return 0;
+}
+
+int ZCALLBACK close_bytes(voidpf, voidpf) {
+  return 0;
+}
+
+int ZCALLBACK error_bytes(voidpf, voidpf) {
+  return 0;
+}
+
+zlib_filefunc64_def calls_on(ZipBytes& zip) {
+  return {open_bytes, read_bytes,  write_bytes, tell_bytes,
+          seek_bytes, close_bytes, error_bytes, &zip};
+}
+
+struct UnzipCloser {
+  void operator()(unzFile zip) const { unzClose(zip); }
+};
+using Unzip = std::unique_ptr<std::remove_pointer_t<unzFile>, UnzipCloser>;
 
 Result<std::string> colorset_of(std::string_view bytes, const Source& source) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (!buffer) return source.fail("cannot read it as a zip");
-  const Zip zip(zip_open_from_source(buffer, ZIP_RDONLY, &error));
-  if (!zip) {
-    zip_source_free(buffer);
-    const std::string why = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return source.fail("not a Krita palette (not a zip: " + why + ")");
-  }
-  zip_error_fini(&error);
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat(zip.get(), "colorset.xml", 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+  ZipBytes in;
+  in.in = bytes;
+  zlib_filefunc64_def calls = calls_on(in);
+  const Unzip zip(unzOpen2_64("colorset", &calls));
+  if (!zip) return source.fail("not a Krita palette (not a zip)");
+  unz_file_info64 stat;
+  if (unzLocateFile(zip.get(), "colorset.xml", 1) != UNZ_OK ||
+      unzGetCurrentFileInfo64(zip.get(), &stat, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
     return source.fail("not a Krita palette (the zip has no colorset.xml)");
   }
-  if (stat.size > kLongestColorset_bytes) return source.fail("its colorset.xml is too long");
-  const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(zip.get(), "colorset.xml", 0));
-  if (!file)
-    return source.fail("cannot unpack colorset.xml: " + std::string(zip_strerror(zip.get())));
-  std::string text(std::size_t(stat.size), '\0');
-  const zip_int64_t got = zip_fread(file.get(), text.data(), stat.size);
-  if (got < 0 || zip_uint64_t(got) != stat.size) {
-    return source.fail("cannot unpack colorset.xml: " + std::string(zip_file_strerror(file.get())));
+  if (stat.uncompressed_size > kLongestColorset_bytes) {
+    return source.fail("its colorset.xml is too long");
+  }
+  // minizip reads an encrypted entry as it is, without a password: refused here rather than
+  // read as noise.
+  if ((stat.flag & 1) != 0) return source.fail("cannot unpack colorset.xml: it is encrypted");
+  if (stat.compression_method != 0 && stat.compression_method != Z_DEFLATED) {
+    return source.fail("cannot unpack colorset.xml: it is compressed by method " +
+                       std::to_string(stat.compression_method) +
+                       ", and the kit reads only stored or deflated files");
+  }
+  // minizip checks the entry's local header against the directory's here.
+  if (unzOpenCurrentFile(zip.get()) != UNZ_OK) {
+    return source.fail("cannot unpack colorset.xml: its header is damaged");
+  }
+  std::string text(std::size_t(stat.uncompressed_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const int n = unzReadCurrentFile(zip.get(), text.data() + got,
+                                     unsigned(std::min<std::size_t>(text.size() - got, 1u << 20)));
+    if (n < 0) return source.fail("cannot unpack colorset.xml: its data is damaged");
+    if (n == 0) break;
+    got += std::size_t(n);
+  }
+  // Closing checks the CRC once the whole entry is read.
+  if (unzCloseCurrentFile(zip.get()) != UNZ_OK || got != text.size()) {
+    return source.fail("cannot unpack colorset.xml: its data is damaged");
   }
   return text;
 }
@@ -193,19 +276,65 @@ std::string colorset_xml(const Palette& palette) {
   return xml + "</Colorset>\n";
 }
 
-Result<void> add_file(zip_t* zip, const char* name, const std::string& text, bool stored) {
-  zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
-  const zip_int64_t index =
-      source ? zip_file_add(zip, name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
-  if (index < 0) {
-    if (source) zip_source_free(source);
-    return Failure{.reason = "cannot make the zip: " + std::string(zip_strerror(zip))};
+// `text` in raw deflate at zlib's best compression, as a zip holds it; empty where deflate does
+// not make it shorter, and it is stored as it is.
+std::string deflated(const std::string& text) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    return {};
   }
-  if (stored) zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
-  // A fixed time (2 January 1980, past the zip's first day in any time zone) rather than now,
-  // so that the same palette always gives the same bytes.
-  zip_file_set_mtime(zip, zip_uint64_t(index), kFileTime, 0);
+  std::string packed(deflateBound(&stream, uLong(text.size())), '\0');
+  // zlib's input is not const unless ZLIB_CONST is set before minizip's headers; deflate only
+  // reads it.
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = uInt(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = uInt(packed.size());
+  const int done = deflate(&stream, Z_FINISH);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (done != Z_STREAM_END || packed.size() >= text.size()) return {};
+  return packed;
+}
+
+// One entry, deflated by zlib here and handed to minizip as it goes into the zip (its raw
+// mode), so that an entry deflate does not shorten is stored.
+Result<void> add_file(zipFile zip, const char* name, const std::string& text, bool may_deflate) {
+  const std::string packed = may_deflate ? deflated(text) : std::string();
+  const bool stored = packed.empty();
+  const std::string& data = stored ? text : packed;
+  zip_fileinfo info{};
+  info.dosDate = kDosDate;
+  info.external_fa = kUnixFile;
+  const bool added = zipOpenNewFileInZip4_64(
+                         zip, name, &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
+                         stored ? 0 : Z_BEST_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                         Z_DEFAULT_STRATEGY, nullptr, 0, kMadeBy, 0, 0) == ZIP_OK &&
+                     zipWriteInFileInZip(zip, data.data(), unsigned(data.size())) == ZIP_OK &&
+                     zipCloseFileInZipRaw64(zip, text.size(),
+                                            crc32(0, reinterpret_cast<const Bytef*>(text.data()),
+                                                  uInt(text.size()))) == ZIP_OK;
+  if (!added) return Failure{.reason = std::string("cannot make the zip's ") + name};
   return {};
+}
+
+std::uint32_t le32_at(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = value << 8 | std::uint8_t(bytes[at + i]);
+  return value;
+}
+
+// minizip marks every entry as needing version 2.0 of the zip format; the stored mimetype needs
+// only 1.0, as its local header (the zip's first) and its central one (the directory's first,
+// found from the 22-byte end record) say here.
+void mark_mimetype_version(std::string& zip) {
+  constexpr std::size_t kEndRecord_bytes = 22;
+  const std::size_t directory = le32_at(zip, zip.size() - kEndRecord_bytes + 16);
+  for (const std::size_t at : {std::size_t(4), directory + 6}) {
+    zip[at] = 10;
+    zip[at + 1] = 0;
+  }
 }
 
 #endif
@@ -252,40 +381,23 @@ Result<Palette> read_kpl(std::string_view bytes, const Source& source) {
 }
 
 Result<std::string> write_kpl(const Palette& palette) {
-  const Failure unmade{.reason = "cannot make the zip"};
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-  zip_error_fini(&error);
-  if (!zip) {
-    if (buffer) zip_source_free(buffer);
-    return unmade;
-  }
-  zip_source_keep(buffer);  // the zip's bytes stay in it after the zip is closed
+  ZipBytes out;
+  out.writing = true;
+  zlib_filefunc64_def calls = calls_on(out);
+  zipFile zip = zipOpen2_64("palette", APPEND_STATUS_CREATE, nullptr, &calls);
+  if (!zip) return Failure{.reason = "cannot make the zip"};
   const std::string mime(kMimeType);
   const std::string colorset = colorset_xml(palette);
   const std::string profiles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profiles/>\n";
   // The mimetype first and stored, as for ODF files.
-  Result<void> added = add_file(zip, "mimetype", mime, true);
-  if (added) added = add_file(zip, "colorset.xml", colorset, false);
-  if (added) added = add_file(zip, "profiles.xml", profiles, false);
-  if (!added || zip_close(zip) != 0) {
-    zip_discard(zip);
-    zip_source_free(buffer);
-    return added ? unmade : added.failure();
-  }
-  std::string bytes;
-  if (zip_source_open(buffer) == 0) {
-    char block[4096];
-    for (zip_int64_t n; (n = zip_source_read(buffer, block, sizeof block)) > 0;) {
-      bytes.append(block, std::size_t(n));
-    }
-    zip_source_close(buffer);
-  }
-  zip_source_free(buffer);
-  if (bytes.empty()) return unmade;
-  return bytes;
+  Result<void> added = add_file(zip, "mimetype", mime, false);
+  if (added) added = add_file(zip, "colorset.xml", colorset, true);
+  if (added) added = add_file(zip, "profiles.xml", profiles, true);
+  const bool closed = zipClose(zip, nullptr) == ZIP_OK;
+  if (!added) return added.failure();
+  if (!closed) return Failure{.reason = "cannot make the zip"};
+  mark_mimetype_version(out.out);
+  return std::move(out.out);
 }
 
 #else

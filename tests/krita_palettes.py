@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Krita palettes between tbpconv and Python's own zipfile and ElementTree, which share no code
-with the converter's libzip and tinyxml2: a .kpl made here as Krita's manual describes one
+with the converter's minizip and tinyxml2: a .kpl made here as Krita's manual describes one
 (deflated, entries out of grid order, a group, sRGB, Lab and Gray colours) is read, and the
-.kpl tbpconv writes is unpacked and read here, values, names and groups.
+.kpl tbpconv writes is unpacked and read here, values, names and groups; damaged and hostile
+zips are refused.
 
 usage: krita_palettes.py TBPCONV SCRATCH_DIR"""
+import io
 import os
 import subprocess
 import sys
@@ -72,6 +74,7 @@ with zipfile.ZipFile(written) as kpl:
     check("the zip's first file", names[0], "mimetype")
     check("the mimetype stored", kpl.getinfo("mimetype").compress_type, zipfile.ZIP_STORED)
     check("the mimetype", kpl.read("mimetype"), b"application/x-krita-palette")
+    check("the first file whose size or CRC is wrong", kpl.testzip(), None)
     root = ET.fromstring(kpl.read("colorset.xml"))
 check("the palette's name", root.get("name"), "Tango <&>")
 entries = root.findall("ColorSetEntry")
@@ -97,6 +100,78 @@ check("groups", [g.get("name") for g in groups], ["Greys <3"])
 check("the group's entries",
       [(e.get("name"), e.find("Position").get("column")) for e in groups[0].findall("ColorSetEntry")],
       [("mid", "0"), ("quarter", "1")])
+
+# The same colorset.xml stored, in a zip64 zip or with its sizes after its data (a zip written as
+# a stream) reads as deflated; a zip that would unpack past any palette, one whose data, CRC or
+# local header is damaged, one cut short, one encrypted and one compressed in a way Krita does
+# not write are refused, with the file's name.
+class Stream(io.RawIOBase):
+    """A file zipfile cannot seek back in, so that it writes the sizes and CRC after the data."""
+
+    def __init__(self):
+        super().__init__()
+        self.bytes = bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, data):
+        self.bytes += data
+        return len(data)
+
+
+def zipped(name, data=COLORSET.encode(), compress_type=zipfile.ZIP_DEFLATED, zip64=False,
+           streamed=False):
+    path = os.path.join(SCRATCH, name)
+    info = zipfile.ZipInfo("colorset.xml")
+    info.compress_type = compress_type
+    target = Stream() if streamed else path
+    with zipfile.ZipFile(target, "w") as kpl:
+        with kpl.open(info, "w", force_zip64=zip64) as entry:
+            entry.write(data)
+    if streamed:
+        with open(path, "wb") as f:
+            f.write(target.bytes)
+    return path
+
+
+def changed(name, *edits):
+    """A deflated zip of colorset.xml with bytes XORed: (True, n) is the n-th of the central header,
+    (False, n) of the local one; a negative n alone cuts that many bytes off the end."""
+    path = zipped(name)
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    central = data.rfind(b"PK\x01\x02")
+    for edit in edits:
+        if isinstance(edit, int):
+            del data[edit:]
+        else:
+            data[(central if edit[0] else 0) + edit[1]] ^= edit[2] if len(edit) > 2 else 0x5A
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+want = run(made, "-", "--to", "gpl").stdout
+for name, how in [("stored", {"compress_type": zipfile.ZIP_STORED}), ("zip64", {"zip64": True}),
+                  ("streamed", {"streamed": True})]:
+    check(f"{name} colorset.xml", run(zipped(f"{name}.kpl", **how), "-", "--to", "gpl").stdout,
+          want)
+LOCAL_DATA = 30 + len("colorset.xml")  # where the local header's file begins
+refused = [
+    ("too long", zipped("long.kpl", b" " * (5 << 20))),
+    ("damaged data", changed("data.kpl", (False, LOCAL_DATA + 40), (False, LOCAL_DATA + 50))),
+    ("wrong CRC", changed("crc.kpl", (False, 14), (True, 16))),
+    ("local header unlike the central", changed("local.kpl", (False, 14))),
+    ("cut short", changed("short.kpl", -30)),
+    ("encrypted", changed("locked.kpl", (False, 6, 1), (True, 8, 1))),
+    ("LZMA", zipped("lzma.kpl", compress_type=zipfile.ZIP_LZMA)),
+]
+for what, path in refused:
+    done = subprocess.run([TBPCONV, path, "-", "--to", "gpl"], capture_output=True, text=True,
+                          check=False)
+    check(f"{what}: status", done.returncode, 1)
+    check(f"{what}: said of the file", path in done.stderr and done.stdout == "", True)
 
 for failure in failures:
     print(failure)
