@@ -50,6 +50,48 @@ void mix_rows_portable(std::uint32_t* out, const std::uint32_t* upper, const std
 }
 
 #ifdef KIT_SCALER_X86
+// The mix of mix_pixels in 16-bit lanes, sixteen pixels (AVX-512) or eight (AVX2) at a time:
+// pixels p and q, each lane's weights wp and wq (adding up to 256) in both halves of its 32
+// bits, so that the even and the odd channels are mixed apart. No lane overflows: a channel
+// times its weight plus the other's is at most 255 x 256, plus the 128 that rounds.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i mix_lanes(__m512i vp, __m512i vq,
+                                                                     __m512i wp, __m512i wq) {
+  const __m512i even_mask = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i odd_mask = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m512i half = _mm512_set1_epi16(128);
+  const __m512i even = _mm512_srli_epi16(
+      _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(vp, even_mask), wp),
+                                        _mm512_mullo_epi16(_mm512_and_si512(vq, even_mask), wq)),
+                       half),
+      8);
+  const __m512i odd = _mm512_and_si512(
+      _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(vp, 8), wp),
+                                        _mm512_mullo_epi16(_mm512_srli_epi16(vq, 8), wq)),
+                       half),
+      odd_mask);
+  return _mm512_or_si512(even, odd);
+}
+
+__attribute__((target("avx2"))) inline __m256i mix_lanes(__m256i vp, __m256i vq, __m256i wp,
+                                                         __m256i wq) {
+  const __m256i even_mask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i odd_mask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i even = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vp, even_mask), wp),
+                                        _mm256_mullo_epi16(_mm256_and_si256(vq, even_mask), wq)),
+                       half),
+      8);
+  const __m256i odd = _mm256_and_si256(
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vp, 8), wp),
+                                        _mm256_mullo_epi16(_mm256_srli_epi16(vq, 8), wq)),
+                       half),
+      odd_mask);
+  return _mm256_or_si256(even, odd);
+}
+#endif
+
+#ifdef KIT_SCALER_X86
 // Rows mixed as the taps are, one weight for every pixel: sixteen pixels a step (AVX-512) or
 // eight (AVX2), the pixels past the last step byte by byte.
 __attribute__((target("avx512f,avx512bw"))) void mix_rows_avx512(std::uint32_t* out,
@@ -57,26 +99,13 @@ __attribute__((target("avx512f,avx512bw"))) void mix_rows_avx512(std::uint32_t* 
                                                                  const std::uint32_t* lower,
                                                                  std::size_t pixels,
                                                                  std::uint32_t weight_lower) {
-  const __m512i even_mask = _mm512_set1_epi32(0x00FF00FF);
-  const __m512i odd_mask = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m512i half = _mm512_set1_epi16(128);
   const __m512i wq = _mm512_set1_epi16(static_cast<short>(weight_lower));
   const __m512i wp = _mm512_set1_epi16(static_cast<short>(256 - weight_lower));
   std::size_t x = 0;
   for (; x + 16 <= pixels; x += 16) {
     const __m512i vp = _mm512_loadu_si512(upper + x);
     const __m512i vq = _mm512_loadu_si512(lower + x);
-    const __m512i even = _mm512_srli_epi16(
-        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(vp, even_mask), wp),
-                                          _mm512_mullo_epi16(_mm512_and_si512(vq, even_mask), wq)),
-                         half),
-        8);
-    const __m512i odd = _mm512_and_si512(
-        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(vp, 8), wp),
-                                          _mm512_mullo_epi16(_mm512_srli_epi16(vq, 8), wq)),
-                         half),
-        odd_mask);
-    _mm512_storeu_si512(out + x, _mm512_or_si512(even, odd));
+    _mm512_storeu_si512(out + x, mix_lanes(vp, vq, wp, wq));
   }
   mix_rows_portable(out + x, upper + x, lower + x, pixels - x, weight_lower);
 }
@@ -84,26 +113,13 @@ __attribute__((target("avx512f,avx512bw"))) void mix_rows_avx512(std::uint32_t* 
 __attribute__((target("avx2"))) void mix_rows_avx2(std::uint32_t* out, const std::uint32_t* upper,
                                                    const std::uint32_t* lower, std::size_t pixels,
                                                    std::uint32_t weight_lower) {
-  const __m256i even_mask = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i odd_mask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m256i half = _mm256_set1_epi16(128);
   const __m256i wq = _mm256_set1_epi16(static_cast<short>(weight_lower));
   const __m256i wp = _mm256_set1_epi16(static_cast<short>(256 - weight_lower));
   std::size_t x = 0;
   for (; x + 8 <= pixels; x += 8) {
     const __m256i vp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + x));
     const __m256i vq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + x));
-    const __m256i even = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vp, even_mask), wp),
-                                          _mm256_mullo_epi16(_mm256_and_si256(vq, even_mask), wq)),
-                         half),
-        8);
-    const __m256i odd = _mm256_and_si256(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vp, 8), wp),
-                                          _mm256_mullo_epi16(_mm256_srli_epi16(vq, 8), wq)),
-                         half),
-        odd_mask);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(even, odd));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mix_lanes(vp, vq, wp, wq));
   }
   mix_rows_portable(out + x, upper + x, lower + x, pixels - x, weight_lower);
 }
@@ -111,17 +127,12 @@ __attribute__((target("avx2"))) void mix_rows_avx2(std::uint32_t* out, const std
 
 #ifdef KIT_SCALER_X86
 // Taps in blocks: the two pixels of each taken one by one into the block (a gather is no
-// quicker here), then mixed eight at a time in 16-bit lanes, each pixel's weight in both halves
-// of its 32 bits so that the even and the odd channels are mixed apart, as mix_pixels does in a
-// word. No lane overflows: a channel times its weight plus the other's is at most 255 x 256,
-// plus the 128 that rounds. The block is long enough that its stores are done before the
-// vector loads read them: eight stores read back at once as one load wait for all of them.
+// quicker here), then mixed eight at a time by mix_lanes. The block is long enough that its
+// stores are done before the vector loads read them: eight stores read back at once as one load
+// wait for all of them.
 __attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row,
                                                    std::span<const Tap> taps, std::uint32_t* out) {
   constexpr std::size_t kBlock = 128;
-  const __m256i even_mask = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i odd_mask = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m256i half = _mm256_set1_epi16(128);
   const __m256i whole = _mm256_set1_epi16(256);
   alignas(32) std::uint32_t p[kBlock], q[kBlock], w[kBlock];
   std::size_t x = 0;
@@ -137,18 +148,7 @@ __attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row,
       const __m256i wp = _mm256_sub_epi16(whole, wq);
       const __m256i vp = _mm256_load_si256(reinterpret_cast<const __m256i*>(p + k));
       const __m256i vq = _mm256_load_si256(reinterpret_cast<const __m256i*>(q + k));
-      const __m256i even = _mm256_srli_epi16(
-          _mm256_add_epi16(
-              _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vp, even_mask), wp),
-                               _mm256_mullo_epi16(_mm256_and_si256(vq, even_mask), wq)),
-              half),
-          8);
-      const __m256i odd = _mm256_and_si256(
-          _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(vp, 8), wp),
-                                            _mm256_mullo_epi16(_mm256_srli_epi16(vq, 8), wq)),
-                           half),
-          odd_mask);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + k), _mm256_or_si256(even, odd));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + k), mix_lanes(vp, vq, wp, wq));
     }
   }
   for (; x < taps.size(); ++x) {
@@ -169,10 +169,7 @@ __attribute__((target("avx2"))) void mix_taps_avx2(const std::uint32_t* row,
 __attribute__((target("avx512f,avx512bw"))) void mix_taps_avx512(std::span<const std::uint32_t> row,
                                                                  std::span<const Tap> taps,
                                                                  std::uint32_t* out) {
-  const __m512i even_mask = _mm512_set1_epi32(0x00FF00FF);
-  const __m512i odd_mask = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
   const __m512i low_half = _mm512_set1_epi32(0xFFFF);
-  const __m512i half = _mm512_set1_epi16(128);
   const __m512i whole = _mm512_set1_epi16(256);
   std::size_t x = 0;
   for (; x + 16 <= taps.size(); x += 16) {
@@ -208,17 +205,7 @@ __attribute__((target("avx512f,avx512bw"))) void mix_taps_avx512(std::span<const
     const __m512i vq = _mm512_permutex2var_epi32(w0, ib, w1);
     const __m512i wq = _mm512_or_si512(weights, _mm512_slli_epi32(weights, 16));
     const __m512i wp = _mm512_sub_epi16(whole, wq);
-    const __m512i even = _mm512_srli_epi16(
-        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(vp, even_mask), wp),
-                                          _mm512_mullo_epi16(_mm512_and_si512(vq, even_mask), wq)),
-                         half),
-        8);
-    const __m512i odd = _mm512_and_si512(
-        _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(vp, 8), wp),
-                                          _mm512_mullo_epi16(_mm512_srli_epi16(vq, 8), wq)),
-                         half),
-        odd_mask);
-    _mm512_storeu_si512(out + x, _mm512_or_si512(even, odd));
+    _mm512_storeu_si512(out + x, mix_lanes(vp, vq, wp, wq));
   }
   for (; x < taps.size(); ++x) {
     out[x] = mix_pixels(row[taps[x].a], row[taps[x].b], taps[x].weight_b);
