@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "formats/colour_models.h"
+#include "formats/file_bytes.h"
 #include "formats/formats.h"
 
 #ifdef KIT_KPL
@@ -319,18 +320,12 @@ Result<void> add_file(zipFile zip, const char* name, const std::string& text, bo
   return {};
 }
 
-std::uint32_t le32_at(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 4; i-- > 0;) value = value << 8 | std::uint8_t(bytes[at + i]);
-  return value;
-}
-
 // minizip marks every entry as needing version 2.0 of the zip format; the stored mimetype needs
 // only 1.0, as its local header (the zip's first) and its central one (the directory's first,
 // found from the 22-byte end record) say here.
 void mark_mimetype_version(std::string& zip) {
   constexpr std::size_t kEndRecord_bytes = 22;
-  const std::size_t directory = le32_at(zip, zip.size() - kEndRecord_bytes + 16);
+  const std::size_t directory = little_endian_at(zip, zip.size() - kEndRecord_bytes + 16, 4);
   for (const std::size_t at : {std::size_t(4), directory + 6}) {
     zip[at] = 10;
     zip[at + 1] = 0;

@@ -280,13 +280,9 @@ Result<Picture> read_body(const Form& form, const Header& header) {
   return picture;
 }
 
-void append_be(std::string& bytes, std::uint32_t value, int size) {
-  for (int i = size - 1; i >= 0; --i) bytes += char(value >> (8 * i) & 0xFF);
-}
-
 void append_chunk(std::string& bytes, std::string_view id, const std::string& data) {
   bytes += id;
-  append_be(bytes, std::uint32_t(data.size()), 4);
+  append_big_endian(bytes, std::uint32_t(data.size()), 4);
   bytes += data;
   if (data.size() % 2 != 0) bytes += '\0';
 }
@@ -341,16 +337,16 @@ namespace {
 // A BMHD of `width` x `height` pixels in 8 planes, square pixels, with or without ByteRun1.
 std::string bmhd_of(int width, int height, bool compressed) {
   std::string bmhd;
-  append_be(bmhd, std::uint32_t(width), 2);
-  append_be(bmhd, std::uint32_t(height), 2);
-  append_be(bmhd, 0, 4);                                    // x, y
-  bmhd += std::string("\x08\x00", 2);                       // planes, masking
-  bmhd += compressed ? '\x01' : '\x00';                     // compression
-  bmhd += '\0';                                             // pad
-  append_be(bmhd, 0, 2);                                    // transparent colour
-  bmhd += std::string("\x01\x01", 2);                       // the pixel's aspect
-  append_be(bmhd, std::uint32_t(std::max(width, 320)), 2);  // the page
-  append_be(bmhd, std::uint32_t(std::max(height, 200)), 2);
+  append_big_endian(bmhd, std::uint32_t(width), 2);
+  append_big_endian(bmhd, std::uint32_t(height), 2);
+  append_big_endian(bmhd, 0, 4);                                    // x, y
+  bmhd += std::string("\x08\x00", 2);                               // planes, masking
+  bmhd += compressed ? '\x01' : '\x00';                             // compression
+  bmhd += '\0';                                                     // pad
+  append_big_endian(bmhd, 0, 2);                                    // transparent colour
+  bmhd += std::string("\x01\x01", 2);                               // the pixel's aspect
+  append_big_endian(bmhd, std::uint32_t(std::max(width, 320)), 2);  // the page
+  append_big_endian(bmhd, std::uint32_t(std::max(height, 200)), 2);
   return bmhd;
 }
 
@@ -363,9 +359,10 @@ std::string colour_chunks(const std::vector<Rgb8>& colours, const std::vector<Cy
   for (const CycleRange& range :
        std::span(ranges).first(std::min(ranges.size(), std::size_t(kMostCycleRanges)))) {
     std::string crng;
-    append_be(crng, 0, 2);
-    append_be(crng, std::uint32_t(crng_rate_of_steps_per_second(range.steps_per_second)), 2);
-    append_be(crng, (range.on ? 1u : 0u) | (range.reverse ? 2u : 0u), 2);
+    append_big_endian(crng, 0, 2);
+    append_big_endian(crng, std::uint32_t(crng_rate_of_steps_per_second(range.steps_per_second)),
+                      2);
+    append_big_endian(crng, (range.on ? 1u : 0u) | (range.reverse ? 2u : 0u), 2);
     crng += char(range.first);
     crng += char(range.last);
     append_chunk(chunks, "CRNG", crng);
@@ -375,7 +372,7 @@ std::string colour_chunks(const std::vector<Rgb8>& colours, const std::vector<Cy
 
 std::string form_of(std::string_view kind, const std::string& chunks) {
   std::string bytes = "FORM";
-  append_be(bytes, std::uint32_t(4 + chunks.size()), 4);
+  append_big_endian(bytes, std::uint32_t(4 + chunks.size()), 4);
   return bytes.append(kind) + chunks;
 }
 

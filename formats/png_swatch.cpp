@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/file_bytes.h"
 #include "formats/formats.h"
 #include "formats/png_out.h"
 
@@ -39,19 +40,13 @@ std::size_t centre(int cell, png_uint_32 pixels) {
   return std::size_t((2 * png_uint_32(cell) + 1) * pixels / (2 * kCells));
 }
 
-std::uint32_t big_endian(std::string_view bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | std::uint8_t(bytes[offset + i]);
-  return value;
-}
-
 // The entries of the PLTE chunk of an indexed image, or nothing for an image of another colour
 // type. libpng has checked the chunks' order and sums by then.
 std::optional<std::string_view> indexed_palette(std::string_view bytes) {
   std::size_t at = kSignatureBytes;
   bool indexed = false;
   while (at + 12 <= bytes.size()) {
-    const std::size_t size = big_endian(bytes, at);
+    const std::size_t size = big_endian_at(bytes, at, 4);
     const std::string_view type = bytes.substr(at + 4, 4);
     if (size > bytes.size() - at - 12) return std::nullopt;
     const std::string_view data = bytes.substr(at + 8, size);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/counted.h"
+#include "formats/file_bytes.h"
 #include "formats/formats.h"
 
 namespace vga {
@@ -14,16 +15,6 @@ namespace {
 constexpr std::uint16_t kVersion = 0x0300;
 constexpr std::size_t kChunkHead = 8;
 
-std::uint32_t little_endian(std::string_view bytes, std::size_t offset, std::size_t size) {
-  std::uint32_t value = 0;
-  for (std::size_t i = size; i-- > 0;) value = value << 8 | std::uint8_t(bytes[offset + i]);
-  return value;
-}
-
-void append_little_endian(std::string& bytes, std::uint32_t value, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) bytes += char(value >> (8 * i) & 0xFF);
-}
-
 // The contents of the "data" chunk.
 Result<std::string_view> data_chunk(std::string_view bytes, const Source& source) {
   if (bytes.size() < 12 || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "PAL ") {
@@ -32,11 +23,11 @@ Result<std::string_view> data_chunk(std::string_view bytes, const Source& source
   // The RIFF size counts from "PAL "; a file cut short keeps what it has. The sum is taken in
   // the width of a size, as a size field near 4 GiB would wrap in 32 bits.
   const std::size_t end =
-      std::min<std::size_t>(bytes.size(), std::size_t{8} + little_endian(bytes, 4, 4));
+      std::min<std::size_t>(bytes.size(), std::size_t{8} + little_endian_at(bytes, 4, 4));
   std::size_t at = 12;
   while (at + kChunkHead <= end) {
     const std::string_view id = bytes.substr(at, 4);
-    const std::size_t size = little_endian(bytes, at + 4, 4);
+    const std::size_t size = little_endian_at(bytes, at + 4, 4);
     if (size > end - at - kChunkHead)
       return source.fail("chunk \"" + std::string(id) + "\" is cut short");
     if (id == "data") return bytes.substr(at + kChunkHead, size);
@@ -52,10 +43,10 @@ Result<Palette> read_riff(std::string_view bytes, const Source& source) {
   if (!chunk) return chunk.failure();
   const std::string_view data = *chunk;
   if (data.size() < 4) return source.fail("the \"data\" chunk is too short for a palette");
-  if (little_endian(data, 0, 2) != kVersion) {
+  if (little_endian_at(data, 0, 2) != kVersion) {
     source.warn("the palette's version is not 0300h; read as 0300h");
   }
-  const std::size_t count = little_endian(data, 2, 2);
+  const std::size_t count = little_endian_at(data, 2, 2);
   if (count == 0) return source.fail("no colours");
   if (data.size() < 4 + 4 * count) {
     return source.fail(counted(count, "colour") + ", but the \"data\" chunk holds only " +

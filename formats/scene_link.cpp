@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/file_bytes.h"
+
 namespace vga {
 namespace {
 
@@ -25,18 +27,6 @@ constexpr std::size_t kLargestForm = kHeadBytes + kMostCycleRanges * kRangeBytes
 
 Failure refused(std::string reason) {
   return Failure{.reason = std::move(reason)};
-}
-
-void put_be(std::string& out, std::uint32_t value, int bytes) {
-  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
-    out.push_back(char((value >> shift) & 0xFF));
-  }
-}
-
-std::uint32_t be_at(std::string_view bytes, std::size_t at, int count) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | std::uint8_t(bytes[at + std::size_t(i)]);
-  return value;
 }
 
 std::string base64url(std::string_view bytes) {
@@ -109,8 +99,8 @@ Result<Scene> parsed(std::string_view form) {
   }
   std::size_t at = kMagic.size();
   Scene scene;
-  scene.picture.width = int(be_at(form, at, 2));
-  scene.picture.height = int(be_at(form, at + 2, 2));
+  scene.picture.width = int(big_endian_at(form, at, 2));
+  scene.picture.height = int(big_endian_at(form, at + 2, 2));
   at += 4;
   if (scene.picture.width < 1 || scene.picture.width > kWidestLinkedScene ||
       scene.picture.height < 1 || scene.picture.height > kTallestLinkedScene) {
@@ -135,7 +125,7 @@ Result<Scene> parsed(std::string_view form) {
   }
   for (std::size_t r = 0; r < count; ++r, at += kRangeBytes) {
     const auto first = std::uint8_t(form[at]), last = std::uint8_t(form[at + 1]);
-    const std::uint32_t rate = be_at(form, at + 2, 4);
+    const std::uint32_t rate = big_endian_at(form, at + 2, 4);
     const auto flags = std::uint8_t(form[at + 6]);
     const std::string named = "range " + std::to_string(r + 1) + " of the scene in this link";
     if (first >= last) {
@@ -179,8 +169,8 @@ Result<std::string> scene_link(const Scene& scene) {
                    " ranges; a link holds at most 16");
   }
   std::string form(kMagic);
-  put_be(form, std::uint32_t(picture.width), 2);
-  put_be(form, std::uint32_t(picture.height), 2);
+  append_big_endian(form, std::uint32_t(picture.width), 2);
+  append_big_endian(form, std::uint32_t(picture.height), 2);
   for (const Rgb8& colour : scene.colours)
     form.append({char(colour[0]), char(colour[1]), char(colour[2])});
   form.push_back(char(scene.ranges.size()));
@@ -195,7 +185,7 @@ Result<std::string> scene_link(const Scene& scene) {
     }
     form.push_back(char(range.first));
     form.push_back(char(range.last));
-    put_be(form, std::uint32_t(rate), 4);
+    append_big_endian(form, std::uint32_t(rate), 4);
     form.push_back(char((range.reverse ? kFlagReverse : 0) | (range.on ? kFlagOn : 0)));
   }
   form.append(picture.pixels.begin(), picture.pixels.end());
